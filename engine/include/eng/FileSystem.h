@@ -1,0 +1,44 @@
+// FileSystem.h — finding and reading content files.
+//
+// The content root is a folder (the host sets it; default "content" next to the working
+// directory). Search paths are folders relative to that root, tried in the order they were
+// added; the root itself is tried last. fullPathFor() turns a bare name into a full path.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// The process-wide file lookup.
+class FileSystem {
+public:
+    static FileSystem& instance();
+
+    /// Sets the content root (absolute or relative to the working directory).
+    void setContentRoot(const std::string& root);
+    const std::string& getContentRoot() const { return root_; }
+    /// Appends a search path relative to the content root (duplicates are ignored).
+    void addSearchPath(const std::string& relative);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void clearSearchPaths() { searchPaths_.clear(); }
+
+    /// Full path of `name`: an absolute or existing path is returned as it is; otherwise the
+    /// first search path holding the file wins. Empty when nothing is found.
+    std::string fullPathFor(const std::string& name) const;
+    /// True when `path` names an existing regular file.
+    bool isFileExist(const std::string& path) const;
+    /// The whole file as text; nothing when it cannot be read.
+    std::optional<std::string> readText(const std::string& path) const;
+    /// The whole file as bytes; nothing when it cannot be read.
+    std::optional<std::vector<uint8_t>> readBinary(const std::string& path) const;
+
+private:
+    FileSystem();
+    std::string root_;
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace eng

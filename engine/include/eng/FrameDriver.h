@@ -1,0 +1,116 @@
+// FrameDriver.h — runs the one scene and the frame loop.
+//
+// Each frame, in this order: input (the platform's events into the TouchDispatch, life-cycle
+// events to the Application), scheduled updates, actions, draw, drain the AutoreleasePool.
+// The loop can be stopped (no updates, no actions, no draw; input still polled) and
+// restarted; a restart resets the clock so the first dt after it is tiny. In fixed-step mode
+// every frame advances by the same dt, which makes headless runs reproducible.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "eng/ActionManager.h"
+#include "eng/Ref.h"
+#include "eng/Touch.h"
+#include "eng/Types.h"
+
+namespace eng {
+
+class Node;
+class Platform;
+class Scene;
+
+/// Calls update(dt) on scheduled nodes while they are running, in scheduling order.
+class Scheduler {
+public:
+    void scheduleUpdate(Node* node);
+    void unscheduleUpdate(Node* node);
+    bool isScheduled(const Node* node) const;
+    /// Calls update(dt) on every scheduled running node; changes made meanwhile are safe.
+    void update(float dt);
+
+private:
+    std::vector<Node*> nodes_;  // not retained: a node unschedules itself when destroyed
+};
+
+/// The process-wide frame driver.
+class FrameDriver {
+public:
+    static FrameDriver& instance();
+
+    /// Installs the platform backend (the host does this first). Without one, a headless
+    /// platform of 768 × 1024 points is created on first use.
+    void setPlatform(std::unique_ptr<Platform> platform);
+    Platform& getPlatform();
+
+    /// True when the platform has a window (a view) to draw in.
+    bool hasView();
+    /// Opens the platform's window with a title, if it has none. Returns success.
+    bool createView(const char* title);
+
+    /// Makes `scene` the running scene (retained); the previous one stops running.
+    void runWithScene(Scene* scene);
+    Scene* getRunningScene() const { return scene_.get(); }
+
+    /// Seconds between frames (default 1/60).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return interval_; }
+    /// Stops the frame loop: frames only poll input until startAnimation().
+    void stopAnimation();
+    /// Restarts the loop; the clock is reset so the next dt is tiny.
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    /// Frame statistics overlay switch.
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool isDisplayStats() const { return stats_; }
+    /// Every frame advances by `dt` seconds (0 = real clock).
+    void setFixedDeltaTime(float dt) { fixedDt_ = dt; }
+    float getFixedDeltaTime() const { return fixedDt_; }
+
+    /// Window size in points.
+    Size getWinSize();
+    /// Pixels per point of the window.
+    float getContentScale();
+
+    /// Runs one frame. Returns false once a quit was requested.
+    bool runFrame();
+    /// Draws the running scene now (used by runFrame and by screenshot tools).
+    void drawScene();
+    /// Asks the loop to end after the current frame.
+    void end() { quit_ = true; }
+    bool isQuitRequested() const { return quit_; }
+    /// The dt of the last frame that ran.
+    float getDeltaTime() const { return lastDt_; }
+    /// Frames run since start (frames while stopped do not count).
+    unsigned long long getTotalFrames() const { return frames_; }
+
+    ActionManager& getActionManager() { return actions_; }
+    TouchDispatch& getTouchDispatch() { return touches_; }
+    Scheduler& getScheduler() { return scheduler_; }
+
+    /// Forgets the scene, listeners, actions and clock (between tests).
+    void reset();
+
+private:
+    FrameDriver();
+    ~FrameDriver();
+    float nextDelta();
+
+    std::unique_ptr<Platform> platform_;
+    RefPtr<Scene> scene_;
+    ActionManager actions_;
+    TouchDispatch touches_;
+    Scheduler scheduler_;
+    double interval_ = 1.0 / 60.0;
+    double lastTime_ = -1;
+    bool animating_ = true;
+    bool clockReset_ = true;
+    bool stats_ = false;
+    bool quit_ = false;
+    float fixedDt_ = 0;
+    float lastDt_ = 0;
+    unsigned long long frames_ = 0;
+};
+
+}  // namespace eng

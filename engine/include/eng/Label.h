@@ -1,0 +1,61 @@
+// Label.h — TrueType text.
+//
+// The font file is found through the search paths; a missing font is logged and the
+// fallback font (engine default, content "STENCIL.ttf" else any found) is used. Size is in
+// points. The box (dimensions) 0 × 0 fits the text; otherwise text is wrapped inside the box
+// width and aligned in it. "\n" breaks lines. The content size comes from the real metrics
+// (the same headless and with GL); glyphs are rasterised at the window's pixel density.
+#pragma once
+
+#include <string>
+
+#include "eng/Sprite.h"
+
+namespace eng {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+/// A text node.
+class Label : public Sprite {
+public:
+    static Label* create();
+    static Label* create(const std::string& text, const std::string& fontName, float fontSize,
+                         const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
+                         TextVAlignment v = TextVAlignment::Center);
+    ~Label() override;
+    /// Sets everything at once; returns true (a missing font falls back, logged).
+    virtual bool initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
+                             const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
+                             TextVAlignment v = TextVAlignment::Center);
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return dimensions_; }
+    void setHorizontalAlignment(TextHAlignment h);
+    void setVerticalAlignment(TextVAlignment v);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    TextVAlignment getVerticalAlignment() const { return vAlign_; }
+    /// The font file in use (after fallback).
+    const std::string& getFontPath() const { return fontPath_; }
+    /// Number of lines after wrapping.
+    int getLineCount() const { return lines_; }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+protected:
+    Label() = default;
+    /// Lays the text out again and rebuilds its texture.
+    void rebuild();
+    std::string text_, fontName_, fontPath_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::Center;
+    TextVAlignment vAlign_ = TextVAlignment::Center;
+    int lines_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,43 @@
+// Log.h — the debug log and the device language.
+//
+// log() is printf-style; every line goes to stderr, to the log file when one is set, and to
+// the capture sinks that tests install to check messages. deviceLanguage() reads the
+// desktop's locale settings (LC_ALL, LC_MESSAGES, LANG, LANGUAGE).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace eng {
+
+/// Writes one printf-style line to the log.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+/// Writes one line with a tag ("main: ...").
+void logWithTag(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/// Also writes every line to `path` (appending); empty path stops it.
+void setLogFile(const std::string& path);
+/// Turns the copy to stderr on or off (tests keep their output quiet).
+void setLogToStderr(bool on);
+
+/// While alive, receives every logged line (without the newline).
+class LogCapture {
+public:
+    explicit LogCapture(std::function<void(const std::string& line)> sink);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+private:
+    int id_;
+};
+
+/// Languages the device can report.
+enum class LanguageType {
+    English, Chinese, French, Italian, German, Spanish, Dutch, Russian,
+    Korean, Japanese, Hungarian, Portuguese, Arabic, Norwegian, Polish, Other
+};
+
+/// The device's current language, from the locale settings.
+LanguageType deviceLanguage();
+
+}  // namespace eng

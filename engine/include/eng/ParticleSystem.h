@@ -1,0 +1,84 @@
+// ParticleSystem.h — particle effects read from property lists of our own format.
+//
+// The format (every key optional; numbers as text) is documented in engine/README.md:
+// texture, maxParticles, emissionRate (per second), duration (seconds, -1 = endless),
+// life/lifeVariance, speed/speedVariance, angle/angleVariance (degrees, 90 = up),
+// gravityX/gravityY, startSize/startSizeVariance, endSize/endSizeVariance (-1 = same as start),
+// startColor/startColorVariance/endColor/endColorVariance ("{r, g, b, a}" 0..1),
+// positionVarianceX/positionVarianceY, rotationStart/rotationEnd (degrees),
+// blendAdditive (bool). The simulation is the same headless and with GL, and draws from
+// lrand48 so fixed-step runs are reproducible.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "eng/Renderer.h"
+#include "eng/Sprite.h"
+
+namespace eng {
+
+class Texture;
+
+/// Where particles live once emitted.
+enum class ParticlePositionType { Free, Relative };
+
+/// A particle emitter node; schedules its own update while running.
+class ParticleSystem : public Node {
+public:
+    /// A system from a definition file (bare name or path); null when missing (logged).
+    static ParticleSystem* create(const std::string& plistName);
+    ~ParticleSystem() override;
+    bool initWithFile(const std::string& plistName);
+
+    void setTexture(Texture* texture);
+    Texture* getTexture() const { return texture_.get(); }
+    /// Removes the system from its parent once it has finished and has no live particles.
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    bool isAutoRemoveOnFinish() const { return autoRemove_; }
+    void setPositionType(ParticlePositionType type) { positionType_ = type; }
+    ParticlePositionType getPositionType() const { return positionType_; }
+    /// Restarts emission from zero.
+    void resetSystem();
+    /// Stops emitting; live particles finish their lives.
+    void stopSystem();
+    /// True while emitting.
+    bool isActive() const { return active_; }
+    size_t getParticleCount() const { return particles_.size(); }
+    void setDuration(float seconds) { duration_ = seconds; }
+    float getDuration() const { return duration_; }
+    void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
+    float getEmissionRate() const { return emissionRate_; }
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+
+    void onEnter() override;
+    void update(float dt) override;
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+    /// One live particle (positions in the parent's space for Free, local for Relative).
+    struct Particle {
+        Vec2 pos, vel;
+        float life = 0, age = 0;
+        float size = 0, deltaSize = 0;
+        float rotation = 0, deltaRotation = 0;
+        Color4F color, deltaColor;
+    };
+    const std::vector<Particle>& getParticles() const { return particles_; }
+
+protected:
+    ParticleSystem() = default;
+    RefPtr<Texture> texture_;
+    std::vector<Particle> particles_;
+    BlendFunc blend_;
+    ParticlePositionType positionType_ = ParticlePositionType::Free;
+    bool autoRemove_ = false, active_ = true;
+    float duration_ = -1, elapsed_ = 0, emitCarry_ = 0, emissionRate_ = 10;
+    size_t maxParticles_ = 100;
+    float life_ = 1, lifeVar_ = 0, speed_ = 0, speedVar_ = 0, angle_ = 90, angleVar_ = 0;
+    Vec2 gravity_, posVar_;
+    float startSize_ = 8, startSizeVar_ = 0, endSize_ = -1, endSizeVar_ = 0;
+    float rotStart_ = 0, rotEnd_ = 0;
+    Color4F startColor_{1, 1, 1, 1}, startColorVar_, endColor_{1, 1, 1, 0}, endColorVar_;
+};
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+// Platform.h — the interface every platform backend implements.
+//
+// The core owns the shared state and the checks; a backend only fills these hooks:
+// a window (or none), input polling into the TouchDispatch, the clock, a Renderer, an
+// AudioDevice and screenshots. Two backends exist: headless (no window, no GL, no sound
+// device; see eng/HeadlessPlatform.h) and SDL (real window, OpenGL ES 2, SDL2_mixer;
+// see eng/SdlPlatform.h). The host chooses one at start-up.
+#pragma once
+
+#include <string>
+
+#include "eng/Types.h"
+
+namespace eng {
+
+class AudioDevice;
+class FrameDriver;
+class Renderer;
+
+/// What the host asks of the window.
+struct WindowConfig {
+    std::string title = "Searchlight";
+    int pixelWidth = 0, pixelHeight = 0;  ///< 0 = choose (largest 3:4 portrait fitting 90 % of the display)
+    int pointWidth = 0, pointHeight = 0;  ///< 0 = 768 wide, height from the aspect
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+/// Life-cycle events a backend reports.
+enum class PlatformEvent { None, Quit, EnterBackground, EnterForeground };
+
+/// A platform backend.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    /// Short name: "headless", "sdl".
+    virtual const char* name() const = 0;
+    /// Opens the window (or its headless stand-in). Returns success; failures are logged.
+    virtual bool createWindow(const WindowConfig& config) = 0;
+    virtual bool hasWindow() const = 0;
+    /// Window size in points (what the game sees).
+    virtual Size windowPoints() const = 0;
+    /// Pixels per point (1 headless).
+    virtual float pixelsPerPoint() const = 0;
+    /// Feeds pending input to the driver's TouchDispatch; returns the life-cycle events seen
+    /// (Quit, EnterBackground, EnterForeground) one at a time: call until None.
+    virtual PlatformEvent pollEvents(FrameDriver& driver) = 0;
+    /// Shows the drawn frame.
+    virtual void present() = 0;
+    /// Seconds since an arbitrary start, monotonic.
+    virtual double now() const = 0;
+    /// Waits until `seconds` have passed (the frame pacing of a real window).
+    virtual void sleep(double seconds) = 0;
+    virtual Renderer& renderer() = 0;
+    virtual AudioDevice& audioDevice() = 0;
+    /// Writes a PNG of the last frame drawn at the window's pixel size. Returns success.
+    virtual bool screenshot(const std::string& path) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+// Renderer.h — where nodes send their quads.
+//
+// Nodes transform their quads to world coordinates (points) on the CPU and hand them to
+// the renderer with a texture, a program and a blend mode. The base class batches: quads
+// that follow each other with the same texture, program and blend go out in one draw call.
+// Backends implement submit(): the GL renderer draws, the null renderer only counts.
+// Standard shader interface: attributes a_position (0), a_color (1), a_texCoord (2);
+// uniforms u_mvpMatrix (mat4, points → clip space) and u_texture (sampler2D).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "eng/Types.h"
+
+namespace eng {
+
+class ShaderProgram;
+class Texture;
+
+/// One vertex: world position in points, colour, texture coordinate.
+struct Vertex {
+    float x = 0, y = 0;
+    Color4B color{255, 255, 255, 255};
+    float u = 0, v = 0;
+};
+
+/// Four vertices: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+/// Source and destination factors in GL notation (GL_ONE = 1, GL_SRC_ALPHA = 0x0302,
+/// GL_ONE_MINUS_SRC_ALPHA = 0x0303).
+struct BlendFunc {
+    unsigned src = 0x0302, dst = 0x0303;
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    static constexpr BlendFunc alphaNonPremultiplied() { return {0x0302, 0x0303}; }
+    static constexpr BlendFunc additive() { return {0x0302, 1}; }
+    static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
+};
+
+/// Base of the renderers: batching and statistics.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Starts a frame of `points` size (mapped to `pixels`), cleared to `clear`.
+    virtual void beginFrame(const Size& points, const Size& pixels, const Color4F& clear);
+    /// Queues quads; joins the current batch when texture, program and blend match.
+    void addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
+                  size_t count);
+    /// Sends the pending batch.
+    void flush();
+    /// Ends the frame (flushes).
+    virtual void endFrame();
+    /// Draw calls issued in the last complete frame (the current one while drawing).
+    int drawCallsLastFrame() const { return lastDrawCalls_; }
+    /// Quads drawn in the last complete frame.
+    size_t quadsLastFrame() const { return lastQuads_; }
+    /// True when the renderer needs decoded pixels for textures (false: sizes suffice).
+    virtual bool wantsPixels() const = 0;
+    /// Creates the backend texture for RGBA8 pixels; returns its handle (0 when none).
+    virtual unsigned createTexture(const unsigned char* rgba, int width, int height) = 0;
+    /// Frees a backend texture.
+    virtual void deleteTexture(unsigned handle) = 0;
+    /// Sets the filtering and wrap parameters of a backend texture (GL enum values).
+    virtual void setTextureParameters(unsigned handle, int minFilter, int magFilter, int wrapS, int wrapT) = 0;
+
+protected:
+    /// Draws one batch.
+    virtual void submit(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
+                        size_t count) = 0;
+
+    Size points_, pixels_;
+
+private:
+    std::vector<Quad> pending_;
+    Texture* pendingTexture_ = nullptr;
+    ShaderProgram* pendingProgram_ = nullptr;
+    BlendFunc pendingBlend_;
+    int drawCalls_ = 0, lastDrawCalls_ = 0;
+    size_t quads_ = 0, lastQuads_ = 0;
+};
+
+/// The renderer of the headless backend: counts, draws nothing.
+class NullRenderer : public Renderer {
+public:
+    bool wantsPixels() const override { return false; }
+    unsigned createTexture(const unsigned char*, int, int) override { return 0; }
+    void deleteTexture(unsigned) override {}
+    void setTextureParameters(unsigned, int, int, int, int) override {}
+
+protected:
+    void submit(Texture*, ShaderProgram*, const BlendFunc&, const Quad*, size_t) override {}
+};
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+// SpriteFrame.h — named rectangles of atlas images, and flip-book animations of them.
+//
+// Atlas description (a property list of our own; see docs in engine/README.md):
+//   <dict>
+//     <key>texture</key><string>atlas.png</string>
+//     <key>frames</key>
+//     <dict>
+//       <key>walk_0001.png</key><string>{{x, y}, {w, h}}</string>   <!-- pixels, top-left origin -->
+//       ...
+//     </dict>
+//   </dict>
+// Animation holds frames and a delay per frame; Animate plays one on a Sprite.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "eng/Action.h"
+#include "eng/Ref.h"
+#include "eng/Types.h"
+
+namespace eng {
+
+class Texture;
+
+/// A rectangle of a texture.
+class SpriteFrame : public Ref {
+public:
+    static SpriteFrame* create(Texture* texture, const Rect& rectInPixels);
+    Texture* getTexture() const { return texture_.get(); }
+    const Rect& getRect() const { return rect_; }
+
+protected:
+    SpriteFrame() = default;
+    RefPtr<Texture> texture_;
+    Rect rect_;
+};
+
+/// The process-wide cache of frames by name.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& instance();
+    /// Loads every frame of an atlas description (bare name or path). Returns success (logged).
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    /// The frame of that name, or null.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    void removeAllSpriteFrames();
+
+private:
+    SpriteFrameCache() = default;
+    std::map<std::string, RefPtr<SpriteFrame>> frames_;
+};
+
+/// Frames shown one after another.
+class Animation : public Ref {
+public:
+    static Animation* create();
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerUnit);
+    void addSpriteFrame(SpriteFrame* frame);
+    const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
+    void setDelayPerUnit(float delay) { delay_ = delay; }
+    float getDelayPerUnit() const { return delay_; }
+    /// frames × delay.
+    float getDuration() const { return delay_ * float(frames_.size()); }
+
+protected:
+    Animation() = default;
+    std::vector<RefPtr<SpriteFrame>> frames_;
+    float delay_ = 0;
+};
+
+/// Plays an Animation on a Sprite target.
+class Animate : public FiniteTimeAction {
+public:
+    static Animate* create(Animation* animation);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    Animation* getAnimation() const { return animation_.get(); }
+
+protected:
+    RefPtr<Animation> animation_;
+    int shown_ = -1;
+};
+
+}  // namespace eng

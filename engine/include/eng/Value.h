@@ -1,0 +1,107 @@
+// Value.h — the data read from property lists: string | array | dictionary.
+//
+// Numbers and booleans of a property list arrive as their text ("12", "0.5", "true",
+// "false"); the as*() readers convert. Dictionaries keep the order of the file. Dictionary
+// is the reference-counted wrapper that game code keeps and hands around.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "eng/Ref.h"
+#include "eng/Types.h"
+
+namespace eng {
+
+class Value;
+using ValueArray = std::vector<Value>;
+
+/// A dictionary of values in file order; lookups are linear (property lists are small).
+class ValueDict {
+public:
+    using Entry = std::pair<std::string, Value>;
+    /// The value for `key`, or null.
+    const Value* find(const std::string& key) const;
+    Value* find(const std::string& key);
+    bool has(const std::string& key) const { return find(key) != nullptr; }
+    /// Sets `key` (replacing an existing value in place, or appending).
+    void set(const std::string& key, Value value);
+    void erase(const std::string& key);
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const std::vector<Entry>& entries() const { return entries_; }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+    /// Text of `key` ("" when absent or not a string).
+    std::string stringFor(const std::string& key) const;
+    /// Leading integer of the text of `key` (0 when absent).
+    int intFor(const std::string& key) const;
+    /// Leading decimal of the text of `key` (0 when absent).
+    float floatFor(const std::string& key) const;
+    /// False when absent, empty, "0" or "false"; true otherwise.
+    bool boolFor(const std::string& key) const;
+    /// The array of `key`, or null.
+    const ValueArray* arrayFor(const std::string& key) const;
+    /// The dictionary of `key`, or null.
+    const ValueDict* dictFor(const std::string& key) const;
+
+private:
+    std::vector<Entry> entries_;
+};
+
+/// One property-list value.
+class Value {
+public:
+    enum class Type { String, Array, Dict };
+    Value() : data_(std::string()) {}
+    Value(std::string s) : data_(std::move(s)) {}            // NOLINT: implicit on purpose
+    Value(const char* s) : data_(std::string(s)) {}          // NOLINT
+    Value(ValueArray a) : data_(std::move(a)) {}             // NOLINT
+    Value(ValueDict d) : data_(std::move(d)) {}              // NOLINT
+
+    Type type() const { return static_cast<Type>(data_.index()); }
+    bool isString() const { return type() == Type::String; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isDict() const { return type() == Type::Dict; }
+
+    /// The text ("" for arrays and dictionaries).
+    const std::string& asString() const;
+    /// Leading integer of the text (0 when none).
+    int asInt() const;
+    /// Leading decimal of the text (0 when none).
+    float asFloat() const;
+    /// False when empty, "0" or "false"; true otherwise (arrays and dictionaries: true).
+    bool asBool() const;
+    /// The array (empty for other types).
+    const ValueArray& asArray() const;
+    ValueArray& asArray();
+    /// The dictionary (empty for other types).
+    const ValueDict& asDict() const;
+    ValueDict& asDict();
+
+private:
+    std::variant<std::string, ValueArray, ValueDict> data_;
+};
+
+/// A reference-counted dictionary, as handed around by game code.
+class Dictionary : public Ref {
+public:
+    /// A new autoreleased dictionary holding `values`.
+    static Dictionary* create(ValueDict values = {});
+    ValueDict& values() { return values_; }
+    const ValueDict& values() const { return values_; }
+
+protected:
+    explicit Dictionary(ValueDict values) : values_(std::move(values)) {}
+    ValueDict values_;
+};
+
+/// Parses "{x, y}"; absent or malformed text gives (0, 0).
+Vec2 pointFromString(const std::string& text);
+/// Parses "{w, h}"; absent or malformed text gives (0, 0).
+Size sizeFromString(const std::string& text);
+
+}  // namespace eng
