@@ -1,0 +1,69 @@
+// vlEvent.h — the event types of the bus and the records that carry them.
+//
+// A record is plain data: the type, then the payload of that type. The sender allocates it
+// with new and hands it to vlEventManager::sendEvent, which owns it from then on and deletes
+// it when the delivery ends. The records form a small hierarchy with a virtual destructor so
+// that the bus can delete any of them through a vlEvent pointer.
+// Depends on eng/Types.h (points and colours) only.
+#pragma once
+
+#include <cstdint>  // int32_t
+
+#include "eng/Types.h"  // Vec2, Color4F
+
+/// The kinds of event; stored as a signed 32-bit integer.
+enum vlEventType : int32_t {
+    EventFloorLost = 1,
+    EventBonusDropped = 2,
+    EventBonusEnded = 3,
+    EventEnemyDown = 4,
+    EventGunFired = 5,
+    EventGunUpgraded = 6,
+    EventHouseUpgraded = 7,
+    EventSupportUpgraded = 8,
+    EventBalloonDestroyed = 9,
+    EventLightFlash = 10,
+    EventBattleReset = 11,
+    EventAppActive = 12,
+    EventTutorialClosed = 13,
+};
+
+// The bonus kinds are the battle's business; the crate's record only carries one.
+enum vlBonusType : int32_t;
+
+/// The bare record: only the type.
+struct vlEvent {
+    vlEventType type;
+
+    explicit vlEvent(vlEventType t) : type(t) {}
+    // Virtual so that a record deleted by the bus through vlEvent* is freed as what it is.
+    virtual ~vlEvent() = default;
+    vlEvent(const vlEvent&) = default;
+    vlEvent& operator=(const vlEvent&) = default;
+};
+
+/// A crate opened: which bonus it releases and where.
+struct vlEventBonusDropped : vlEvent {
+    vlBonusType bonus;
+    float x, y;
+
+    vlEventBonusDropped(vlBonusType b, float px, float py) : vlEvent(EventBonusDropped), bonus(b), x(px), y(py) {}
+};
+
+/// An enemy aircraft was destroyed at (x, y).
+struct vlEventEnemyDown : vlEvent {
+    float x, y;
+
+    vlEventEnemyDown(float px, float py) : vlEvent(EventEnemyDown), x(px), y(py) {}
+};
+
+/// A short coloured light at a world point; params.x goes to the shader, params.y sets the
+/// reach and the starting strength.
+struct vlEventLightFlash : vlEvent {
+    eng::Vec2 position;
+    eng::Color4F color;
+    eng::Vec2 params;
+
+    vlEventLightFlash(eng::Vec2 p, eng::Color4F c, eng::Vec2 prm)
+        : vlEvent(EventLightFlash), position(p), color(c), params(prm) {}
+};

@@ -1,0 +1,12 @@
+// vlListnerOneEvent.cpp — equality and delivery order of subscription entries.
+#include "vlListnerOneEvent.h"
+
+#include "vlEventListener.h"  // getPriority
+
+bool vlListnerOneEvent::operator==(const vlListnerOneEvent& other) const {
+    return listener == other.listener && type == other.type;
+}
+
+bool vlListnerOneEvent::operator<(const vlListnerOneEvent& other) const {
+    return listener->getPriority(type) < other.listener->getPriority(other.type);
+}

@@ -1,0 +1,282 @@
+// Event bus: delivery order, taking, re-subscription, listener destruction, nested sends and
+// the ownership of the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vlEvent.h"
+#include "vlEventListener.h"
+#include "vlEventManager.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// A listener that writes its name into a shared trace and answers with `onEvent`.
+struct Recorder : vlEventListener {
+    Recorder(std::string n, Trace& t) : name(std::move(n)), trace(t) {}
+    bool handleEvent(vlEvent* event) override {
+        trace.push_back(name + ":" + std::to_string(event->type));
+        return onEvent ? onEvent(event) : false;
+    }
+    std::string name;
+    Trace& trace;
+    std::function<bool(vlEvent*)> onEvent;
+};
+
+// A record that counts its destructions.
+struct CountedEvent : vlEvent {
+    CountedEvent(vlEventType t, int& d) : vlEvent(t), deletions(d) {}
+    ~CountedEvent() override { ++deletions; }
+    int& deletions;
+};
+
+vlEventManager* bus() { return vlEventManager::instance(); }
+
+size_t entriesOf(vlEventListener* listener, vlEventType type) {
+    const auto* list = bus()->listenersFor(type);
+    if (!list) return 0;
+    size_t n = 0;
+    for (const auto& e : *list) n += e.listener == listener;
+    return n;
+}
+
+TEST(EventBus, InstanceIsOneManager) {
+    EXPECT_EQ(bus(), vlEventManager::instance());
+    EXPECT_TRUE(vlEventManager::exists());
+}
+
+TEST(EventBus, DeliversInAscendingPriorityAndSubscriptionOrderForTies) {
+    struct Case {
+        std::vector<int> priorities;  // subscription order; listener i is named "i"
+        Trace expected;
+    };
+    const std::vector<Case> cases = {
+        {{5, -1}, {"1:3", "0:3"}},
+        {{0, 0, 0}, {"0:3", "1:3", "2:3"}},
+        {{2, -7, 2, 0, -7}, {"1:3", "4:3", "3:3", "0:3", "2:3"}},
+        {{-2147483647 - 1, 2147483647, 0}, {"0:3", "2:3", "1:3"}},
+    };
+    // A long list with many ties: an unstable sort would reorder equals.
+    Case many;
+    std::vector<std::pair<int, int>> keyed;  // (priority, index)
+    for (int i = 0; i < 40; ++i) {
+        int p = (i * 7) % 3 - 1;
+        many.priorities.push_back(p);
+        keyed.emplace_back(p, i);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (const auto& k : keyed) many.expected.push_back(std::to_string(k.second) + ":3");
+    std::vector<Case> all = cases;
+    all.push_back(many);
+    for (const Case& c : all) {
+        Trace trace;
+        std::vector<std::unique_ptr<Recorder>> listeners;
+        for (size_t i = 0; i < c.priorities.size(); ++i) {
+            listeners.push_back(std::make_unique<Recorder>(std::to_string(i), trace));
+            listeners.back()->listenEventType(EventBonusEnded, c.priorities[i]);
+        }
+        bus()->sendEvent(EventBonusEnded);
+        EXPECT_EQ(trace, c.expected) << "priorities case of size " << c.priorities.size();
+    }
+    // Every listener of the cases is gone, and so are its entries.
+    ASSERT_NE(bus()->listenersFor(EventBonusEnded), nullptr);
+    EXPECT_TRUE(bus()->listenersFor(EventBonusEnded)->empty());
+}
+
+TEST(EventBus, DefaultPriorityIsZero) {
+    Trace trace;
+    Recorder early("early", trace), plain("plain", trace), late("late", trace);
+    late.listenEventType(EventGunFired, 1);
+    plain.listenEventType(EventGunFired);
+    early.listenEventType(EventGunFired, -1);
+    EXPECT_EQ(plain.getPriority(EventGunFired), 0);
+    bus()->sendEvent(EventGunFired);
+    EXPECT_EQ(trace, (Trace{"early:5", "plain:5", "late:5"}));
+}
+
+TEST(EventBus, TakenEventStopsDeliveryAndIsFreedOnce) {
+    Trace trace;
+    Recorder first("first", trace), taker("taker", trace), after("after", trace);
+    first.listenEventType(EventLightFlash, 0);
+    taker.listenEventType(EventLightFlash, 1);
+    after.listenEventType(EventLightFlash, 2);
+    taker.onEvent = [](vlEvent*) { return true; };
+
+    int deletions = 0;
+    bus()->sendEvent(new CountedEvent(EventLightFlash, deletions));
+    EXPECT_EQ(trace, (Trace{"first:10", "taker:10"}));
+    EXPECT_EQ(deletions, 1);
+
+    // Not taken: everyone hears it, and it is still freed exactly once.
+    trace.clear();
+    taker.onEvent = nullptr;
+    bus()->sendEvent(new CountedEvent(EventLightFlash, deletions));
+    EXPECT_EQ(trace, (Trace{"first:10", "taker:10", "after:10"}));
+    EXPECT_EQ(deletions, 2);
+}
+
+TEST(EventBus, PayloadReachesTheReceiverIntact) {
+    Trace trace;
+    Recorder r("r", trace);
+    r.listenEventType(EventLightFlash);
+    vlEventLightFlash seen({0, 0}, {0, 0, 0, 0}, {0, 0});
+    r.onEvent = [&](vlEvent* e) {
+        seen = *static_cast<vlEventLightFlash*>(e);
+        return false;
+    };
+    bus()->sendEvent(new vlEventLightFlash({12.5f, -3}, {0.1f, 0.2f, 0.3f, 0.4f}, {0.0002f, 2.6f}));
+    EXPECT_EQ(seen.type, EventLightFlash);
+    EXPECT_EQ(seen.position, eng::Vec2(12.5f, -3));
+    EXPECT_FLOAT_EQ(seen.color.b, 0.3f);
+    EXPECT_FLOAT_EQ(seen.color.a, 0.4f);
+    EXPECT_EQ(seen.params, eng::Vec2(0.0002f, 2.6f));
+
+    EXPECT_EQ(vlEventEnemyDown(1, 2).type, EventEnemyDown);
+    EXPECT_EQ(vlEventBonusDropped(static_cast<vlBonusType>(3), 1, 2).type, EventBonusDropped);
+}
+
+TEST(EventBus, TypeNobodyHearsIsFreedAndCallsNobody) {
+    Trace trace;
+    Recorder other("other", trace);
+    other.listenEventType(EventFloorLost);
+    const auto unheard = static_cast<vlEventType>(4711);
+    ASSERT_EQ(bus()->listenersFor(unheard), nullptr);
+    int deletions = 0;
+    bus()->sendEvent(new CountedEvent(unheard, deletions));
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(bus()->listenersFor(unheard), nullptr);  // sending creates no list
+    bus()->sendEvent(nullptr);                          // nothing to deliver, nothing to free
+}
+
+TEST(EventBus, SubscribingAgainReplacesThePriorityAndKeepsOneEntry) {
+    Trace trace;
+    Recorder a("a", trace), b("b", trace), c("c", trace);
+    a.listenEventType(EventHouseUpgraded, 0);
+    b.listenEventType(EventHouseUpgraded, 1);
+    c.listenEventType(EventHouseUpgraded, 1);
+    a.listenEventType(EventHouseUpgraded, 1);  // now after b and c, its equals that came first
+    EXPECT_EQ(a.getPriority(EventHouseUpgraded), 1);
+    EXPECT_EQ(entriesOf(&a, EventHouseUpgraded), 1u);
+    bus()->sendEvent(EventHouseUpgraded);
+    EXPECT_EQ(trace, (Trace{"b:7", "c:7", "a:7"}));
+
+    trace.clear();
+    c.listenEventType(EventHouseUpgraded, -3);
+    bus()->sendEvent(EventHouseUpgraded);
+    EXPECT_EQ(trace, (Trace{"c:7", "b:7", "a:7"}));
+}
+
+TEST(EventBus, SetPriorityResortsOnlyExistingSubscriptions) {
+    Trace trace;
+    Recorder a("a", trace), b("b", trace);
+    a.listenEventType(EventGunUpgraded, 0);
+    b.listenEventType(EventGunUpgraded, 1);
+    a.setPriority(EventGunUpgraded, 2);
+    bus()->sendEvent(EventGunUpgraded);
+    EXPECT_EQ(trace, (Trace{"b:6", "a:6"}));
+
+    // A type `b` does not listen to: no subscription appears, every list stays as it was.
+    const auto before = *bus()->listenersFor(EventGunUpgraded);
+    b.setPriority(EventSupportUpgraded, -5);
+    EXPECT_FALSE(b.isListening(EventSupportUpgraded));
+    EXPECT_EQ(b.getPriority(EventSupportUpgraded), 0);
+    EXPECT_EQ(entriesOf(&b, EventSupportUpgraded), 0u);
+    EXPECT_EQ(*bus()->listenersFor(EventGunUpgraded), before);
+    b.unlistenEventType(EventSupportUpgraded);  // also harmless
+    EXPECT_EQ(*bus()->listenersFor(EventGunUpgraded), before);
+}
+
+TEST(EventBus, UnlistenEndsOneSubscriptionOnly) {
+    Trace trace;
+    Recorder a("a", trace);
+    a.listenEventType(EventBonusEnded);
+    a.listenEventType(EventBalloonDestroyed);
+    a.unlistenEventType(EventBonusEnded);
+    EXPECT_FALSE(a.isListening(EventBonusEnded));
+    bus()->sendEvent(EventBonusEnded);
+    bus()->sendEvent(EventBalloonDestroyed);
+    EXPECT_EQ(trace, (Trace{"a:9"}));
+}
+
+TEST(EventBus, DestroyedListenerIsRemovedFromEveryList) {
+    Trace trace;
+    Recorder stays("stays", trace);
+    stays.listenEventType(EventBonusEnded, 1);
+    auto gone = std::make_unique<Recorder>("gone", trace);
+    gone->listenEventType(EventBonusEnded);
+    gone->listenEventType(EventBalloonDestroyed);
+    vlEventListener* raw = gone.get();
+    gone.reset();
+    EXPECT_EQ(entriesOf(raw, EventBonusEnded), 0u);
+    EXPECT_EQ(entriesOf(raw, EventBalloonDestroyed), 0u);
+    bus()->sendEvent(EventBonusEnded);
+    bus()->sendEvent(EventBalloonDestroyed);
+    EXPECT_EQ(trace, (Trace{"stays:3"}));
+}
+
+TEST(EventBus, ListenerDestroyedDuringDeliveryIsNotCalled) {
+    Trace trace;
+    Recorder first("first", trace);
+    auto victim = std::make_unique<Recorder>("victim", trace);
+    Recorder last("last", trace);
+    first.listenEventType(EventBattleReset, 0);
+    victim->listenEventType(EventBattleReset, 1);
+    last.listenEventType(EventBattleReset, 2);
+    first.onEvent = [&](vlEvent*) {
+        victim.reset();
+        return false;
+    };
+    bus()->sendEvent(EventBattleReset);
+    EXPECT_EQ(trace, (Trace{"first:11", "last:11"}));
+}
+
+TEST(EventBus, NestedSendCompletesBeforeTheOuterContinues) {
+    Trace trace;
+    Recorder outer1("outer1", trace), outer2("outer2", trace), inner1("inner1", trace),
+        inner2("inner2", trace);
+    outer1.listenEventType(EventEnemyDown, 0);
+    outer2.listenEventType(EventEnemyDown, 1);
+    inner1.listenEventType(EventLightFlash, 0);
+    inner2.listenEventType(EventLightFlash, 1);
+
+    int outerDeletions = 0, innerDeletions = 0;
+    float outerXAfterNested = 0;
+    outer1.onEvent = [&](vlEvent* e) {
+        bus()->sendEvent(new CountedEvent(EventLightFlash, innerDeletions));
+        trace.push_back("inner freed " + std::to_string(innerDeletions));
+        outerXAfterNested = static_cast<vlEventEnemyDown*>(e)->x;  // the outer record is still valid
+        return false;
+    };
+    struct CountedEnemyDown : vlEventEnemyDown {
+        CountedEnemyDown(int& d) : vlEventEnemyDown(42, 7), deletions(d) {}
+        ~CountedEnemyDown() override { ++deletions; }
+        int& deletions;
+    };
+    bus()->sendEvent(new CountedEnemyDown(outerDeletions));
+    EXPECT_EQ(trace, (Trace{"outer1:4", "inner1:10", "inner2:10", "inner freed 1", "outer2:4"}));
+    EXPECT_FLOAT_EQ(outerXAfterNested, 42);
+    EXPECT_EQ(outerDeletions, 1);
+    EXPECT_EQ(innerDeletions, 1);
+}
+
+TEST(EventBus, ListenerSubscribedDuringDeliveryOfItsTypeIsReachedLater) {
+    // The walk reads the live list: an entry appended behind the current position is reached.
+    Trace trace;
+    Recorder first("first", trace), added("added", trace);
+    first.listenEventType(EventTutorialClosed, 0);
+    first.onEvent = [&](vlEvent*) {
+        if (!added.isListening(EventTutorialClosed)) added.listenEventType(EventTutorialClosed, 5);
+        return false;
+    };
+    bus()->sendEvent(EventTutorialClosed);
+    EXPECT_EQ(trace, (Trace{"first:13", "added:13"}));
+}
+
+}  // namespace
