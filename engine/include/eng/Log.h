@@ -39,5 +39,7 @@ enum class LanguageType {
 
 /// The device's current language, from the locale settings.
 LanguageType deviceLanguage();
+/// The language of one locale name ("ru_RU.UTF-8" → Russian; "C"/"POSIX" → English).
+LanguageType languageFromLocale(const std::string& locale);
 
 }  // namespace eng
