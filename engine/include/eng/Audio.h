@@ -38,7 +38,8 @@ struct RecordedAudioCall {
 };
 
 /// The headless device: plays nothing, records every call; non-looping effects end at once
-/// unless `holdEffects` is set.
+/// unless `holdEffects` is set. With `channels` > 0 it hands out handles like a mixer with
+/// that many channels (the lowest free one, -1 when all are busy), so handles are reused.
 class RecordingAudioDevice : public AudioDevice {
 public:
     bool preload(const std::string& fullPath) override;
@@ -49,6 +50,7 @@ public:
     const std::vector<RecordedAudioCall>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     bool holdEffects = true;
+    int channels = 0;  ///< 0 = a fresh handle for every play
 
 private:
     std::vector<RecordedAudioCall> calls_;
@@ -85,6 +87,7 @@ public:
 
 private:
     Audio() = default;
+    AudioDevice& currentDevice() const;
     AudioDevice* device_ = nullptr;
     std::map<unsigned, int> handles_;  // id → device handle
     unsigned nextId_ = 1;

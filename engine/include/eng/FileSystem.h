@@ -30,9 +30,10 @@ public:
     std::string fullPathFor(const std::string& name) const;
     /// True when `path` names an existing regular file.
     bool isFileExist(const std::string& path) const;
-    /// The whole file as text; nothing when it cannot be read.
+    /// The whole file as text (a bare name is found through fullPathFor); nothing when it
+    /// cannot be read.
     std::optional<std::string> readText(const std::string& path) const;
-    /// The whole file as bytes; nothing when it cannot be read.
+    /// The whole file as bytes (found like readText); nothing when it cannot be read.
     std::optional<std::vector<uint8_t>> readBinary(const std::string& path) const;
 
 private:

@@ -22,11 +22,14 @@ public:
 
     /// The process-wide store, opened on first use in the save folder.
     static KeyValueStore& shared();
-    /// Sets the save folder of the shared store (before its first use; created if needed).
+    /// Sets the save folder of the shared store (created if needed); an open shared store
+    /// moves to the new folder. Empty = the default folder.
     static void setSaveDirectory(const std::string& directory);
     static const std::string& getSaveDirectory();
 
     bool isOpen() const;
+    /// The file the store uses.
+    const std::string& getPath() const;
     bool getBool(const std::string& key, bool defaultValue) const;
     int getInt(const std::string& key, int defaultValue) const;
     float getFloat(const std::string& key, float defaultValue) const;
@@ -42,6 +45,9 @@ public:
     void flush() {}
 
 private:
+    /// Closes the current file and opens `path` in its place (the shared store moving folder).
+    void openAt(const std::string& path);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -77,9 +77,11 @@ public:
     bool asBool() const;
     /// The array (empty for other types).
     const ValueArray& asArray() const;
+    /// The array to fill in; a value of another type becomes an empty array first.
     ValueArray& asArray();
     /// The dictionary (empty for other types).
     const ValueDict& asDict() const;
+    /// The dictionary to fill in; a value of another type becomes an empty dictionary first.
     ValueDict& asDict();
 
 private:
@@ -103,5 +105,12 @@ protected:
 Vec2 pointFromString(const std::string& text);
 /// Parses "{w, h}"; absent or malformed text gives (0, 0).
 Size sizeFromString(const std::string& text);
+/// Parses "{{x, y}, {w, h}}"; absent or malformed text gives (0, 0, 0, 0).
+Rect rectFromString(const std::string& text);
+
+/// Reads a decimal number the same way whatever the process locale is (strtof rules:
+/// leading blanks, sign, digits, fraction, exponent). Sets `end` past the number, or to
+/// `text` when there is none.
+float parseFloat(const char* text, const char** end);
 
 }  // namespace eng

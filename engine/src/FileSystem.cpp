@@ -1,0 +1,111 @@
+// FileSystem.cpp — finding and reading content files.
+//
+// A bare name is looked up in the search paths (folders under the content root) in the
+// order they were added, then in the root itself. Nothing here throws: every std::filesystem
+// call uses the error_code overloads, and a miss is answered with an empty path or nothing.
+// Depends on: <filesystem>, <fstream>; eng/Log for read errors.
+#include "eng/FileSystem.h"
+
+#include <filesystem>  // status checks without exceptions
+#include <fstream>     // whole-file reads
+
+#include "eng/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Joins folder and name with exactly one separator; an empty folder leaves the name alone.
+std::string join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+bool isRegularFile(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
+// Reads the whole regular file at `path` into a container of bytes or chars.
+template <class Container>
+std::optional<Container> readWhole(const std::string& path) {
+    if (!isRegularFile(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        log("FileSystem: cannot open %s", path.c_str());
+        return std::nullopt;
+    }
+    Container data;
+    char buffer[64 * 1024];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        std::streamsize got = in.gcount();
+        if (got > 0) data.insert(data.end(), buffer, buffer + got);
+    }
+    if (in.bad()) {
+        log("FileSystem: error reading %s", path.c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
+}  // namespace
+
+FileSystem& FileSystem::instance() {
+    static FileSystem fileSystem;
+    return fileSystem;
+}
+
+FileSystem::FileSystem() : root_("content") {}
+
+void FileSystem::setContentRoot(const std::string& root) {
+    root_ = root;
+    // "content/" and "content" are the same root; keep "/" itself intact.
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+void FileSystem::addSearchPath(const std::string& relative) {
+    std::string path = relative;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path == ".") path.clear();
+    for (const std::string& existing : searchPaths_) {
+        if (existing == path) return;
+    }
+    searchPaths_.push_back(path);
+}
+
+std::string FileSystem::fullPathFor(const std::string& name) const {
+    if (name.empty()) return {};
+    // Absolute names and names that already reach a file are used as they are.
+    if (isRegularFile(name)) return name;
+    if (name.front() == '/') return {};
+    for (const std::string& folder : searchPaths_) {
+        // An absolute search path is honoured as given; a relative one lives under the root.
+        std::string base = (!folder.empty() && folder.front() == '/') ? folder : join(root_, folder);
+        std::string candidate = join(base, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string inRoot = join(root_, name);
+    if (isRegularFile(inRoot)) return inRoot;
+    return {};
+}
+
+bool FileSystem::isFileExist(const std::string& path) const { return isRegularFile(path); }
+
+std::optional<std::string> FileSystem::readText(const std::string& path) const {
+    std::string full = fullPathFor(path);
+    if (full.empty()) return std::nullopt;
+    return readWhole<std::string>(full);
+}
+
+std::optional<std::vector<uint8_t>> FileSystem::readBinary(const std::string& path) const {
+    std::string full = fullPathFor(path);
+    if (full.empty()) return std::nullopt;
+    return readWhole<std::vector<uint8_t>>(full);
+}
+
+}  // namespace eng

@@ -1,0 +1,326 @@
+// KeyValueStore.cpp — the player's persistent settings, on SQLite.
+//
+// One table, settings(key TEXT PRIMARY KEY, value TEXT). Each set is a single autocommitted
+// statement with bound parameters, in WAL mode with synchronous=FULL, so a value is on disk
+// when set() returns and a killed process never leaves a torn store. A file that is not a
+// database (or fails its check) is moved aside to "<name>.corrupt" and a fresh store begins:
+// losing the settings is better than failing on every start. Typed values are stored as text.
+// Depends on: SQLite 3; <filesystem> for the save folder; eng/Log; eng/Value (parseFloat).
+#include "eng/KeyValueStore.h"
+
+#include <pwd.h>      // home folder when $HOME is unset
+#include <sqlite3.h>  // the store
+#include <unistd.h>   // getuid
+
+#include <charconv>    // shortest round-trip float text
+#include <climits>     // INT_MIN, INT_MAX
+#include <cstdlib>     // getenv, strtol
+#include <filesystem>  // creating the save folder, moving a corrupt file aside
+#include <mutex>       // one statement at a time per store
+
+#include "eng/Log.h"
+#include "eng/Value.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& saveDirectory() {
+    static std::string directory;
+    return directory;
+}
+
+std::string defaultSaveDirectory() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative XDG paths are to be ignored, as the base-directory rules say.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/searchlight";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + "/.local/share/searchlight";
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        return std::string(pw->pw_dir) + "/.local/share/searchlight";
+    }
+    return "searchlight-data";
+}
+
+// Whether shared() has run, asked without opening the store as a side effect.
+bool& sharedOpened() {
+    static bool opened = false;
+    return opened;
+}
+
+void createFolder(const std::string& directory) {
+    if (directory.empty()) return;
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) log("KeyValueStore: cannot create the folder %s: %s", directory.c_str(), ec.message().c_str());
+}
+
+bool parseInt(const std::string& text, int& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    long v = std::strtol(begin, &end, 10);
+    if (end == begin) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parseFloatText(const std::string& text, float& out) {
+    const char* end = nullptr;
+    float v = parseFloat(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return false;
+    out = v;
+    return true;
+}
+
+// The shared store's file, in the save folder (created on the way).
+std::string sharedPath() {
+    const std::string& directory = KeyValueStore::getSaveDirectory();
+    createFolder(directory);
+    return directory + "/settings.sqlite";
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
+    mutable std::mutex mutex;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(get);
+        sqlite3_finalize(put);
+        sqlite3_finalize(del);
+        get = put = del = nullptr;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    // The error of the last failed call, for the log.
+    std::string error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    bool exec(const char* sql) {
+        char* message = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK) {
+            log("KeyValueStore: %s: %s failed: %s", path.c_str(), sql, message ? message : error().c_str());
+            sqlite3_free(message);
+            return false;
+        }
+        return true;
+    }
+
+    // Opens and prepares; returns the SQLite code of the first failure (SQLITE_OK on success).
+    int open() {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        sqlite3_extended_result_codes(db, 0);
+        // Another copy of the game (or a test's child) may hold the lock for a moment.
+        sqlite3_busy_timeout(db, 2000);
+        // The first read of the file: a file that is not a database fails here.
+        if ((rc = checkIntegrity()) != SQLITE_OK) return rc;
+        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+            !exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
+            return sqlite3_errcode(db);
+        }
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &get, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &put,
+                               nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) != SQLITE_OK) {
+            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+            return sqlite3_errcode(db);
+        }
+        return SQLITE_OK;
+    }
+
+    // SQLITE_CORRUPT when the check finds damage, the error code when it cannot run.
+    int checkIntegrity() {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (rc != SQLITE_OK) {
+            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+            return rc;
+        }
+        rc = sqlite3_step(check);
+        int result = SQLITE_OK;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            if (!text || std::string(reinterpret_cast<const char*>(text)) != "ok") {
+                log("KeyValueStore: %s: damaged: %s", path.c_str(), text ? reinterpret_cast<const char*>(text) : "");
+                result = SQLITE_CORRUPT;
+            }
+        } else if (rc != SQLITE_DONE) {
+            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+            result = sqlite3_errcode(db);
+        }
+        sqlite3_finalize(check);
+        return result;
+    }
+
+    // Moves the unreadable file (and its journal files) aside so a fresh store can start.
+    bool moveAside() {
+        std::error_code ec;
+        fs::rename(path, path + ".corrupt", ec);
+        if (ec) {
+            log("KeyValueStore: cannot move %s aside: %s", path.c_str(), ec.message().c_str());
+            return false;
+        }
+        // A write-ahead log left by the old file must not be replayed into the new one.
+        fs::rename(path + "-wal", path + ".corrupt-wal", ec);
+        fs::remove(path + "-shm", ec);
+        fs::remove(path + "-journal", ec);
+        return true;
+    }
+
+    void openOrRecover() {
+        int rc = open();
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
+            log("KeyValueStore: %s is not a readable store; moving it to %s.corrupt and starting afresh",
+                path.c_str(), path.c_str());
+            close();
+            if (moveAside()) rc = open();
+        }
+        if (rc != SQLITE_OK) {
+            log("KeyValueStore: cannot open %s: %s (answering defaults)", path.c_str(),
+                db ? error().c_str() : sqlite3_errstr(rc));
+            close();
+        }
+    }
+
+    // The stored text of `key`, or false when absent (or the store is closed).
+    bool read(const std::string& key, std::string& out) const {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!get) return false;
+        sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(get);
+        bool found = false;
+        if (rc == SQLITE_ROW && sqlite3_column_type(get, 0) != SQLITE_NULL) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
+            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
+            found = true;
+        } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            log("KeyValueStore: reading \"%s\" failed: %s", key.c_str(), error().c_str());
+        }
+        sqlite3_reset(get);
+        sqlite3_clear_bindings(get);
+        return found;
+    }
+
+    void write(const std::string& key, const std::string& value) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!put) return;
+        sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(put) != SQLITE_DONE) {
+            log("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), error().c_str());
+        }
+        sqlite3_reset(put);
+        sqlite3_clear_bindings(put);
+    }
+
+    void erase(const std::string& key) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!del) return;
+        sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(del) != SQLITE_DONE) {
+            log("KeyValueStore: removing \"%s\" failed: %s", key.c_str(), error().c_str());
+        }
+        sqlite3_reset(del);
+        sqlite3_clear_bindings(del);
+    }
+};
+
+KeyValueStore::KeyValueStore(const std::string& path) { openAt(path); }
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::openAt(const std::string& path) {
+    impl_.reset();
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->openOrRecover();
+    impl_ = std::move(impl);
+}
+
+const std::string& KeyValueStore::getPath() const { return impl_->path; }
+
+KeyValueStore& KeyValueStore::shared() {
+    static KeyValueStore store(sharedPath());
+    sharedOpened() = true;
+    return store;
+}
+
+void KeyValueStore::setSaveDirectory(const std::string& directory) {
+    std::string wanted = directory.empty() ? defaultSaveDirectory() : directory;
+    while (wanted.size() > 1 && wanted.back() == '/') wanted.pop_back();
+    bool changed = wanted != getSaveDirectory();
+    saveDirectory() = wanted;
+    createFolder(wanted);
+    // Callers keep references to the shared store, so a new folder reopens it in place.
+    if (changed && sharedOpened()) shared().openAt(sharedPath());
+}
+
+const std::string& KeyValueStore::getSaveDirectory() {
+    std::string& directory = saveDirectory();
+    if (directory.empty()) directory = defaultSaveDirectory();
+    return directory;
+}
+
+bool KeyValueStore::isOpen() const { return impl_->put != nullptr; }
+
+bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
+    std::string text;
+    if (!impl_->read(key, text)) return defaultValue;
+    if (text == "true" || text == "1") return true;
+    if (text == "false" || text == "0") return false;
+    return defaultValue;
+}
+
+int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
+    std::string text;
+    int v = 0;
+    return impl_->read(key, text) && parseInt(text, v) ? v : defaultValue;
+}
+
+float KeyValueStore::getFloat(const std::string& key, float defaultValue) const {
+    std::string text;
+    float v = 0;
+    return impl_->read(key, text) && parseFloatText(text, v) ? v : defaultValue;
+}
+
+std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) const {
+    std::string text;
+    return impl_->read(key, text) ? text : defaultValue;
+}
+
+void KeyValueStore::setBool(const std::string& key, bool value) { impl_->write(key, value ? "true" : "false"); }
+
+void KeyValueStore::setInt(const std::string& key, int value) { impl_->write(key, std::to_string(value)); }
+
+void KeyValueStore::setFloat(const std::string& key, float value) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return;
+    impl_->write(key, std::string(buffer, end));
+}
+
+void KeyValueStore::setString(const std::string& key, const std::string& value) { impl_->write(key, value); }
+
+bool KeyValueStore::has(const std::string& key) const {
+    std::string text;
+    return impl_->read(key, text);
+}
+
+void KeyValueStore::remove(const std::string& key) { impl_->erase(key); }
+
+}  // namespace eng
