@@ -1,13 +1,49 @@
-// vlApplication.cpp — launch, background and foreground of the game.
+// vlApplication.cpp — entry hook, launch, background and foreground of the game.
 #include "vlApplication.h"
 
+#include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
-#include "eng/Node.h"
+#include "vlAppConnector.h"
+#include "vlEventManager.h"
+#include "vlViewController.h"
+#include "vlWindow.h"
+
+namespace {
+// Runs while the library loads, before the host calls the entry hook: every file name the
+// game uses is a bare name resolved through these folders.
+[[maybe_unused]] const bool searchPathsAdded = (vlApplication::addSearchPaths(), true);
+}  // namespace
 
 extern "C" void engineEntry() {
     eng::logWithTag("main", "engineEntry: creating the application");
-    new vlApplication();
+    new vlApplication();  // kept by the engine until exit
+}
+
+vlApplication::Seams& vlApplication::seams() {
+    static Seams s;
+    return s;
+}
+
+void vlApplication::setFirstControllerFactory(ControllerFactory factory) {
+    seams().firstController = std::move(factory);
+}
+
+void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
+
+vlAppConnector& vlApplication::connector() {
+    static vlAppConnector silent;
+    return seams().connector ? *seams().connector : silent;
+}
+
+const std::vector<std::string>& vlApplication::searchPaths() {
+    static const std::vector<std::string> paths{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"};
+    return paths;
+}
+
+void vlApplication::addSearchPaths() {
+    auto& files = eng::FileSystem::instance();
+    for (const std::string& path : searchPaths()) files.addSearchPath(path);
 }
 
 bool vlApplication::applicationDidFinishLaunching() {
@@ -15,10 +51,25 @@ bool vlApplication::applicationDidFinishLaunching() {
     if (!driver.hasView()) driver.createView("My Game");
     driver.setDisplayStats(false);
     driver.setAnimationInterval(1.0 / 60);
-    driver.runWithScene(eng::Scene::create());
+    vlWindow& window = vlWindow::instance();
+    driver.runWithScene(window.getScene());
+
+    const ControllerFactory& factory = seams().firstController;
+    vlViewController* first = factory ? factory() : vlViewController::create();
+    if (first)
+        window.pushViewController(first);
+    else
+        eng::log("vlApplication: no first controller to push");
+
+    connector().didFinishLaunching();
+    connector().authenticateLocalUser();
     return true;
 }
 
 void vlApplication::applicationDidEnterBackground() { eng::FrameDriver::instance().stopAnimation(); }
 
-void vlApplication::applicationWillEnterForeground() { eng::FrameDriver::instance().startAnimation(); }
+void vlApplication::applicationWillEnterForeground() {
+    eng::FrameDriver::instance().startAnimation();
+    vlEventManager::instance()->sendEvent(EventAppActive);
+    connector().didBecomeActive();
+}

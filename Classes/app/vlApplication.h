@@ -1,12 +1,48 @@
-// vlApplication.h — the game's application object (the engine notifies it of launch,
-// background and foreground).
+// vlApplication.h — the game's application object: launch, background and foreground.
+//
+// The host calls engineEntry(), which creates it. Launch sets up the frame driver, runs the
+// window's scene and pushes the first controller; the host's services hear of launch and
+// of every return to the foreground through a vlAppConnector. Which controller comes first
+// and which connector is used are settable, so that the game screen and the host bridge
+// plug in here (and tests put their own). The search paths are set while the library loads.
+// Depends on eng/Application.h, eng/FrameDriver.h, vlWindow.h, vlEventManager.h.
 #pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "eng/Application.h"
 
+class vlAppConnector;
+class vlViewController;
+
+/// The application object; the engine notifies it of its life cycle.
 class vlApplication : public eng::Application {
 public:
+    /// Makes the first controller at launch.
+    using ControllerFactory = std::function<vlViewController*()>;
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    /// Sets what makes the first controller (empty: a plain vlViewController).
+    static void setFirstControllerFactory(ControllerFactory factory);
+    /// Sets the connector told of launch and foreground (not owned; null: one that does nothing).
+    static void setConnector(vlAppConnector* connector);
+    /// The connector in use.
+    static vlAppConnector& connector();
+
+    /// The content folders file names are looked up in, in lookup order.
+    static const std::vector<std::string>& searchPaths();
+    /// Adds searchPaths() to the engine's file lookup (done while the library loads).
+    static void addSearchPaths();
+
+private:
+    struct Seams {
+        ControllerFactory firstController;
+        vlAppConnector* connector = nullptr;
+    };
+    static Seams& seams();
 };

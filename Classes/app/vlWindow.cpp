@@ -1,0 +1,108 @@
+// vlWindow.cpp — the root window: controller stack and touch entry points.
+#include "vlWindow.h"
+
+#include <algorithm>
+
+#include "eng/FrameDriver.h"
+#include "vlViewController.h"
+
+namespace {
+// Above the engine's own listeners, below nothing the game registers.
+constexpr int kTouchPriority = 100;
+}  // namespace
+
+vlWindow& vlWindow::instance() {
+    // The window and its scene hold each other; the holder unlinks them at exit so that
+    // both are really destroyed.
+    struct Holder {
+        vlWindow* window = new vlWindow();
+        ~Holder() {
+            window->removeFromParentAndCleanup(true);
+            window->release();
+        }
+    };
+    static Holder holder;
+    return *holder.window;
+}
+
+vlWindow::vlWindow() {
+    scene = eng::Scene::create();
+    if (scene) scene->addChild(this);
+    eng::Layer::init();
+
+    listener = eng::TouchListener::create();
+    if (listener) {
+        listener->onTouchesBegan = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesBegan(t); };
+        listener->onTouchesMoved = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesMoved(t); };
+        listener->onTouchesEnded = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesEnded(t); };
+        listener->onTouchesCancelled = [](const std::vector<eng::Touch*>& t) {
+            vlWindow::instance().touchesCancelled(t);
+        };
+        eng::FrameDriver::instance().getTouchDispatch().addListener(listener.get(), kTouchPriority);
+    }
+}
+
+vlWindow::~vlWindow() {
+    if (listener) eng::FrameDriver::instance().getTouchDispatch().removeListener(listener.get());
+}
+
+eng::Scene* vlWindow::getScene() { return scene.get(); }
+
+void vlWindow::pushViewController(vlViewController* vc) {
+    if (!vc) return;
+    vc->viewContollerWillAppear();
+    viewControllers.push_back(vc);
+    addChild(vc);
+    vc->viewContollerDidAppear();
+}
+
+void vlWindow::pullViewController(vlViewController* vc) {
+    if (!vc) return;
+    // Held until the end so that the stack is cleaned by identity of a live object.
+    eng::RefPtr<vlViewController> hold(vc);
+    vc->viewContollerWillDisappear();
+    vc->viewContollerDidDisappear();
+    vc->removeFromParentAndCleanup(true);
+    viewControllers.erase(std::remove(viewControllers.begin(), viewControllers.end(), vc), viewControllers.end());
+}
+
+void vlWindow::replaceViewController(vlViewController* vc) {
+    if (!viewControllers.empty()) pullViewController(viewControllers.back());
+    pushViewController(vc);
+}
+
+void vlWindow::replaceViewController(vlViewController*, vlTranslation) {}
+
+vlViewController* vlWindow::topViewController() const {
+    return viewControllers.empty() ? nullptr : viewControllers.back();
+}
+
+void vlWindow::touchesBegan(const std::vector<eng::Touch*>& touches) {
+    if (viewControllers.empty()) return;
+    for (eng::Touch* touch : touches) {
+        // Afresh for every finger: the previous one may have pushed a controller.
+        vlViewController* top = topViewController();
+        if (!top) return;  // the previous finger pulled the last one
+        top->touchBegan(touch->getLocation(), touch->getId());
+    }
+}
+
+void vlWindow::routeToTop(const std::vector<eng::Touch*>& touches,
+                          void (vlViewController::*phase)(const eng::Vec2&, int)) {
+    if (viewControllers.empty()) return;
+    // A handler may pull this controller; the extra reference keeps it for the whole event.
+    eng::RefPtr<vlViewController> top(viewControllers.back());
+    for (eng::Touch* touch : touches) (top.get()->*phase)(touch->getLocation(), touch->getId());
+}
+
+void vlWindow::touchesMoved(const std::vector<eng::Touch*>& touches) {
+    routeToTop(touches, &vlViewController::touchMoved);
+}
+
+void vlWindow::touchesEnded(const std::vector<eng::Touch*>& touches) {
+    routeToTop(touches, &vlViewController::touchEnded);
+}
+
+void vlWindow::touchesCancelled(const std::vector<eng::Touch*>& touches) {
+    routeToTop(touches, &vlViewController::touchCancelled);
+}

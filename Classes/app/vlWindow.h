@@ -1,0 +1,59 @@
+// vlWindow.h — the root window: one full-screen layer in the only scene, holding the stack
+// of view controllers and routing every touch to the controller on top.
+//
+// Created on first use and kept until exit. The controllers are its child nodes (the node
+// tree keeps them alive); viewControllers is a non-owning index of them in push order.
+// Depends on eng/Node.h, eng/Touch.h, vlViewController.h.
+#pragma once
+
+#include <vector>
+
+#include "eng/Node.h"
+#include "eng/Ref.h"
+#include "eng/Touch.h"
+
+class vlViewController;
+
+/// Kinds of screen transition; the game has none, so no value is defined.
+enum vlTranslation : int {};
+
+/// The single root window.
+class vlWindow : public eng::Layer {
+public:
+    /// The window, created (with its scene and touch listener) on the first call.
+    static vlWindow& instance();
+
+    /// The scene that holds the window.
+    eng::Scene* getScene() override;
+
+    /// Puts `vc` on top: willAppear, stack, child node, didAppear.
+    void pushViewController(vlViewController* vc);
+    /// Takes `vc` away: willDisappear, didDisappear, detached (it may be destroyed), unstacked.
+    void pullViewController(vlViewController* vc);
+    /// Pulls the top controller, if any, then pushes `vc`.
+    void replaceViewController(vlViewController* vc);
+    /// Animated replacement: not part of this game, does nothing.
+    void replaceViewController(vlViewController* vc, vlTranslation translation);
+
+    /// The four phases of the window's touch listener.
+    void touchesBegan(const std::vector<eng::Touch*>& touches);
+    void touchesMoved(const std::vector<eng::Touch*>& touches);
+    void touchesEnded(const std::vector<eng::Touch*>& touches);
+    void touchesCancelled(const std::vector<eng::Touch*>& touches);
+
+    /// The top controller, or null when none is pushed.
+    vlViewController* topViewController() const;
+
+    eng::RefPtr<eng::Scene> scene;
+    /// The controller stack, top last; not owned.
+    std::vector<vlViewController*> viewControllers;
+
+private:
+    vlWindow();
+    ~vlWindow() override;
+    /// Moved and ended and cancelled go to one top controller, kept alive for the whole event.
+    void routeToTop(const std::vector<eng::Touch*>& touches,
+                    void (vlViewController::*phase)(const eng::Vec2&, int));
+
+    eng::RefPtr<eng::TouchListener> listener;
+};

@@ -1,0 +1,12 @@
+// SoundController.h — two one-shot sound effects by name.
+// Depends on eng/Audio.h.
+#pragma once
+
+/// Plays the game's click and enemy-death effects.
+class SoundController {
+public:
+    /// "click.mp3" once.
+    static void click();
+    /// "enemyDeath.mp3" once.
+    static void enemyDeath();
+};

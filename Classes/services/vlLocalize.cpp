@@ -1,0 +1,79 @@
+// vlLocalize.cpp — choosing the language and merging its texts.
+#include "vlLocalize.h"
+
+#include "DictionaryFromFile.h"
+#include "eng/Ref.h"
+#include "eng/Value.h"
+
+namespace {
+// Nested dictionaries only group texts in the file: their entries join the top level.
+// The first occurrence of a key wins.
+void mergeTexts(const eng::ValueDict& texts, std::map<std::string, std::string>& into) {
+    for (const auto& [key, value] : texts) {
+        if (value.isDict())
+            mergeTexts(value.asDict(), into);
+        else if (value.isString())
+            into.emplace(key, value.asString());
+    }
+}
+}  // namespace
+
+vlLocalize& vlLocalize::instance() {
+    static vlLocalize table("applicationSettings.plist", "localization.plist");
+    return table;
+}
+
+vlLocalize::vlLocalize(const std::string& settingsFile, const std::string& textsFile) {
+    const eng::ValueArray* codes = nullptr;
+    eng::RefPtr<eng::Dictionary> settings(DictionaryFromFile(settingsFile));
+    if (settings) codes = settings->values().arrayFor("localization");
+
+    std::string device = getDeviceLocal();
+    currentLocale = "en";
+    if (codes) {
+        for (const eng::Value& code : *codes) {
+            if (code.isString() && code.asString() == device) {
+                currentLocale = device;
+                break;
+            }
+        }
+    }
+
+    eng::RefPtr<eng::Dictionary> texts(DictionaryFromFile(textsFile));
+    if (texts) {
+        if (const eng::ValueDict* language = texts->values().dictFor(currentLocale)) mergeTexts(*language, strings);
+    }
+}
+
+std::string vlLocalize::getStr(const std::string& key) const {
+    auto it = strings.find(key);
+    if (it == strings.end()) {
+        eng::log("vlLocalize Warning: Can't find value for key %s", key.c_str());
+        return key;
+    }
+    return it->second;
+}
+
+std::string vlLocalize::getDeviceLocal() const { return codeForLanguage(eng::deviceLanguage()); }
+
+std::string vlLocalize::codeForLanguage(eng::LanguageType language) {
+    using L = eng::LanguageType;
+    switch (language) {
+        case L::English: return "en";
+        case L::Chinese: return "zh";
+        case L::French: return "fr";
+        case L::Italian: return "it";
+        case L::German: return "de";
+        case L::Spanish: return "es";
+        case L::Dutch: return "en";
+        case L::Russian: return "ru";
+        case L::Korean: return "ko";
+        case L::Japanese: return "ja";
+        case L::Hungarian: return "hu";
+        case L::Portuguese: return "pt";
+        case L::Arabic: return "ar";
+        case L::Norwegian: return "nb";
+        case L::Polish: return "pl";
+        default: return "en";
+    }
+}

@@ -1,0 +1,34 @@
+// vlLocalize.h — the user-visible texts in the player's language.
+//
+// Built once from "applicationSettings.plist" (the language codes the game ships, under
+// "localization") and "localization.plist" (a text dictionary per code; nested
+// dictionaries are merged into the same table). The device language picks the code when
+// the game ships it, English otherwise. A missing text shows its key.
+// Depends on eng/Log.h (device language, warnings), DictionaryFromFile.h.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "eng/Log.h"
+
+/// The table of texts.
+class vlLocalize {
+public:
+    /// The game's table, built from the two files on first use.
+    static vlLocalize& instance();
+    /// A table built from these two files (instance() uses the game's).
+    vlLocalize(const std::string& settingsFile, const std::string& textsFile);
+
+    /// The text for `key`; the key itself (with a warning) when there is none.
+    std::string getStr(const std::string& key) const;
+    /// The chosen language code, e.g. "en".
+    std::string getCurrentLocal() const { return currentLocale; }
+    /// The device language's code.
+    std::string getDeviceLocal() const;
+    /// The code the game uses for a device language ("en" for any it does not know).
+    static std::string codeForLanguage(eng::LanguageType language);
+
+    std::map<std::string, std::string> strings;
+    std::string currentLocale;
+};

@@ -1,0 +1,42 @@
+// vlSaves.cpp — one key of the shared key-value store per setting.
+#include "vlSaves.h"
+
+#include <string>
+
+#include "eng/KeyValueStore.h"
+
+namespace {
+bool readBool(const char* key, bool fallback) { return eng::KeyValueStore::shared().getBool(key, fallback); }
+
+int readInt(const char* key, int fallback) { return eng::KeyValueStore::shared().getInt(key, fallback); }
+
+void writeBool(const char* key, bool value) {
+    auto& store = eng::KeyValueStore::shared();
+    store.setBool(key, value);
+    store.flush();
+}
+
+void writeInt(const char* key, int value) {
+    auto& store = eng::KeyValueStore::shared();
+    store.setInt(key, value);
+    store.flush();
+}
+}  // namespace
+
+bool vlSaves::getMusicOn() { return readBool("isMusic", true); }
+void vlSaves::setMusicOn(bool on) { writeBool("isMusic", on); }
+bool vlSaves::getSoundOn() { return readBool("isSound", true); }
+void vlSaves::setSoundOn(bool on) { writeBool("isSound", on); }
+int vlSaves::getRecord() { return readInt("Record", 0); }
+void vlSaves::setRecord(int record) { writeInt("Record", record); }
+int vlSaves::getScores() { return readInt("Scores", 0); }
+void vlSaves::setScore(int scores) { writeInt("Scores", scores); }
+void vlSaves::addScore(int n) { setScore(getScores() + n); }
+int vlSaves::getHouseLevel() { return readInt("HouseLevel", 0); }
+void vlSaves::setHouseLevel(int level) { writeInt("HouseLevel", level); }
+int vlSaves::getGunLevel() { return readInt("GunLevel", 0); }
+void vlSaves::setGunLevel(int level) { writeInt("GunLevel", level); }
+int vlSaves::getSupportLevel() { return readInt("SupportLevel", 0); }
+void vlSaves::setSupportLevel(int level) { writeInt("SupportLevel", level); }
+int vlSaves::getCountSession() { return readInt("CountSession", 0); }
+void vlSaves::setCountSession(int count) { writeInt("CountSession", count); }

@@ -1,0 +1,37 @@
+// vlSaves.h — the player's settings and progress in the engine's key-value store.
+//
+// No state of its own: every getter reads one key (with its default for a fresh install),
+// every setter writes it and flushes at once, so nothing is lost if the process is killed.
+// Depends on eng/KeyValueStore.h.
+#pragma once
+
+/// Saved settings and progress.
+class vlSaves {
+public:
+    /// Music switched on ("isMusic", default true).
+    static bool getMusicOn();
+    static void setMusicOn(bool on);
+    /// Sound effects switched on ("isSound", default true).
+    static bool getSoundOn();
+    static void setSoundOn(bool on);
+    /// Best battle score ("Record", default 0).
+    static int getRecord();
+    static void setRecord(int record);
+    /// Points available for upgrades ("Scores", default 0).
+    static int getScores();
+    static void setScore(int scores);
+    /// Adds `n` (may be negative) to the points available.
+    static void addScore(int n);
+    /// Upgrade level of the houses ("HouseLevel", default 0).
+    static int getHouseLevel();
+    static void setHouseLevel(int level);
+    /// Upgrade level of the gun ("GunLevel", default 0).
+    static int getGunLevel();
+    static void setGunLevel(int level);
+    /// Upgrade level of the support ("SupportLevel", default 0).
+    static int getSupportLevel();
+    static void setSupportLevel(int level);
+    /// Battles started ("CountSession", default 0).
+    static int getCountSession();
+    static void setCountSession(int count);
+};

@@ -1,0 +1,10 @@
+// DictionaryFromFile.cpp — property-list file → autoreleased dictionary.
+#include "DictionaryFromFile.h"
+
+#include "eng/FileSystem.h"
+#include "eng/PropertyList.h"
+
+eng::Dictionary* DictionaryFromFile(const std::string& fileName) {
+    std::string path = eng::FileSystem::instance().fullPathFor(fileName);
+    return eng::Dictionary::create(eng::PropertyList::readDictionary(path));
+}

@@ -1,0 +1,43 @@
+// vlButtonInterface.h — what every button is to its view: an image that can be enabled,
+// remembers the finger that pressed it and hears the four touch operations.
+//
+// The view hit-tests its registered buttons and calls touchDown / selected / lost / pressed;
+// the button decides how it looks and when it fires (vlView::callButtonFunc). A button
+// leaves its view's list when it is destroyed. Depends on vlUINode.h, eng/Sprite.h.
+#pragma once
+
+#include <string>
+
+#include "eng/Sprite.h"
+#include "eng/Texture.h"  // the sprite's texture is released in the destructors built here
+#include "vlUINode.h"
+
+/// The base of every button.
+class vlButtonInterface : public vlUINode<eng::Sprite> {
+public:
+    ~vlButtonInterface() override;
+
+    /// A finger landed on the button.
+    virtual void touchDown(int id) = 0;
+    /// A finger slid onto the button.
+    virtual void selected(int id) = 0;
+    /// The finger slid off, or the touch was cancelled.
+    virtual void lost(int id) = 0;
+    /// The finger lifted on the button.
+    virtual void pressed(int id) = 0;
+
+    /// Invisible, then out of the hit tests.
+    void hide() override;
+    /// Visible, then back in the hit tests.
+    void show() override;
+
+    /// Takes part in hit tests.
+    bool enabled = true;
+    /// The touch that pressed the button.
+    int touchId = 0;
+    /// Effect played on touch-down; empty for none.
+    std::string clickSound;
+
+protected:
+    vlButtonInterface() = default;
+};

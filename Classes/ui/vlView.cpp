@@ -1,0 +1,142 @@
+// vlView.cpp — tags, button selectors and the button touch protocol of a screen.
+#include "vlView.h"
+
+#include <algorithm>
+
+#include "DictionaryFromFile.h"
+#include "eng/Log.h"
+#include "vlButtonInterface.h"
+
+namespace {
+// Clears the view link of every UI node below `node` that still points at `dying`, so that
+// nothing destroyed after the view (its buttons above all) reaches back into it.
+void unlinkDescendants(eng::Node* node, vlView* dying) {
+    for (eng::Node* child : node->getChildren()) {
+        if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(child); holder && holder->view == dying)
+            holder->view = nullptr;
+        unlinkDescendants(child, dying);
+    }
+}
+}  // namespace
+
+vlView* vlView::createFromFile(const std::string& fileName) {
+    eng::Dictionary* dict = DictionaryFromFile(fileName);
+    auto* result = new vlView();
+    if (!dict || !result->init(dict->values())) {
+        result->release();
+        return nullptr;
+    }
+    result->autorelease();
+    return result;
+}
+
+vlView::vlView() { view = this; }
+
+vlView::~vlView() {
+    // The children (and with them the buttons) are released after this body, when the
+    // lists below are gone: unlink them now.
+    for (vlButtonInterface* button : buttons) {
+        if (button->view == this) button->view = nullptr;
+    }
+    unlinkDescendants(this, this);
+    buttons.clear();
+    activeButton = nullptr;
+}
+
+bool vlView::init(const eng::ValueDict& dict) {
+    bool result = vlUINode<eng::Node>::init(dict);
+    useLayouts();
+    return result;
+}
+
+vlButtonInterface* vlView::buttonAt(const eng::Vec2& point) const {
+    for (vlButtonInterface* button : buttons) {
+        if (button->enabled && button->getBoundingBox().containsPoint(point)) return button;
+    }
+    return nullptr;
+}
+
+bool vlView::touchBegan(const eng::Vec2& point, int id) {
+    if (activeButton) return false;
+    vlButtonInterface* hit = buttonAt(point);
+    if (!hit) return false;
+    activeButton = hit;
+    hit->touchDown(id);
+    return true;
+}
+
+void vlView::touchMoved(const eng::Vec2& point, int id) {
+    if (activeButton && !activeButton->getBoundingBox().containsPoint(point) && activeButton->touchId == id) {
+        vlButtonInterface* left = activeButton;
+        activeButton = nullptr;
+        left->lost(id);
+    }
+    if (!activeButton) {
+        if (vlButtonInterface* hit = buttonAt(point)) {
+            activeButton = hit;
+            hit->selected(id);
+        }
+    }
+}
+
+void vlView::touchEnded(const eng::Vec2&, int id) {
+    if (activeButton && activeButton->touchId == id) {
+        vlButtonInterface* button = activeButton;
+        activeButton = nullptr;
+        button->pressed(id);
+    }
+}
+
+void vlView::touchCancelled(const eng::Vec2&, int id) {
+    if (activeButton && activeButton->touchId == id) {
+        vlButtonInterface* button = activeButton;
+        activeButton = nullptr;
+        button->lost(id);
+    }
+}
+
+void vlView::viewWillDisappear() {}
+
+void vlView::viewWillAppear() {}
+
+void vlView::pause(bool p) { paused = p; }
+
+void vlView::update(float) {}
+
+void vlView::registerTag(const std::string& strTag, eng::Node* node) {
+    if (!tags.emplace(strTag, node).second) eng::log("registerTag strTag:%s alredy added", strTag.c_str());
+}
+
+eng::Node* vlView::getNodeForTag(const std::string& strTag) const {
+    auto it = tags.find(strTag);
+    return it == tags.end() ? nullptr : it->second;
+}
+
+void vlView::unregisterTag(const std::string& strTag) { tags.erase(strTag); }
+
+void vlView::registerButtonSelector(const std::string& signal, eng::Ref* target,
+                                    std::function<void(vlButtonInterface*)> method) {
+    if (buttonSelectors.count(signal)) {
+        eng::log("registerButtonSelector signal:%s alredy added", signal.c_str());
+        return;
+    }
+    buttonSelectors.emplace(signal, buttonDelegate{target, std::move(method)});
+}
+
+void vlView::callButtonFunc(vlButtonInterface* button, const std::string& signal) {
+    if (signal.empty()) return;
+    auto it = buttonSelectors.find(signal);
+    if (it == buttonSelectors.end() || !it->second.method) return;
+    // A copy: the method may register or drop selectors while it runs.
+    std::function<void(vlButtonInterface*)> method = it->second.method;
+    method(button);
+}
+
+void vlView::addButton(vlButtonInterface* button) {
+    if (button) buttons.push_back(button);
+}
+
+void vlView::removeButton(vlButtonInterface* button) {
+    buttons.erase(std::remove(buttons.begin(), buttons.end(), button), buttons.end());
+    if (activeButton == button) activeButton = nullptr;
+}

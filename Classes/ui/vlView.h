@@ -1,0 +1,108 @@
+// vlView.h — a screen: a node built from a UI description that takes touches, knows its
+// buttons and tagged nodes, and routes button signals to methods of the screen.
+//
+// Views are stacked in a vlViewController, which steps them once per frame and offers each
+// new finger to them from the top down. A view keeps at most one captured button at a time.
+// Depends on vlUINode.h, eng/Node.h, eng/Value.h.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "eng/Node.h"
+#include "eng/Value.h"
+#include "vlUINode.h"
+
+class vlButtonInterface;
+class vlViewController;
+
+/// What a button signal calls: a target (not retained) and one of its methods.
+struct buttonDelegate {
+    eng::Ref* target = nullptr;
+    std::function<void(vlButtonInterface*)> method;
+};
+
+/// A screen of the game.
+class vlView : public vlUINode<eng::Node> {
+public:
+    /// A plain view built from the description file `fileName`; null on failure.
+    static vlView* createFromFile(const std::string& fileName);
+
+    vlView();
+    ~vlView() override;
+
+    using vlUINode<eng::Node>::init;
+    /// Builds the view from `dict`, then lays the whole tree out once. Always true.
+    bool init(const eng::ValueDict& dict) override;
+
+    /// A finger landed: true when it hit an enabled button (which is then captured).
+    virtual bool touchBegan(const eng::Vec2& point, int id);
+    /// A finger moved: slide off the captured button or onto another one.
+    virtual void touchMoved(const eng::Vec2& point, int id);
+    /// A finger lifted: the captured button is pressed if that finger pressed it.
+    virtual void touchEnded(const eng::Vec2& point, int id);
+    /// A touch was cancelled: the captured button is lost if that finger pressed it.
+    virtual void touchCancelled(const eng::Vec2& point, int id);
+    /// Told when the view is covered or taken away.
+    virtual void viewWillDisappear();
+    /// Told when the view is inserted or uncovered.
+    virtual void viewWillAppear();
+    /// Stops (true) or restarts the controller's per-frame step of this view.
+    virtual void pause(bool p);
+    /// The per-frame step, called by the controller while not paused; empty here.
+    void update(float dt) override;
+
+    /// The controller the view was inserted into (stays set after removal).
+    vlViewController* getViewController() const { return viewController; }
+
+    /// Names `node` as `strTag`; a name already taken keeps its first node (logged).
+    void registerTag(const std::string& strTag, eng::Node* node);
+    /// The node named `strTag`, or null.
+    eng::Node* getNodeForTag(const std::string& strTag) const;
+    /// Forgets the name `strTag`.
+    void unregisterTag(const std::string& strTag);
+
+    /// Binds `signal` to `method` of `target`; a signal already bound keeps its first method (logged).
+    void registerButtonSelector(const std::string& signal, eng::Ref* target,
+                                std::function<void(vlButtonInterface*)> method);
+    /// Binds `signal` to a member function of `target`.
+    template <class T>
+    void registerButtonSelector(const std::string& signal, T* target, void (T::*method)(vlButtonInterface*)) {
+        registerButtonSelector(signal, target, [target, method](vlButtonInterface* b) { (target->*method)(b); });
+    }
+    /// Binds `signal` to a member function of this view (T is the screen's own class).
+    template <class T>
+    void registerButtonSelector(const std::string& signal, void (T::*method)(vlButtonInterface*)) {
+        registerButtonSelector(signal, static_cast<T*>(this), method);
+    }
+    /// Called by a button that fires: runs the method bound to `signal`, if any.
+    void callButtonFunc(vlButtonInterface* button, const std::string& signal);
+
+    /// Adds a button to the hit-test list (the builder does this for every button under the view).
+    void addButton(vlButtonInterface* button);
+    /// Removes every entry of `button` (a button does this when destroyed).
+    void removeButton(vlButtonInterface* button);
+
+    /// Set by pullView, cleared by pushView; the controller removes flagged views.
+    bool needRemove = false;
+    /// Hit-test order; not owned.
+    std::vector<vlButtonInterface*> buttons;
+    std::map<std::string, buttonDelegate> buttonSelectors;
+    /// Named nodes of the view; not owned.
+    std::map<std::string, eng::Node*> tags;
+    /// While true the controller skips this view's per-frame step.
+    bool paused = false;
+    vlViewController* viewController = nullptr;
+    /// The button a finger holds, or null.
+    vlButtonInterface* activeButton = nullptr;
+    /// Hide this view (and tell it) while another view covers it.
+    bool hideWhenCovered = true;
+    /// On removal, leave the view below hidden.
+    bool dontShowBelowOnRemove = false;
+
+private:
+    /// The first enabled button whose world box holds `point`, or null.
+    vlButtonInterface* buttonAt(const eng::Vec2& point) const;
+};
