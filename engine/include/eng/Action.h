@@ -21,7 +21,8 @@ class Action : public Ref {
 public:
     /// Binds the action to its target and resets its progress.
     virtual void startWithTarget(Node* target);
-    /// Ends the action (the manager calls it when the action is removed).
+    /// Ends the action (the manager calls it when the action is removed); the target is
+    /// forgotten, so a stopped action touches nothing.
     virtual void stop();
     /// Advances by `dt` seconds.
     virtual void step(float dt) = 0;
@@ -37,7 +38,9 @@ protected:
     int tag_ = -1;
 };
 
-/// An action with a duration; progress t = elapsed / duration, clamped to 1.
+/// An action with a duration; progress t = elapsed / duration, clamped to 1. The first
+/// step after the start applies t = 0 and ignores its dt (that time passed before the action
+/// existed); the action then ends once the following steps have added up its duration.
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
@@ -46,6 +49,10 @@ public:
     bool isDone() const override;
     /// Applies progress t in 0..1.
     virtual void update(float t) = 0;
+    /// Advances by `dt` from where the action stands (step() without its first-frame rule);
+    /// returns the part of `dt` left over after the end (0 while still running). Sequences
+    /// use it to carry the rest of a frame into the next action.
+    virtual float advance(float dt);
 
 protected:
     float duration_ = 0;
@@ -102,6 +109,7 @@ public:
     bool isDone() const override;
     void update(float t) override;
     void stop() override;
+    float advance(float dt) override;
 
 protected:
     std::vector<FiniteTimeAction*> actions_;  // retained
@@ -113,6 +121,7 @@ protected:
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:

@@ -18,7 +18,7 @@ class Node;
 /// The frame driver's action scheduler.
 class ActionManager {
 public:
-    ActionManager() = default;
+    ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -40,6 +40,10 @@ public:
     void resumeTargets(const std::vector<RefPtr<Node>>& targets);
     /// Advances every action of every unpaused target; finished actions are removed.
     void update(float dt);
+    /// Stops and removes every action of every target, paused or not.
+    void removeAllActions();
+    /// True when `action` is running on some target.
+    bool isActionRunning(const Action* action) const;
 
 private:
     struct Entry {

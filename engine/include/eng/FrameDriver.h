@@ -29,9 +29,12 @@ public:
     bool isScheduled(const Node* node) const;
     /// Calls update(dt) on every scheduled running node; changes made meanwhile are safe.
     void update(float dt);
+    /// Forgets every scheduled node (between tests).
+    void clear();
 
 private:
     std::vector<Node*> nodes_;  // not retained: a node unschedules itself when destroyed
+    bool updating_ = false;     // while true, unscheduling leaves a null hole (no erase)
 };
 
 /// The process-wide frame driver.
@@ -61,8 +64,12 @@ public:
     /// Restarts the loop; the clock is reset so the next dt is tiny.
     void startAnimation();
     bool isAnimating() const { return animating_; }
-    /// Frame statistics overlay switch.
-    void setDisplayStats(bool on) { stats_ = on; }
+    /// Frame statistics switch: while on, one line with the frame rate and the draw calls
+    /// per frame is logged every second.
+    void setDisplayStats(bool on) {
+        if (on != stats_) statStart_ = -1;
+        stats_ = on;
+    }
     bool isDisplayStats() const { return stats_; }
     /// Every frame advances by `dt` seconds (0 = real clock).
     void setFixedDeltaTime(float dt) { fixedDt_ = dt; }
@@ -96,6 +103,7 @@ private:
     FrameDriver();
     ~FrameDriver();
     float nextDelta();
+    void countFrameForStats(Platform& platform, double frameStart);
 
     std::unique_ptr<Platform> platform_;
     RefPtr<Scene> scene_;
@@ -111,6 +119,10 @@ private:
     float fixedDt_ = 0;
     float lastDt_ = 0;
     unsigned long long frames_ = 0;
+    // Statistics of the current one-second window (logged when it is full).
+    unsigned statFrames_ = 0;
+    double statStart_ = -1;  // platform time the window began; -1 = not yet
+    long long statDrawCalls_ = 0;
 };
 
 }  // namespace eng

@@ -149,10 +149,13 @@ private:
     void insertChild(Node* child, int localZOrder);
     void sortChildren();
     void detachChild(Node* child, bool cleanup);
+    /// Drawing order: local order, then arrival.
+    static bool drawsBefore(const Node* a, const Node* b);
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
-    unsigned long long arrival_ = 0;  // insertion stamp: keeps equal orders stable
+    unsigned long long arrival_ = 0;     // insertion stamp: keeps equal orders stable
+    unsigned long long childStamp_ = 0;  // last stamp given to a child of this node
     int localZOrder_ = 0;
     int tag_ = kInvalidTag;
     std::string name_;

@@ -1,0 +1,74 @@
+// HeadlessPlatform.cpp — the backend with no window, no GL and no sound device.
+//
+// The "window" is only a size in points; the clock moves only when the frame driver paces
+// a frame (sleep), so a run is the same on any machine; input comes from a queue that tests
+// or a replay fill, delivered in order by pollEvents(). Depends on: eng/HeadlessPlatform.h,
+// eng/FrameDriver.h (touch dispatch), eng/Renderer.h (NullRenderer), eng/Log.h.
+#include "eng/HeadlessPlatform.h"
+
+#include <cmath>  // lround
+
+#include "eng/FrameDriver.h"  // the TouchDispatch that queued touches go to
+#include "eng/Log.h"          // refused screenshots
+#include "eng/Renderer.h"     // NullRenderer
+
+namespace eng {
+
+namespace {
+
+// The width the game's UI is laid out for; heights follow the window's aspect.
+constexpr int kDefaultPointWidth = 768;
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(Size points)
+    : points_(points), renderer_(std::make_unique<NullRenderer>()) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+bool HeadlessPlatform::createWindow(const WindowConfig& config) {
+    if (config.pointWidth > 0 && config.pointHeight > 0) {
+        points_ = Size(float(config.pointWidth), float(config.pointHeight));
+    } else if (config.pointWidth > 0 || (config.pixelWidth > 0 && config.pixelHeight > 0)) {
+        // Only part of the size is given: the width in points (768 unless set) and the
+        // height from the pixel aspect, or from the current aspect when no pixels are given.
+        const int width = config.pointWidth > 0 ? config.pointWidth : kDefaultPointWidth;
+        const double aspect = (config.pixelWidth > 0 && config.pixelHeight > 0)
+                                  ? double(config.pixelHeight) / config.pixelWidth
+                                  : double(points_.height) / points_.width;
+        points_ = Size(float(width), float(std::lround(width * aspect)));
+    }
+    window_ = true;
+    return true;
+}
+
+PlatformEvent HeadlessPlatform::pollEvents(FrameDriver& driver) {
+    while (!queue_.empty()) {
+        Queued item = std::move(queue_.front());
+        queue_.pop_front();
+        if (!item.isTouch) return item.event;
+        std::vector<Touch*> touches;
+        touches.reserve(item.touches.size());
+        for (Touch& touch : item.touches) touches.push_back(&touch);
+        driver.getTouchDispatch().dispatch(item.phase, touches);
+    }
+    return PlatformEvent::None;
+}
+
+Renderer& HeadlessPlatform::renderer() { return *renderer_; }
+
+bool HeadlessPlatform::screenshot(const std::string& path) {
+    log("headless: no pixels to write a screenshot to %s", path.c_str());
+    return false;
+}
+
+void HeadlessPlatform::queueTouches(TouchPhase phase, std::vector<Touch> touches) {
+    queue_.push_back(Queued{true, phase, std::move(touches), PlatformEvent::None});
+}
+
+void HeadlessPlatform::queueEvent(PlatformEvent event) {
+    if (event == PlatformEvent::None) return;
+    queue_.push_back(Queued{false, TouchPhase::Began, {}, event});
+}
+
+}  // namespace eng

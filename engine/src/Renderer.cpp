@@ -1,0 +1,50 @@
+// Renderer.cpp — the renderer base: batching of quads and per-frame statistics.
+//
+// Quads that arrive one after another with the same texture, program and blend join the
+// pending batch; anything different sends the batch first. Backends only implement
+// submit(), so every backend batches and counts the same way. Depends on: eng/Renderer.h.
+#include "eng/Renderer.h"
+
+namespace eng {
+
+void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&) {
+    points_ = points;
+    pixels_ = pixels;
+    pending_.clear();
+    pendingTexture_ = nullptr;
+    pendingProgram_ = nullptr;
+    drawCalls_ = lastDrawCalls_ = 0;
+    quads_ = lastQuads_ = 0;
+}
+
+void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
+                        size_t count) {
+    if (!quads || count == 0) return;
+    if (!pending_.empty() &&
+        (texture != pendingTexture_ || program != pendingProgram_ || !(blend == pendingBlend_))) {
+        flush();
+    }
+    pendingTexture_ = texture;
+    pendingProgram_ = program;
+    pendingBlend_ = blend;
+    pending_.insert(pending_.end(), quads, quads + count);
+}
+
+void Renderer::flush() {
+    if (pending_.empty()) return;
+    submit(pendingTexture_, pendingProgram_, pendingBlend_, pending_.data(), pending_.size());
+    ++drawCalls_;
+    quads_ += pending_.size();
+    // The counts of the frame in progress are readable while drawing.
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+    pending_.clear();
+}
+
+void Renderer::endFrame() {
+    flush();
+    lastDrawCalls_ = drawCalls_;
+    lastQuads_ = quads_;
+}
+
+}  // namespace eng

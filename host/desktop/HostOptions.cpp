@@ -1,0 +1,143 @@
+// HostOptions.cpp — parsing and help text of the desktop host's command line.
+//
+// Values are checked strictly (whole-string numbers, positive sizes) so that a typo stops
+// the program with a clear line instead of starting it with a silently different setting.
+// Depends on: HostOptions.h and the standard library only.
+#include "HostOptions.h"
+
+#include <cerrno>   // strtoll / strtof range errors
+#include <cmath>    // isfinite
+#include <cstdlib>  // strtoll, strtof
+
+namespace host {
+
+namespace {
+
+bool parseCount(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < 1) return false;
+    out = value;
+    return true;
+}
+
+bool parseSeconds(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    float value = std::strtof(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(value) || value <= 0) return false;
+    out = value;
+    return true;
+}
+
+/// "WxH" with two positive integers.
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long a = 0, b = 0;
+    if (!parseCount(text.substr(0, x), a) || !parseCount(text.substr(x + 1), b)) return false;
+    if (a > 100000 || b > 100000) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+}  // namespace
+
+ParseResult parseHostOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    HostOptions& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool hasInlineValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasInlineValue = true;
+        }
+        auto flag = [&](bool& target) {
+            if (hasInlineValue) {
+                result.error = "option " + name + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto takeValue = [&]() {
+            if (hasInlineValue) return true;
+            if (i + 1 >= args.size()) {
+                result.error = "option " + name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto refuse = [&](const char* what) {
+            result.error = "option " + name + ": '" + value + "' is not " + what;
+            return result;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (!flag(o.help)) return result;
+        } else if (name == "--headless") {
+            if (!flag(o.headless)) return result;
+        } else if (name == "--fullscreen") {
+            if (!flag(o.fullscreen)) return result;
+        } else if (name == "--frames") {
+            if (!takeValue()) return result;
+            if (!parseCount(value, o.frames)) return refuse("a positive whole number");
+        } else if (name == "--fixed-dt") {
+            if (!takeValue()) return result;
+            if (!parseSeconds(value, o.fixedDt)) return refuse("a positive number of seconds");
+        } else if (name == "--size") {
+            if (!takeValue()) return result;
+            if (!parseSize(value, o.pixelWidth, o.pixelHeight)) return refuse("a size WxH");
+        } else if (name == "--points") {
+            if (!takeValue()) return result;
+            if (!parseSize(value, o.pointWidth, o.pointHeight)) return refuse("a size WxH");
+        } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log") {
+            if (!takeValue()) return result;
+            if (value.empty()) return refuse("a file or folder name");
+            std::string& target = name == "--screenshot" ? o.screenshot
+                                  : name == "--save-dir" ? o.saveDir
+                                  : name == "--content"  ? o.contentDir
+                                                         : o.logFile;
+            target = value;
+        } else {
+            result.error = "unknown option '" + args[i] + "'";
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string hostUsage(const std::string& contentDefault, const std::string& saveDefault) {
+    return "Usage: searchlight [options]\n"
+           "Searchlight: defend the town's houses from the night raid with a searchlight.\n"
+           "\n"
+           "Options:\n"
+           "  --help              show this text and exit\n"
+           "  --headless          run without a window, graphics or sound (tests, servers)\n"
+           "  --frames N          stop after N frames (default: run until the window closes)\n"
+           "  --fixed-dt S        advance every frame by S seconds instead of the real clock\n"
+           "  --size WxH          window size in pixels (default: the largest 3:4 portrait\n"
+           "                      window that fits the display)\n"
+           "  --points WxH        screen size the game sees, in points (default: 768 wide,\n"
+           "                      the height from the window's aspect), e.g. 640x960\n"
+           "  --fullscreen        fill the display\n"
+           "  --screenshot FILE   write a PNG of the last frame to FILE before exiting\n"
+           "  --save-dir DIR      folder of the saved settings and progress\n"
+           "                      (default: " +
+           saveDefault +
+           ")\n"
+           "  --content DIR       folder of the game's content (default: " +
+           contentDefault +
+           ")\n"
+           "  --log FILE          also append the log to FILE\n";
+}
+
+}  // namespace host

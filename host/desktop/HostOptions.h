@@ -1,0 +1,40 @@
+// HostOptions.h — the command line of the desktop host.
+//
+// Parsed into a plain struct so main() stays a straight sequence and the parsing can be
+// tested on its own. Every option accepts "--name value" and "--name=value".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+/// What the command line asked for.
+struct HostOptions {
+    bool help = false;
+    bool headless = false;
+    bool fullscreen = false;
+    long long frames = 0;                 ///< 0 = run until the window closes
+    float fixedDt = 0;                    ///< 0 = real clock
+    int pixelWidth = 0, pixelHeight = 0;  ///< --size; 0 = chosen by the platform
+    int pointWidth = 0, pointHeight = 0;  ///< --points; 0 = 768 wide
+    std::string screenshot;               ///< PNG written after the last frame; empty = none
+    std::string saveDir;                  ///< empty = the user's data folder
+    std::string contentDir;               ///< empty = the built-in default
+    std::string logFile;                  ///< empty = stderr only
+};
+
+/// The outcome of parsing: the options, or the reason they were refused.
+struct ParseResult {
+    bool ok = false;
+    std::string error;  ///< one line, without the program name
+    HostOptions options;
+};
+
+/// Parses the arguments after the program name.
+ParseResult parseHostOptions(const std::vector<std::string>& args);
+
+/// The --help text; `contentDefault` and `saveDefault` are shown as the defaults.
+std::string hostUsage(const std::string& contentDefault, const std::string& saveDefault);
+
+}  // namespace host

@@ -1,0 +1,125 @@
+// main.cpp — the desktop host: command line, platform and window, the game's launch, the
+// frame loop, and an orderly shutdown.
+//
+// The host picks the backend (headless, or SDL with a real window), points the engine at
+// the content and save folders, lets the game create its Application through
+// engineEntry(), and runs frames until the window closes or --frames is reached.
+// Depends on: HostOptions.h, the engine's public headers.
+#include <cstdio>  // the one-line messages on stderr / stdout
+#include <memory>  // unique_ptr
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+#include "eng/Application.h"       // engineEntry, Application::instance
+#include "eng/FileSystem.h"        // content root
+#include "eng/FrameDriver.h"       // the frame loop
+#include "eng/HeadlessPlatform.h"  // --headless
+#include "eng/KeyValueStore.h"     // save folder
+#include "eng/Log.h"               // --log
+#include "eng/Platform.h"          // WindowConfig
+#include "eng/Ref.h"               // AutoreleasePool
+#include "eng/SdlPlatform.h"       // the windowed backend
+
+#ifndef SL_CONTENT_DIR
+#define SL_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+constexpr const char* kNoDisplay =
+    "searchlight: no display available \xE2\x80\x94 run with --headless, or set SDL_VIDEODRIVER=offscreen\n";
+
+/// Releases the scene, the game's nodes and the platform while the engine is still whole.
+void shutDown() {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.reset();
+    eng::AutoreleasePool::instance().drain();
+    driver.setPlatform(nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    host::ParseResult parsed = host::parseHostOptions(args);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "searchlight: %s (see searchlight --help)\n", parsed.error.c_str());
+        return 2;
+    }
+    const host::HostOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(host::hostUsage(SL_CONTENT_DIR, eng::KeyValueStore::getSaveDirectory()).c_str(), stdout);
+        return 0;
+    }
+
+    if (!options.logFile.empty()) eng::setLogFile(options.logFile);
+    eng::FileSystem::instance().setContentRoot(options.contentDir.empty() ? SL_CONTENT_DIR
+                                                                          : options.contentDir);
+    eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
+
+    std::unique_ptr<eng::Platform> platform;
+    if (options.headless) {
+        platform = std::make_unique<eng::HeadlessPlatform>();
+    } else {
+        // The backend logs why it cannot start; on a terminal the one line below says what
+        // to do instead, and the details stay in the --log file.
+        eng::setLogToStderr(false);
+        platform = eng::createSdlPlatform();
+        eng::setLogToStderr(true);
+        if (!platform) {
+            std::fputs(kNoDisplay, stderr);
+            return 1;
+        }
+    }
+
+    eng::WindowConfig config;
+    config.title = "Searchlight";
+    config.pixelWidth = options.pixelWidth;
+    config.pixelHeight = options.pixelHeight;
+    config.pointWidth = options.pointWidth;
+    config.pointHeight = options.pointHeight;
+    config.fullscreen = options.fullscreen;
+
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    eng::Platform& window = *platform;
+    driver.setPlatform(std::move(platform));
+    if (!options.headless) eng::setLogToStderr(false);  // as above: one line, details in --log
+    const bool opened = window.createWindow(config);
+    eng::setLogToStderr(true);
+    if (!opened) {
+        std::fputs(kNoDisplay, stderr);
+        shutDown();
+        return 1;
+    }
+    if (options.fixedDt > 0) driver.setFixedDeltaTime(options.fixedDt);
+
+    engineEntry();
+    eng::Application* app = eng::Application::instance();
+    if (!app) {
+        std::fputs("searchlight: the game created no application object\n", stderr);
+        shutDown();
+        return 1;
+    }
+    if (!app->applicationDidFinishLaunching()) {
+        std::fputs("searchlight: the game failed to launch (see the log)\n", stderr);
+        shutDown();
+        return 1;
+    }
+
+    long long ran = 0;
+    while (options.frames == 0 || ran < options.frames) {
+        const bool goOn = driver.runFrame();
+        ++ran;
+        if (!goOn) break;
+    }
+    eng::logWithTag("main", "ran %lld frames", ran);
+
+    int status = 0;
+    if (!options.screenshot.empty() && !window.screenshot(options.screenshot)) {
+        std::fprintf(stderr, "searchlight: could not write the screenshot %s\n", options.screenshot.c_str());
+        status = 1;
+    }
+    shutDown();
+    return status;
+}
