@@ -155,8 +155,12 @@ struct KeyValueStore::Impl {
         int result = SQLITE_OK;
         if (rc == SQLITE_ROW) {
             const unsigned char* text = sqlite3_column_text(check, 0);
-            if (!text || std::string(reinterpret_cast<const char*>(text)) != "ok") {
-                log("KeyValueStore: %s: damaged: %s", path.c_str(), text ? reinterpret_cast<const char*>(text) : "");
+            std::string report = text ? reinterpret_cast<const char*>(text) : "";
+            if (report != "ok") {
+                // The start of the report is enough for the log; it can run to pages.
+                for (char& c : report) c = c == '\n' ? ' ' : c;
+                if (report.size() > 160) report = report.substr(0, 160) + "...";
+                log("KeyValueStore: %s: damaged: %s", path.c_str(), report.c_str());
                 result = SQLITE_CORRUPT;
             }
         } else if (rc != SQLITE_DONE) {

@@ -1,0 +1,120 @@
+// Finding content files through the search paths, and reading them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "IoTestSupport.h"
+#include "eng/FileSystem.h"
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("content/Assets/GUI/button.png", "gui button");
+        dir.write("content/Assets/GUI/shared.txt", "from GUI");
+        dir.write("content/Assets/shared.txt", "from Assets");
+        dir.write("content/Assets/Sounds/click.mp3", "click");
+        dir.write("content/data/level_1_1.plist", "level");
+        dir.write("content/data/sub/nested.txt", "nested");
+        dir.write("content/rootOnly.txt", "root");
+        dir.write("content/shadowed.txt", "root copy");
+        dir.write("content/data/shadowed.txt", "data copy");
+        std::filesystem::create_directories(dir.file("content/Assets/folder.png"));
+        root = dir.file("content");
+        fs.setContentRoot(root);
+        fs.clearSearchPaths();
+        for (const char* p : {"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"}) fs.addSearchPath(p);
+    }
+
+    iotest::FileSystemScope restore;
+    iotest::TempDir dir;
+    eng::FileSystem& fs = eng::FileSystem::instance();
+    std::string root;
+};
+
+TEST_F(FileSystemTest, SearchPathsAreTriedInOrderThenTheRoot) {
+    struct Case {
+        const char* name;
+        std::string expected;
+    } cases[] = {
+        {"button.png", root + "/Assets/GUI/button.png"},
+        {"shared.txt", root + "/Assets/GUI/shared.txt"},  // the earlier path wins
+        {"click.mp3", root + "/Assets/Sounds/click.mp3"},
+        {"level_1_1.plist", root + "/data/level_1_1.plist"},
+        {"shadowed.txt", root + "/data/shadowed.txt"},  // the root comes last
+        {"rootOnly.txt", root + "/rootOnly.txt"},
+        {"sub/nested.txt", root + "/data/sub/nested.txt"},
+        {"missing.png", ""},
+        {"folder.png", ""},  // a folder is not a file
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs.fullPathFor(c.name), c.expected) << c.name;
+}
+
+TEST_F(FileSystemTest, ExistingAndAbsolutePathsAreTakenAsTheyAre) {
+    std::string absolute = root + "/Assets/shared.txt";
+    EXPECT_EQ(fs.fullPathFor(absolute), absolute);
+    EXPECT_EQ(fs.fullPathFor(root + "/Assets/none.txt"), "");
+    EXPECT_EQ(fs.fullPathFor(root + "/data/../Assets/shared.txt"), root + "/data/../Assets/shared.txt");
+
+    // A relative path that reaches a file from the working directory is used as it is.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    std::string relative = fs.fullPathFor("content/rootOnly.txt");
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(relative, "content/rootOnly.txt");
+}
+
+TEST_F(FileSystemTest, SearchPathsIgnoreDuplicatesAndTrailingSlashes) {
+    fs.addSearchPath("Assets/GUI");
+    fs.addSearchPath("Assets/GUI/");
+    EXPECT_EQ(fs.getSearchPaths(),
+              (std::vector<std::string>{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"}));
+    fs.setContentRoot(root + "/");
+    EXPECT_EQ(fs.fullPathFor("rootOnly.txt"), root + "/rootOnly.txt");
+}
+
+TEST_F(FileSystemTest, OrderFollowsTheOrderOfAdding) {
+    fs.clearSearchPaths();
+    fs.addSearchPath("Assets");
+    fs.addSearchPath("Assets/GUI");
+    EXPECT_EQ(fs.fullPathFor("shared.txt"), root + "/Assets/shared.txt");
+    fs.clearSearchPaths();
+    EXPECT_EQ(fs.fullPathFor("shared.txt"), "");
+    EXPECT_EQ(fs.fullPathFor("rootOnly.txt"), root + "/rootOnly.txt");
+}
+
+TEST_F(FileSystemTest, ReadsTextAndBytesExactly) {
+    std::string withZeros("a\0b\r\n\xff", 6);
+    dir.write("content/data/bytes.bin", withZeros);
+    dir.write("content/data/empty.txt", "");
+
+    auto text = fs.readText("bytes.bin");
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, withZeros);
+    auto bytes = fs.readBinary(root + "/data/bytes.bin");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, (std::vector<uint8_t>{'a', 0, 'b', '\r', '\n', 0xff}));
+
+    auto empty = fs.readText("empty.txt");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(*empty, "");
+
+    std::string large(300 * 1024, 'q');
+    large[123457] = 'Z';
+    dir.write("content/data/large.txt", large);
+    EXPECT_EQ(fs.readText("large.txt").value_or(""), large);
+}
+
+TEST_F(FileSystemTest, MissingOrUnreadableFilesGiveNothing) {
+    EXPECT_FALSE(fs.readText("missing.txt").has_value());
+    EXPECT_FALSE(fs.readBinary("missing.txt").has_value());
+    EXPECT_FALSE(fs.readText("folder.png").has_value());
+    EXPECT_FALSE(fs.readText("").has_value());
+    EXPECT_TRUE(fs.isFileExist(root + "/rootOnly.txt"));
+    EXPECT_FALSE(fs.isFileExist(root + "/Assets/folder.png"));
+    EXPECT_FALSE(fs.isFileExist(""));
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The SQLite key-value store: defaults and types, keys that look like SQL, a failed open,
+// corrupt-file recovery, the shared store's folder, and durability against SIGKILL.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "IoTestSupport.h"
+#include "eng/KeyValueStore.h"
+
+using eng::KeyValueStore;
+
+TEST(KeyValueStore, FreshStoreAnswersDefaults) {
+    iotest::TempDir dir;
+    KeyValueStore store(dir.file("s.sqlite"));
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.getBool("isSound", true));
+    EXPECT_FALSE(store.getBool("isSound", false));
+    EXPECT_EQ(store.getInt("Record", 7), 7);
+    EXPECT_EQ(store.getFloat("volume", 0.25f), 0.25f);
+    EXPECT_EQ(store.getString("name", "none"), "none");
+    EXPECT_FALSE(store.has("Record"));
+}
+
+TEST(KeyValueStore, TypedValuesRoundTripAndSurviveReopening) {
+    iotest::TempDir dir;
+    std::string path = dir.file("s.sqlite");
+    {
+        KeyValueStore store(path);
+        store.setBool("on", true);
+        store.setBool("off", false);
+        store.setInt("max", INT_MAX);
+        store.setInt("min", INT_MIN);
+        store.setInt("zero", 0);
+        store.setFloat("tenth", 0.1f);
+        store.setFloat("tiny", FLT_MIN);
+        store.setFloat("big", -FLT_MAX);
+        store.setString("text", "Привет, \"мир\"\n");
+        store.setString("empty", "");
+        store.setInt("overwritten", 1);
+        store.setInt("overwritten", 2);
+    }
+    KeyValueStore store(path);
+    EXPECT_TRUE(store.getBool("on", false));
+    EXPECT_FALSE(store.getBool("off", true));
+    EXPECT_EQ(store.getInt("max", 0), INT_MAX);
+    EXPECT_EQ(store.getInt("min", 0), INT_MIN);
+    EXPECT_EQ(store.getInt("zero", 5), 0);
+    EXPECT_EQ(store.getFloat("tenth", 0), 0.1f);  // exact: the text round-trips
+    EXPECT_EQ(store.getFloat("tiny", 0), FLT_MIN);
+    EXPECT_EQ(store.getFloat("big", 0), -FLT_MAX);
+    EXPECT_EQ(store.getString("text", ""), "Привет, \"мир\"\n");
+    EXPECT_TRUE(store.has("empty"));
+    EXPECT_EQ(store.getString("empty", "default"), "");
+    EXPECT_EQ(store.getInt("overwritten", 0), 2);
+}
+
+TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
+    iotest::TempDir dir;
+    KeyValueStore store(dir.file("s.sqlite"));
+    struct Case {
+        const char* text;
+        int asInt;     // default -1
+        float asFloat; // default -1
+        int asBool;    // -1 = the default (here: the value passed, checked both ways)
+    } cases[] = {
+        {"12", 12, 12.0f, -1},
+        {" 12 ", 12, 12.0f, -1},
+        {"-3", -3, -3.0f, -1},
+        {"2.5", -1, 2.5f, -1},
+        {"1", 1, 1.0f, 1},
+        {"0", 0, 0.0f, 0},
+        {"true", -1, -1, 1},
+        {"false", -1, -1, 0},
+        {"abc", -1, -1, -1},
+        {"12abc", -1, -1, -1},
+        {"", -1, -1, -1},
+        {"99999999999", -1, 99999999999.0f, -1},
+    };
+    for (const auto& c : cases) {
+        store.setString("k", c.text);
+        EXPECT_EQ(store.getInt("k", -1), c.asInt) << '"' << c.text << '"';
+        EXPECT_EQ(store.getFloat("k", -1), c.asFloat) << '"' << c.text << '"';
+        if (c.asBool < 0) {
+            EXPECT_TRUE(store.getBool("k", true)) << '"' << c.text << '"';
+            EXPECT_FALSE(store.getBool("k", false)) << '"' << c.text << '"';
+        } else {
+            EXPECT_EQ(store.getBool("k", c.asBool == 0), c.asBool == 1) << '"' << c.text << '"';
+        }
+    }
+}
+
+TEST(KeyValueStore, KeysAndValuesAreDataNeverSql) {
+    iotest::TempDir dir;
+    std::string path = dir.file("s.sqlite");
+    const char* keys[] = {
+        "it's",
+        "\"double\"",
+        "x'); DROP TABLE settings; --",
+        "'; DELETE FROM settings; SELECT '",
+        "?1",
+        "%s%n",
+        "",
+        "ключ",
+    };
+    {
+        KeyValueStore store(path);
+        store.setInt("canary", 99);
+        int i = 0;
+        for (const char* k : keys) store.setString(k, std::string(k) + " value '" + std::to_string(i++) + "'");
+        store.setString("victim", "'); DROP TABLE settings; --");
+    }
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_EQ(store.getInt("canary", 0), 99);
+    int i = 0;
+    for (const char* k : keys) {
+        EXPECT_EQ(store.getString(k, "absent"), std::string(k) + " value '" + std::to_string(i++) + "'") << k;
+    }
+    EXPECT_EQ(store.getString("victim", ""), "'); DROP TABLE settings; --");
+    EXPECT_FALSE(store.has("it"));
+    // A key with an embedded NUL is its own key, not its prefix.
+    std::string withNul("a\0b", 3);
+    store.setString(withNul, "nul");
+    EXPECT_EQ(store.getString(withNul, ""), "nul");
+    EXPECT_FALSE(store.has("a"));
+}
+
+TEST(KeyValueStore, RemoveForgetsTheKeyOnly) {
+    iotest::TempDir dir;
+    KeyValueStore store(dir.file("s.sqlite"));
+    store.setInt("a", 1);
+    store.setInt("b", 2);
+    store.remove("a");
+    store.remove("never set");
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_EQ(store.getInt("a", -1), -1);
+    EXPECT_EQ(store.getInt("b", -1), 2);
+}
+
+TEST(KeyValueStore, FailedOpenIsLoggedAndAnswersDefaults) {
+    iotest::TempDir dir;
+    for (std::string path : {dir.file("no/such/folder/s.sqlite"), dir.path()}) {
+        iotest::LogLines log;
+        KeyValueStore store(path);
+        EXPECT_FALSE(store.isOpen()) << path;
+        EXPECT_TRUE(log.contains("KeyValueStore: cannot open " + path)) << path;
+        store.setInt("a", 5);  // ignored, not a crash
+        EXPECT_EQ(store.getInt("a", -1), -1);
+        EXPECT_FALSE(store.has("a"));
+        EXPECT_EQ(store.getString("a", "d"), "d");
+    }
+}
+
+TEST(KeyValueStore, CorruptFileIsMovedAsideAndAFreshStoreStarts) {
+    iotest::TempDir dir;
+    std::string path = dir.file("settings.sqlite");
+    std::string garbage;
+    for (int i = 0; i < 200; ++i) garbage += "this is not a database, only text. ";
+    dir.write("settings.sqlite", garbage);
+    {
+        iotest::LogLines log;
+        KeyValueStore store(path);
+        ASSERT_TRUE(store.isOpen());
+        EXPECT_TRUE(log.contains("is not a readable store")) << (log.lines().empty() ? "" : log.lines()[0]);
+        EXPECT_EQ(store.getInt("Record", 3), 3);
+        store.setInt("Record", 120);
+    }
+    EXPECT_EQ(iotest::readAll(path + ".corrupt"), garbage);
+    iotest::LogLines log;
+    KeyValueStore reopened(path);
+    EXPECT_TRUE(reopened.isOpen());
+    EXPECT_EQ(reopened.getInt("Record", 0), 120);
+    EXPECT_FALSE(log.contains("not a readable store"));
+}
+
+TEST(KeyValueStore, DamagedPagesAreTreatedAsCorrupt) {
+    iotest::TempDir dir;
+    std::string path = dir.file("settings.sqlite");
+    {
+        KeyValueStore store(path);
+        for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(200, 'v'));
+    }
+    // Keep the 100-byte header, scribble over the pages behind it.
+    std::string bytes = iotest::readAll(path);
+    ASSERT_GT(bytes.size(), 8192u);
+    // The write-ahead log was folded back in when the store closed.
+    for (size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0xA5);
+    dir.write("settings.sqlite", bytes);
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.isOpen());
+    store.setInt("after", 1);
+    EXPECT_EQ(store.getInt("after", 0), 1);
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST(KeyValueStore, EmptyFileIsANewStore) {
+    iotest::TempDir dir;
+    std::string path = dir.write("settings.sqlite", "");
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.isOpen());
+    store.setInt("a", 1);
+    EXPECT_EQ(store.getInt("a", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+TEST(KeyValueStore, SharedStoreLivesInTheSaveFolderAndFollowsIt) {
+    iotest::TempDir dir;
+    std::string first = dir.file("first/save");
+    std::string second = dir.file("second");
+    KeyValueStore::setSaveDirectory(first);
+    EXPECT_TRUE(std::filesystem::is_directory(first));
+    KeyValueStore& shared = KeyValueStore::shared();
+    EXPECT_EQ(shared.getPath(), first + "/settings.sqlite");
+    shared.setInt("CountSession", 4);
+    EXPECT_TRUE(std::filesystem::exists(first + "/settings.sqlite"));
+
+    KeyValueStore::setSaveDirectory(second + "/");
+    EXPECT_EQ(&KeyValueStore::shared(), &shared);  // the same object, reopened
+    EXPECT_EQ(shared.getPath(), second + "/settings.sqlite");
+    EXPECT_EQ(shared.getInt("CountSession", 0), 0);
+    shared.setInt("CountSession", 9);
+
+    KeyValueStore::setSaveDirectory(first);
+    EXPECT_EQ(shared.getInt("CountSession", 0), 4);
+}
+
+TEST(KeyValueStore, DefaultSaveFolderFollowsXdgThenHome) {
+    iotest::TempDir dir;
+    iotest::EnvGuard env;
+    env.set("XDG_DATA_HOME", dir.file("xdg").c_str());
+    KeyValueStore::setSaveDirectory("");
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("xdg") + "/searchlight");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/searchlight")));
+
+    env.set("XDG_DATA_HOME", "relative/ignored");
+    env.set("HOME", dir.file("home").c_str());
+    KeyValueStore::setSaveDirectory("");
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/searchlight");
+
+    env.set("XDG_DATA_HOME", nullptr);
+    KeyValueStore::setSaveDirectory("");
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/searchlight");
+    // Leave the shared store in a folder that outlives nothing of this test.
+    KeyValueStore::setSaveDirectory(dir.file("last"));
+    KeyValueStore::shared().setInt("x", 1);
+    EXPECT_EQ(KeyValueStore::shared().getPath(), dir.file("last") + "/settings.sqlite");
+}
+
+// ---- durability against SIGKILL ----
+
+namespace {
+
+// Runs `child` in a forked process; returns the wait status.
+template <class F>
+int runChild(F child) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        child();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+TEST(KeyValueStoreDurability, ValueSetJustBeforeSigkillIsKept) {
+    iotest::TempDir dir;
+    std::string path = dir.file("settings.sqlite");
+    int status = runChild([&] {
+        KeyValueStore store(path);
+        store.setInt("Record", 4321);
+        store.setString("name", "survivor");
+        kill(getpid(), SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_EQ(store.getInt("Record", 0), 4321);
+    EXPECT_EQ(store.getString("name", ""), "survivor");
+}
+
+TEST(KeyValueStoreDurability, KilledInTheMiddleOfManySetsEveryAcknowledgedSetIsKept) {
+    iotest::TempDir dir;
+    std::string path = dir.file("settings.sqlite");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        KeyValueStore store(path);
+        for (int i = 1;; ++i) {
+            store.setInt("counter", i);
+            store.setString("key" + std::to_string(i % 50), std::string(i % 997, 'x'));
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+        }
+    }
+    close(fds[1]);
+    // Let the child get well into its writes, then kill it with no warning.
+    int acknowledged = 0;
+    for (int got; acknowledged < 300 && read(fds[0], &got, sizeof got) == sizeof got;) acknowledged = got;
+    kill(pid, SIGKILL);
+    for (int got; read(fds[0], &got, sizeof got) == sizeof got;) acknowledged = got;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(acknowledged, 300);
+
+    iotest::LogLines log;
+    KeyValueStore store(path);
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_FALSE(log.contains("not a readable store"));
+    int counter = store.getInt("counter", -1);
+    // Every set the child reported done is there; at most the one in flight is extra.
+    EXPECT_GE(counter, acknowledged);
+    EXPECT_LE(counter, acknowledged + 1);
+    // The text the last acknowledged round wrote; the round in flight writes another key.
+    EXPECT_EQ(store.getString("key" + std::to_string(acknowledged % 50), "absent"),
+              std::string(static_cast<size_t>(acknowledged % 997), 'x'));
+    store.setInt("after", 1);
+    EXPECT_EQ(store.getInt("after", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}

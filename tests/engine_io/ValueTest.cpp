@@ -1,0 +1,193 @@
+// Values: text conversions, dictionaries in file order, and the "{x, y}" forms.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <climits>
+#include <cmath>
+
+#include "eng/Ref.h"
+#include "eng/Value.h"
+
+using eng::Value;
+using eng::ValueArray;
+using eng::ValueDict;
+
+TEST(Value, TextConvertsToNumbersAndBooleans) {
+    struct Case {
+        const char* text;
+        int asInt;
+        float asFloat;
+        bool asBool;
+    } cases[] = {
+        {"12", 12, 12.0f, true},
+        {"-7", -7, -7.0f, true},
+        {"  42", 42, 42.0f, true},
+        {"3.9", 3, 3.9f, true},
+        {"-0.5", 0, -0.5f, true},
+        {"12abc", 12, 12.0f, true},
+        {"1.5e2", 1, 150.0f, true},
+        {".25", 0, 0.25f, true},
+        {"abc", 0, 0.0f, true},
+        {"", 0, 0.0f, false},
+        {"0", 0, 0.0f, false},
+        {"false", 0, 0.0f, false},
+        {"true", 0, 0.0f, true},
+        {"0x1A", 0, 26.0f, true},  // integers are decimal; strtof reads hexadecimal
+        {"99999999999", INT_MAX, 99999999999.0f, true},
+        {"-99999999999", INT_MIN, -99999999999.0f, true},
+    };
+    for (const auto& c : cases) {
+        Value v(c.text);
+        EXPECT_TRUE(v.isString());
+        EXPECT_EQ(v.asInt(), c.asInt) << '"' << c.text << '"';
+        EXPECT_FLOAT_EQ(v.asFloat(), c.asFloat) << '"' << c.text << '"';
+        EXPECT_EQ(v.asBool(), c.asBool) << '"' << c.text << '"';
+    }
+}
+
+TEST(Value, ContainersAnswerDefaultsToTextReaders) {
+    Value array(ValueArray{Value("a"), Value("b")});
+    Value dict(ValueDict{});
+    Value text("5");
+    EXPECT_TRUE(array.isArray());
+    EXPECT_TRUE(dict.isDict());
+    EXPECT_EQ(array.asString(), "");
+    EXPECT_EQ(array.asInt(), 0);
+    EXPECT_TRUE(array.asBool());
+    EXPECT_TRUE(dict.asBool());
+    EXPECT_EQ(array.asArray().size(), 2u);
+    EXPECT_TRUE(text.asArray().empty() && std::as_const(text).asDict().empty());
+    EXPECT_TRUE(std::as_const(array).asDict().empty());
+    // Mutable access turns a value of another type into the container asked for.
+    Value grow("x");
+    grow.asArray().push_back(Value("1"));
+    EXPECT_TRUE(grow.isArray());
+    EXPECT_EQ(grow.asArray()[0].asString(), "1");
+}
+
+TEST(ValueDict, KeepsFileOrderAndReplacesInPlace) {
+    ValueDict d;
+    d.set("zeta", "1");
+    d.set("alpha", "2");
+    d.set("mid", "3");
+    d.set("alpha", "20");
+    ASSERT_EQ(d.size(), 3u);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : d) keys.push_back(k + "=" + v.asString());
+    EXPECT_EQ(keys, (std::vector<std::string>{"zeta=1", "alpha=20", "mid=3"}));
+    d.erase("zeta");
+    d.erase("never there");
+    EXPECT_EQ(d.size(), 2u);
+    EXPECT_FALSE(d.has("zeta"));
+    EXPECT_EQ(d.entries().front().first, "alpha");
+}
+
+TEST(ValueDict, TypedReadersAnswerDefaultsForAbsentOrWrongTypes) {
+    ValueDict inner;
+    inner.set("k", "v");
+    ValueDict d;
+    d.set("n", "17");
+    d.set("f", "0.75");
+    d.set("on", "true");
+    d.set("off", "0");
+    d.set("list", ValueArray{Value("x")});
+    d.set("child", inner);
+
+    EXPECT_EQ(d.intFor("n"), 17);
+    EXPECT_FLOAT_EQ(d.floatFor("f"), 0.75f);
+    EXPECT_TRUE(d.boolFor("on"));
+    EXPECT_FALSE(d.boolFor("off"));
+    EXPECT_EQ(d.stringFor("n"), "17");
+    ASSERT_NE(d.arrayFor("list"), nullptr);
+    EXPECT_EQ(d.arrayFor("list")->at(0).asString(), "x");
+    ASSERT_NE(d.dictFor("child"), nullptr);
+    EXPECT_EQ(d.dictFor("child")->stringFor("k"), "v");
+
+    EXPECT_EQ(d.intFor("absent"), 0);
+    EXPECT_EQ(d.floatFor("absent"), 0.0f);
+    EXPECT_FALSE(d.boolFor("absent"));
+    EXPECT_EQ(d.stringFor("absent"), "");
+    EXPECT_EQ(d.stringFor("list"), "");
+    EXPECT_EQ(d.arrayFor("n"), nullptr);
+    EXPECT_EQ(d.dictFor("list"), nullptr);
+    EXPECT_EQ(d.arrayFor("absent"), nullptr);
+}
+
+TEST(Dictionary, CreateHoldsTheValuesAndIsReleasedByThePool) {
+    ValueDict values;
+    values.set("a", "1");
+    eng::Dictionary* dict = eng::Dictionary::create(values);
+    ASSERT_NE(dict, nullptr);
+    EXPECT_EQ(dict->values().stringFor("a"), "1");
+    EXPECT_TRUE(eng::AutoreleasePool::instance().contains(dict));
+    eng::RefPtr<eng::Dictionary> kept(dict);
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(kept->referenceCount(), 1u);
+    EXPECT_EQ(kept->values().intFor("a"), 1);
+}
+
+TEST(BraceForms, PointsAndSizesParseOrGiveZeros) {
+    struct Case {
+        const char* text;
+        float x, y;
+    } cases[] = {
+        {"{10, 20}", 10, 20},
+        {"{10,20}", 10, 20},
+        {"  { -1.5 ,  2e1 }  ", -1.5f, 20},
+        {"{0.25, -0.75}", 0.25f, -0.75f},
+        {"{1}", 0, 0},
+        {"1, 2", 0, 0},
+        {"", 0, 0},
+        {"{a, b}", 0, 0},
+        {"{1, b}", 0, 0},
+        {"{1, 2", 0, 0},
+        {"{1, 2, 3}", 0, 0},
+        {"{1 2}", 0, 0},
+        {"{1, 2} tail", 0, 0},
+        {"{, 2}", 0, 0},
+        {"{nan, 2}", 0, 0},
+        {"{inf, 2}", 0, 0},
+        {"{{1, 2}, {3, 4}}", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eng::pointFromString(c.text), eng::Vec2(c.x, c.y)) << '"' << c.text << '"';
+        EXPECT_EQ(eng::sizeFromString(c.text), eng::Size(c.x, c.y)) << '"' << c.text << '"';
+    }
+}
+
+TEST(BraceForms, RectanglesParseOrGiveZeros) {
+    struct Case {
+        const char* text;
+        eng::Rect expected;
+    } cases[] = {
+        {"{{1, 2}, {3, 4}}", {1, 2, 3, 4}},
+        {"{{0,0},{128,64}}", {0, 0, 128, 64}},
+        {" { { -1.5 , 2 } , { 3.25 , 4 } } ", {-1.5f, 2, 3.25f, 4}},
+        {"{1, 2, 3, 4}", {}},
+        {"{{1, 2}, {3}}", {}},
+        {"{{1, 2}, {3, 4}", {}},
+        {"{{1, 2} {3, 4}}", {}},
+        {"{1, 2}", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eng::rectFromString(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(BraceForms, DecimalPointDoesNotDependOnTheProcessLocale) {
+    // Any installed locale that writes decimals with a comma will do.
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU"}) {
+        if (std::setlocale(LC_NUMERIC, name)) {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    eng::Vec2 p = eng::pointFromString("{0.5, 1.25}");
+    float f = Value("2.5").asFloat();
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(p, eng::Vec2(0.5f, 1.25f));
+    EXPECT_EQ(f, 2.5f);
+}
