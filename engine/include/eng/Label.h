@@ -8,10 +8,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "eng/Sprite.h"
 
 namespace eng {
+
+struct FontFace;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -42,6 +45,10 @@ public:
     const std::string& getFontPath() const { return fontPath_; }
     /// Number of lines after wrapping.
     int getLineCount() const { return lines_; }
+    /// Distance between baselines in points.
+    float getLineHeight() const { return lineHeight_; }
+    /// Width in points of each line after wrapping.
+    std::vector<float> getLineWidths() const;
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -56,6 +63,23 @@ protected:
     TextVAlignment vAlign_ = TextVAlignment::Center;
     int lines_ = 0;
     bool dirty_ = true;
+
+    struct Line {
+        std::u32string text;
+        float width = 0;  // points
+    };
+    /// Finds the font file (with the fallbacks) for fontName_.
+    void resolveFont();
+    /// Width in points of `text` at the current size.
+    float measure(const std::u32string& text) const;
+    /// Breaks the text into lines and sets the content size.
+    void layout();
+    /// Draws the glyphs into the texture at `pixelsPerPoint`.
+    void rasterise(float pixelsPerPoint);
+    const FontFace* font_ = nullptr;  // shared by every label of that file; null = built-in metrics
+    std::vector<Line> layout_;
+    float lineHeight_ = 0;
+    float rasterScale_ = 0;  // pixels per point of the current texture
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 
 #include "eng/Renderer.h"
 #include "eng/Sprite.h"
+#include "eng/Value.h"
 
 namespace eng {
 
@@ -67,7 +68,12 @@ public:
 
 protected:
     ParticleSystem() = default;
+    /// Adds one particle (draws its random numbers in a fixed order).
+    void emit();
+    /// Reads a definition dictionary; false when it has nothing usable.
+    bool applyDefinition(const ValueDict& definition, const std::string& name);
     RefPtr<Texture> texture_;
+    std::vector<Quad> quads_;  // drawing scratch, reused every frame
     std::vector<Particle> particles_;
     BlendFunc blend_;
     ParticlePositionType positionType_ = ParticlePositionType::Free;

@@ -53,9 +53,24 @@ public:
     UniformValue getUniformValue(int location) const;
     /// Backend program handle (0 headless).
     unsigned getHandle() const { return handle_; }
+    /// Location of u_mvpMatrix after updateUniforms() (-1 when absent).
+    int getMvpLocation() const { return mvpLocation_; }
+    /// Location of u_texture after updateUniforms() (-1 when absent).
+    int getTextureLocation() const { return textureLocation_; }
+    /// True when the program is linked in the live graphics context and can be used there.
+    bool isUsable() const;
 
 protected:
     ShaderProgram() = default;
+    /// Compiles one stage; logs "<name>: <info log>" on failure. Returns the shader or 0.
+    unsigned compileStage(unsigned type, const std::string& source, const std::string& name);
+    /// Headless: gives each declared uniform a stable location, in declaration order.
+    void declareUniforms(const std::string& source);
+    /// Frees GL objects that still belong to the live context.
+    void freeGlObjects();
+    std::string name_;
+    int mvpLocation_ = -1, textureLocation_ = -1;
+    unsigned long long generation_ = 0;  // graphics context of the GL objects
     std::string vertexFile_, fragmentFile_, vertexSource_, fragmentSource_;
     std::map<std::string, int> attributes_;
     std::map<std::string, int> locations_;
@@ -74,10 +89,17 @@ public:
     void removeAll();
     /// Rebuilds the default programs in place (after a graphics-context loss).
     void reloadDefaultPrograms();
+    /// The default "sprite" program without a lookup by name (the drawing fast path).
+    ShaderProgram* getDefaultSpriteProgram();
+    /// The default "label" program without a lookup by name.
+    ShaderProgram* getDefaultLabelProgram();
 
 private:
     ProgramCache() = default;
+    ShaderProgram* buildDefault(const std::string& name);
     std::map<std::string, RefPtr<ShaderProgram>> programs_;
+    ShaderProgram* sprite_ = nullptr;  // also held in programs_
+    ShaderProgram* label_ = nullptr;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // Content size = the rectangle's size in points. Colour and opacity tint the quad; a
 // per-node program replaces the default "sprite" program. A missing image is logged and the
 // sprite is still made (empty, size 0 × 0), so callers never get null for a missing file.
+// A new sprite's anchor is its centre (0.5, 0.5).
 #pragma once
 
 #include <string>

@@ -9,11 +9,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "eng/Ref.h"
 #include "eng/Types.h"
 
 namespace eng {
+
+class Renderer;
 
 /// GL enum values used for texture parameters.
 constexpr int kGlNearest = 0x2600;
@@ -43,10 +46,20 @@ public:
     /// Re-creates the backend texture after a graphics-context loss (keeps parameters).
     void reload();
 
+    /// Replaces the pixels (same or new size); keeps the parameters.
+    void updatePixels(const unsigned char* rgba, int width, int height);
+
 protected:
     Texture() = default;
+    /// Makes the backend texture from `rgba` when the renderer wants pixels.
+    void upload(const unsigned char* rgba);
+    /// Frees the backend texture if it still lives in the current context.
+    void freeHandle();
     int width_ = 0, height_ = 0;
     unsigned handle_ = 0;
+    Renderer* renderer_ = nullptr;        // the renderer that made handle_
+    unsigned long long generation_ = 0;   // its context generation then
+    std::vector<unsigned char> pixels_;   // kept for images without a file, to rebuild them
     std::string path_;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
 };

@@ -1,0 +1,342 @@
+// Label.cpp — TrueType text: font lookup with fallbacks, line breaking, metrics, rasterising.
+//
+// The layout (line breaks, widths, content size) is computed in points from the font's own
+// metrics the moment the text or a setting changes, identically headless and with GL, so
+// screens can measure labels anywhere. Glyphs are rasterised only when the renderer wants
+// pixels, at the window's pixel density, into a white texture whose alpha is the coverage.
+// Font size = the height from the font's ascender to its descender, in points.
+// Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), stb_truetype.
+#include "eng/Label.h"
+
+#include <cmath>    // ceil, floor
+#include <map>      // font cache
+#include <memory>   // unique_ptr
+#include <set>      // fonts already reported missing
+
+#include "eng/FileSystem.h"
+#include "eng/FrameDriver.h"
+#include "eng/Log.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Texture.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+/// One loaded font file.
+struct FontFace {
+    std::string path;
+    std::vector<uint8_t> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;  // font units
+};
+
+namespace {
+
+constexpr const char* kContentFallback = "STENCIL.ttf";
+constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Built-in metrics when no font file can be read at all: a monospace stand-in.
+constexpr float kBuiltinAdvance = 0.6f, kBuiltinLineHeight = 1.2f;
+
+// Fonts by full path; a failed load is remembered as null so it is not retried every label.
+const FontFace* loadFont(const std::string& path) {
+    static std::map<std::string, std::unique_ptr<FontFace>> fonts;
+    auto found = fonts.find(path);
+    if (found != fonts.end()) return found->second.get();
+    std::unique_ptr<FontFace> face;
+    if (auto bytes = FileSystem::instance().readBinary(path)) {
+        face = std::make_unique<FontFace>();
+        face->path = path;
+        face->data = std::move(*bytes);
+        const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+        if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+            log("Label: %s is not a TrueType font", path.c_str());
+            face.reset();
+        } else {
+            stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+            if (face->ascent - face->descent <= 0) {
+                log("Label: %s has no usable metrics", path.c_str());
+                face.reset();
+            }
+        }
+    }
+    const FontFace* result = face.get();
+    fonts[path] = std::move(face);
+    return result;
+}
+
+// Text to code points; a malformed byte becomes U+FFFD so nothing is silently lost.
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + size_t(extra) >= s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(extra) + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+Label* Label::create() {
+    auto* label = new Label();
+    if (!label->init()) {
+        delete label;
+        return nullptr;
+    }
+    return autoreleased(label);
+}
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                     TextHAlignment h, TextVAlignment v) {
+    auto* label = new Label();
+    if (!label->init() || !label->initWithTTF(text, fontName, fontSize, dimensions, h, v)) {
+        delete label;
+        return nullptr;
+    }
+    return autoreleased(label);
+}
+
+Label::~Label() = default;
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    text_ = text;
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    dimensions_ = dimensions;
+    hAlign_ = h;
+    vAlign_ = v;
+    resolveFont();
+    rebuild();
+    return true;
+}
+
+void Label::resolveFont() {
+    FileSystem& fs = FileSystem::instance();
+    auto tryName = [&](const std::string& name) -> bool {
+        if (name.empty()) return false;
+        const std::string path = fs.fullPathFor(name);
+        if (path.empty()) return false;
+        const FontFace* face = loadFont(path);
+        if (!face) return false;
+        font_ = face;
+        fontPath_ = path;
+        return true;
+    };
+    if (tryName(fontName_)) return;
+    if (fontName_.find('.') == std::string::npos && tryName(fontName_ + ".ttf")) return;
+
+    // Reported once per name: screens build many labels of the same font.
+    static std::set<std::string> reported;
+    if (reported.insert(fontName_).second)
+        log("Label: can't find font %s, using a fallback", fontName_.c_str());
+    if (tryName(kContentFallback)) return;
+    if (tryName(kSystemFallback)) return;
+    font_ = nullptr;
+    fontPath_.clear();
+}
+
+float Label::measure(const std::u32string& text) const {
+    if (!font_) return float(text.size()) * fontSize_ * kBuiltinAdvance;
+    const float scale = stbtt_ScaleForPixelHeight(&font_->info, fontSize_);
+    float width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font_->info, int(text[i]), &advance, &bearing);
+        width += float(advance) * scale;
+        if (i + 1 < text.size())
+            width += float(stbtt_GetCodepointKernAdvance(&font_->info, int(text[i]), int(text[i + 1]))) * scale;
+    }
+    return width;
+}
+
+void Label::layout() {
+    layout_.clear();
+    if (font_) {
+        const float scale = stbtt_ScaleForPixelHeight(&font_->info, fontSize_);
+        lineHeight_ = float(font_->ascent - font_->descent + font_->lineGap) * scale;
+    } else {
+        lineHeight_ = fontSize_ * kBuiltinLineHeight;
+    }
+    const float maxWidth = dimensions_.width;
+    const std::u32string all = decodeUtf8(text_);
+    auto emit = [&](std::u32string line) {
+        while (!line.empty() && line.back() == U' ' && maxWidth > 0) line.pop_back();
+        layout_.push_back({line, measure(line)});
+    };
+    if (!all.empty()) {
+        size_t start = 0;
+        while (true) {
+            const size_t end = all.find(U'\n', start);
+            const std::u32string paragraph = all.substr(start, end == std::u32string::npos ? end : end - start);
+            std::u32string line;
+            for (char32_t cp : paragraph) {
+                line.push_back(cp);
+                if (maxWidth <= 0 || line.size() < 2 || measure(line) <= maxWidth) continue;
+                // Too wide: break after the last space, or before this character in a long word.
+                const size_t space = line.find_last_of(U' ', line.size() - 2);
+                if (space != std::u32string::npos && space > 0) {
+                    emit(line.substr(0, space));
+                    line = line.substr(space + 1);
+                } else {
+                    emit(line.substr(0, line.size() - 1));
+                    line = line.substr(line.size() - 1);
+                }
+            }
+            emit(line);
+            if (end == std::u32string::npos) break;
+            start = end + 1;
+        }
+    }
+    lines_ = int(layout_.size());
+    float widest = 0;
+    for (const Line& l : layout_) widest = std::max(widest, l.width);
+    const float width = dimensions_.width > 0 ? dimensions_.width : std::ceil(widest);
+    const float height = dimensions_.height > 0 ? dimensions_.height : std::ceil(float(lines_) * lineHeight_);
+    setContentSize(Size(width, height));
+}
+
+void Label::rebuild() {
+    layout();
+    dirty_ = true;
+}
+
+std::vector<float> Label::getLineWidths() const {
+    std::vector<float> widths;
+    for (const Line& l : layout_) widths.push_back(l.width);
+    return widths;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    rebuild();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    rebuild();
+}
+
+void Label::setDimensions(const Size& dimensions) {
+    if (dimensions == dimensions_) return;
+    dimensions_ = dimensions;
+    rebuild();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    hAlign_ = h;
+    dirty_ = true;
+}
+
+void Label::setVerticalAlignment(TextVAlignment v) {
+    vAlign_ = v;
+    dirty_ = true;
+}
+
+void Label::rasterise(float ppp) {
+    dirty_ = false;
+    rasterScale_ = ppp;
+    const Size& size = getContentSize();
+    const int bw = int(std::ceil(size.width * ppp)), bh = int(std::ceil(size.height * ppp));
+    if (!font_ || bw <= 0 || bh <= 0 || layout_.empty()) {
+        texture_.reset();
+        rect_ = Rect();
+        return;
+    }
+    std::vector<uint8_t> alpha(size_t(bw) * size_t(bh), 0);
+    const stbtt_fontinfo* info = &font_->info;
+    const float scale = stbtt_ScaleForPixelHeight(info, fontSize_ * ppp);
+    const float lineH = lineHeight_ * ppp;
+    const float textH = float(layout_.size()) * lineH;
+    float top = 0;
+    if (vAlign_ == TextVAlignment::Center) top = (float(bh) - textH) / 2;
+    else if (vAlign_ == TextVAlignment::Bottom) top = float(bh) - textH;
+    std::vector<uint8_t> glyph;
+    for (size_t li = 0; li < layout_.size(); ++li) {
+        const Line& line = layout_[li];
+        const float lineW = line.width * ppp;
+        float x = 0;
+        if (hAlign_ == TextHAlignment::Center) x = (float(bw) - lineW) / 2;
+        else if (hAlign_ == TextHAlignment::Right) x = float(bw) - lineW;
+        const float baseline = top + float(li) * lineH + float(font_->ascent) * scale;
+        const int by = int(std::floor(baseline + 0.5f));
+        for (size_t i = 0; i < line.text.size(); ++i) {
+            const int cp = int(line.text[i]);
+            const float xFloor = std::floor(x), xShift = x - xFloor;
+            int x0, y0, x1, y1;
+            stbtt_GetCodepointBitmapBoxSubpixel(info, cp, scale, scale, xShift, 0, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0) {
+                glyph.assign(size_t(gw) * size_t(gh), 0);
+                stbtt_MakeCodepointBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale, xShift, 0, cp);
+                const int ox = int(xFloor) + x0, oy = by + y0;
+                for (int gy = 0; gy < gh; ++gy) {
+                    const int py = oy + gy;
+                    if (py < 0 || py >= bh) continue;
+                    for (int gx = 0; gx < gw; ++gx) {
+                        const int px = ox + gx;
+                        if (px < 0 || px >= bw) continue;
+                        uint8_t& dst = alpha[size_t(py) * size_t(bw) + size_t(px)];
+                        dst = std::max(dst, glyph[size_t(gy) * size_t(gw) + size_t(gx)]);
+                    }
+                }
+            }
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(info, cp, &advance, &bearing);
+            x += float(advance) * scale;
+            if (i + 1 < line.text.size())
+                x += float(stbtt_GetCodepointKernAdvance(info, cp, int(line.text[i + 1]))) * scale;
+        }
+    }
+    std::vector<uint8_t> rgba(alpha.size() * 4, 255);
+    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    texture_ = Texture::create(rgba.data(), bw, bh);
+    rect_ = Rect(0, 0, float(bw), float(bh));
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (getContentSize() == Size() || layout_.empty()) return;
+    ShaderProgram* program = getShaderProgram();
+    if (!program) program = ProgramCache::instance().getDefaultLabelProgram();
+    if (renderer.wantsPixels()) {
+        const float ppp = FrameDriver::instance().getContentScale();
+        if (dirty_ || ppp != rasterScale_) rasterise(ppp);
+        if (!texture_) return;
+    }
+    // Headless the quad still goes out (untextured), so draw statistics match a real window.
+    const Quad quad = makeQuad(nodeToWorld);
+    renderer.addQuads(texture_.get(), program, blend_, &quad, 1);
+}
+
+}  // namespace eng

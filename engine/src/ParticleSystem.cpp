@@ -1,0 +1,232 @@
+// ParticleSystem.cpp — particle emitters from definition files, simulated on the CPU.
+//
+// The node emits at its own origin, moves particles with their velocity and gravity, blends
+// size, rotation and colour from start to end over each life, and draws every particle as a
+// quad in one batch. All randomness comes from lrand48 in a fixed order per particle, so a
+// fixed-step run is the same on every backend. A finished system can remove itself.
+// Depends on: Node, Texture/TextureCache, ShaderProgram (default program), PropertyList, Renderer.
+#include "eng/ParticleSystem.h"
+
+#include <algorithm>  // remove_if, clamp
+#include <cmath>      // sin, cos
+#include <cstdlib>    // lrand48
+
+#include "eng/FileSystem.h"
+#include "eng/Log.h"
+#include "eng/PropertyList.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Texture.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// A uniform draw in [-1, 1).
+float randomMinus1To1() { return float(double(lrand48()) / 1073741824.0 - 1.0); }
+
+// "{r, g, b, a}" with channels 0..1; missing channels keep `fallback`'s.
+Color4F colorFromString(const std::string& text, const Color4F& fallback) {
+    float c[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
+    const size_t open = text.find('{');
+    if (open == std::string::npos) return fallback;
+    const char* p = text.c_str() + open + 1;
+    for (int i = 0; i < 4; ++i) {
+        const char* end = p;
+        const float v = parseFloat(p, &end);
+        if (end == p) break;
+        c[i] = v;
+        p = end;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p != ',') break;
+        ++p;
+    }
+    return Color4F(c[0], c[1], c[2], c[3]);
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistName) {
+    auto* system = new ParticleSystem();
+    if (!system->init() || !system->initWithFile(plistName)) {
+        delete system;
+        return nullptr;
+    }
+    return autoreleased(system);
+}
+
+ParticleSystem::~ParticleSystem() = default;
+
+bool ParticleSystem::initWithFile(const std::string& plistName) {
+    const std::string path = FileSystem::instance().fullPathFor(plistName);
+    if (path.empty()) {
+        log("ParticleSystem: can't find %s", plistName.c_str());
+        return false;
+    }
+    const ValueDict definition = PropertyList::readDictionary(path);
+    if (definition.empty()) {
+        log("ParticleSystem: %s has no definition", plistName.c_str());
+        return false;
+    }
+    return applyDefinition(definition, plistName);
+}
+
+bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name) {
+    auto number = [&](const char* key, float fallback) { return d.has(key) ? d.floatFor(key) : fallback; };
+    const int max = d.has("maxParticles") ? d.intFor("maxParticles") : int(maxParticles_);
+    if (max < 0) log("ParticleSystem: %s: negative maxParticles, using 0", name.c_str());
+    maxParticles_ = size_t(std::max(max, 0));
+    emissionRate_ = number("emissionRate", emissionRate_);
+    duration_ = number("duration", duration_);
+    life_ = number("life", life_);
+    lifeVar_ = number("lifeVariance", lifeVar_);
+    speed_ = number("speed", speed_);
+    speedVar_ = number("speedVariance", speedVar_);
+    angle_ = number("angle", angle_);
+    angleVar_ = number("angleVariance", angleVar_);
+    gravity_ = Vec2(number("gravityX", gravity_.x), number("gravityY", gravity_.y));
+    posVar_ = Vec2(number("positionVarianceX", posVar_.x), number("positionVarianceY", posVar_.y));
+    startSize_ = number("startSize", startSize_);
+    startSizeVar_ = number("startSizeVariance", startSizeVar_);
+    endSize_ = number("endSize", endSize_);
+    endSizeVar_ = number("endSizeVariance", endSizeVar_);
+    rotStart_ = number("rotationStart", rotStart_);
+    rotEnd_ = number("rotationEnd", rotEnd_);
+    startColor_ = colorFromString(d.stringFor("startColor"), startColor_);
+    startColorVar_ = colorFromString(d.stringFor("startColorVariance"), startColorVar_);
+    endColor_ = colorFromString(d.stringFor("endColor"), endColor_);
+    endColorVar_ = colorFromString(d.stringFor("endColorVariance"), endColorVar_);
+    if (d.boolFor("blendAdditive")) blend_ = BlendFunc::additive();
+    const std::string textureName = d.stringFor("texture");
+    if (!textureName.empty()) texture_ = TextureCache::instance().addImage(textureName);  // logs when missing
+    resetSystem();
+    return true;
+}
+
+void ParticleSystem::setTexture(Texture* texture) { texture_ = texture; }
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCarry_ = 0;
+    particles_.clear();
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    emitCarry_ = 0;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::emit() {
+    // Every draw happens whatever the variances are, so the sequence of numbers taken from
+    // lrand48 depends only on how many particles were emitted.
+    const float rLife = randomMinus1To1(), rX = randomMinus1To1(), rY = randomMinus1To1();
+    const float rAngle = randomMinus1To1(), rSpeed = randomMinus1To1();
+    const float rStartSize = randomMinus1To1(), rEndSize = randomMinus1To1();
+    float rStart[4], rEnd[4];
+    for (float& r : rStart) r = randomMinus1To1();
+    for (float& r : rEnd) r = randomMinus1To1();
+
+    Particle p;
+    p.life = life_ + lifeVar_ * rLife;
+    if (p.life <= 0) return;
+    const Vec2 origin = positionType_ == ParticlePositionType::Free ? nodeToParentTransform().apply(Vec2()) : Vec2();
+    p.pos = Vec2(origin.x + posVar_.x * rX, origin.y + posVar_.y * rY);
+    const float angle = (angle_ + angleVar_ * rAngle) * kDegToRad;
+    const float speed = speed_ + speedVar_ * rSpeed;
+    p.vel = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+    p.size = std::max(0.0f, startSize_ + startSizeVar_ * rStartSize);
+    const float endSize = endSize_ < 0 ? p.size : std::max(0.0f, endSize_ + endSizeVar_ * rEndSize);
+    p.deltaSize = (endSize - p.size) / p.life;
+    p.rotation = rotStart_;
+    p.deltaRotation = (rotEnd_ - rotStart_) / p.life;
+    const Color4F start(clamp01(startColor_.r + startColorVar_.r * rStart[0]),
+                        clamp01(startColor_.g + startColorVar_.g * rStart[1]),
+                        clamp01(startColor_.b + startColorVar_.b * rStart[2]),
+                        clamp01(startColor_.a + startColorVar_.a * rStart[3]));
+    const Color4F end(clamp01(endColor_.r + endColorVar_.r * rEnd[0]), clamp01(endColor_.g + endColorVar_.g * rEnd[1]),
+                      clamp01(endColor_.b + endColorVar_.b * rEnd[2]), clamp01(endColor_.a + endColorVar_.a * rEnd[3]));
+    p.color = start;
+    p.deltaColor = Color4F((end.r - start.r) / p.life, (end.g - start.g) / p.life, (end.b - start.b) / p.life,
+                           (end.a - start.a) / p.life);
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (dt < 0) dt = 0;
+    if (active_) {
+        elapsed_ += dt;
+        if (emissionRate_ > 0) {
+            emitCarry_ += dt * emissionRate_;
+            while (emitCarry_ >= 1.0f && particles_.size() < maxParticles_) {
+                emit();
+                emitCarry_ -= 1.0f;
+            }
+            // A full system does not save up a burst for when room frees.
+            if (particles_.size() >= maxParticles_) emitCarry_ = std::min(emitCarry_, 1.0f);
+        }
+        if (duration_ >= 0 && elapsed_ >= duration_) stopSystem();
+    }
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.vel += gravity_ * dt;
+        p.pos += p.vel * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        p.color = Color4F(clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
+                          clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt));
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.life; }),
+                     particles_.end());
+    if (!active_ && particles_.empty() && autoRemove_ && getParent()) {
+        // Keep this object alive until the frame ends: the parent may hold the only reference.
+        retain();
+        autorelease();
+        removeFromParent();
+    }
+}
+
+void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (particles_.empty()) return;
+    // Free particles are stored in the parent's space; Relative ones move with the node.
+    const AffineTransform toWorld = positionType_ == ParticlePositionType::Free
+                                        ? nodeToWorld.concat(nodeToParentTransform().inverse())
+                                        : nodeToWorld;
+    const Color3B& tint = getColor();
+    const float opacity = float(getOpacity()) / 255.0f;
+    quads_.clear();
+    quads_.reserve(particles_.size());
+    for (const Particle& p : particles_) {
+        const float h = p.size / 2;
+        const float r = p.rotation * kDegToRad, c = std::cos(r), s = std::sin(r);
+        // Clockwise rotation of the corner offsets, as for nodes.
+        auto corner = [&](float x, float y) {
+            return toWorld.apply(Vec2(p.pos.x + x * c + y * s, p.pos.y - x * s + y * c));
+        };
+        const Color4B color(toByte(p.color.r * float(tint.r) / 255.0f), toByte(p.color.g * float(tint.g) / 255.0f),
+                            toByte(p.color.b * float(tint.b) / 255.0f), toByte(p.color.a * opacity));
+        Quad q;
+        const Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
+        q.bl = {bl.x, bl.y, color, 0, 1};
+        q.br = {br.x, br.y, color, 1, 1};
+        q.tl = {tl.x, tl.y, color, 0, 0};
+        q.tr = {tr.x, tr.y, color, 1, 0};
+        quads_.push_back(q);
+    }
+    ShaderProgram* program = getShaderProgram();
+    if (!program) program = ProgramCache::instance().getDefaultSpriteProgram();
+    renderer.addQuads(texture_.get(), program, blend_, quads_.data(), quads_.size());
+}
+
+}  // namespace eng
