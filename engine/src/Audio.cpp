@@ -95,15 +95,22 @@ AudioDevice& Audio::currentDevice() const {
     return FrameDriver::instance().getPlatform().audioDevice();
 }
 
-void Audio::setDevice(AudioDevice* device) {
-    if (device_ == device) return;
-    // Ids name handles of the old device; they mean nothing to the new one.
-    handles_.clear();
-    device_ = device;
+AudioDevice& Audio::activeDevice() {
+    AudioDevice& dev = currentDevice();
+    // Ids name handles of the device that played them; they mean nothing to another one
+    // (a test installs its own, or the frame driver gets a new platform).
+    if (idsDevice_ != &dev) {
+        handles_.clear();
+        idsDevice_ = &dev;
+    }
+    return dev;
 }
+
+void Audio::setDevice(AudioDevice* device) { device_ = device; }
 
 void Audio::reset() {
     handles_.clear();
+    idsDevice_ = nullptr;
     nextId_ = 1;
     volume_ = 1.0f;
 }
@@ -114,7 +121,7 @@ void Audio::preloadEffect(const std::string& name) {
         log("Audio: cannot find the sound %s", name.c_str());
         return;
     }
-    if (!device().preload(path)) log("Audio: cannot load the sound %s", path.c_str());
+    if (!activeDevice().preload(path)) log("Audio: cannot load the sound %s", path.c_str());
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
@@ -123,7 +130,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
         log("Audio: cannot find the sound %s", name.c_str());
         return 0;
     }
-    AudioDevice& dev = device();
+    AudioDevice& dev = activeDevice();
     int handle = dev.play(path, loop, pitch, pan, gain, volume_);
     if (handle < 0) {
         log("Audio: cannot play the sound %s", path.c_str());
@@ -144,18 +151,19 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
 }
 
 void Audio::stopEffect(unsigned id) {
+    AudioDevice& dev = activeDevice();
     auto it = handles_.find(id);
     if (it == handles_.end()) return;
     int handle = it->second;
     handles_.erase(it);
-    AudioDevice& dev = device();
     if (dev.isPlaying(handle)) dev.stop(handle);
 }
 
 bool Audio::isEffectPlaying(unsigned id) const {
+    AudioDevice& dev = currentDevice();
+    if (idsDevice_ != &dev) return false;
     auto it = handles_.find(id);
-    if (it == handles_.end()) return false;
-    return currentDevice().isPlaying(it->second);
+    return it != handles_.end() && dev.isPlaying(it->second);
 }
 
 void Audio::setEffectsVolume(float volume) {
@@ -164,7 +172,7 @@ void Audio::setEffectsVolume(float volume) {
         return;
     }
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    device().setVolume(volume_);
+    activeDevice().setVolume(volume_);
 }
 
 }  // namespace eng

@@ -88,7 +88,10 @@ public:
 private:
     Audio() = default;
     AudioDevice& currentDevice() const;
+    /// The device for a call; ids of a device used before are dropped when it changed.
+    AudioDevice& activeDevice();
     AudioDevice* device_ = nullptr;
+    AudioDevice* idsDevice_ = nullptr;  // the device the ids in handles_ belong to
     std::map<unsigned, int> handles_;  // id → device handle
     unsigned nextId_ = 1;
     float volume_ = 1.0f;

@@ -1,0 +1,233 @@
+// The effects player core on the recording device: ids, stopping by id (stale ids stop
+// nothing, even when the device reuses a channel), volume, names through the FileSystem.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "IoTestSupport.h"
+#include "eng/Audio.h"
+#include "eng/FrameDriver.h"
+#include "eng/Platform.h"
+
+using eng::Audio;
+using eng::RecordedAudioCall;
+using Kind = eng::RecordedAudioCall::Kind;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("content/Assets/Sounds/click.mp3", "not really audio");
+        dir.write("content/Assets/Sounds/engine.mp3", "not really audio");
+        dir.write("content/Assets/boom.mp3", "not really audio");
+        eng::FileSystem& fs = eng::FileSystem::instance();
+        fs.setContentRoot(dir.file("content"));
+        fs.clearSearchPaths();
+        fs.addSearchPath("Assets/Sounds");
+        fs.addSearchPath("Assets");
+        audio.reset();
+        audio.setDevice(&device);
+    }
+    void TearDown() override {
+        audio.setDevice(nullptr);
+        audio.reset();
+    }
+
+    std::vector<RecordedAudioCall> callsOf(Kind kind) const {
+        std::vector<RecordedAudioCall> out;
+        for (const auto& c : device.calls()) {
+            if (c.kind == kind) out.push_back(c);
+        }
+        return out;
+    }
+
+    iotest::FileSystemScope restore;
+    iotest::TempDir dir;
+    eng::RecordingAudioDevice device;
+    Audio& audio = Audio::instance();
+};
+
+TEST_F(AudioTest, PlayResolvesTheNameAndPassesEveryParameter) {
+    unsigned id = audio.playEffect("engine.mp3", true, 1.25f, -0.5f, 0.8f);
+    EXPECT_NE(id, 0u);
+    auto plays = callsOf(Kind::Play);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].path, dir.file("content/Assets/Sounds/engine.mp3"));
+    EXPECT_TRUE(plays[0].loop);
+    EXPECT_EQ(plays[0].pitch, 1.25f);
+    EXPECT_EQ(plays[0].pan, -0.5f);
+    EXPECT_EQ(plays[0].gain, 0.8f);
+    EXPECT_EQ(plays[0].volume, 1.0f);
+    EXPECT_TRUE(audio.isEffectPlaying(id));
+
+    audio.playEffect("boom.mp3");
+    plays = callsOf(Kind::Play);
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[1].path, dir.file("content/Assets/boom.mp3"));
+    EXPECT_FALSE(plays[1].loop);
+    EXPECT_EQ(plays[1].pitch, 1.0f);
+    EXPECT_EQ(plays[1].pan, 0.0f);
+    EXPECT_EQ(plays[1].gain, 1.0f);
+}
+
+TEST_F(AudioTest, MissingFilesAreLoggedAndNotPlayed) {
+    iotest::LogLines log;
+    EXPECT_EQ(audio.playEffect("nothing.mp3"), 0u);
+    audio.preloadEffect("nothing.mp3");
+    EXPECT_TRUE(device.calls().empty());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "Audio: cannot find the sound nothing.mp3");
+    EXPECT_EQ(log.lines()[1], "Audio: cannot find the sound nothing.mp3");
+
+    audio.preloadEffect("click.mp3");
+    auto preloads = callsOf(Kind::Preload);
+    ASSERT_EQ(preloads.size(), 1u);
+    EXPECT_EQ(preloads[0].path, dir.file("content/Assets/Sounds/click.mp3"));
+}
+
+TEST_F(AudioTest, IdsStartAtOneIncreaseAndSkipTheNoEffectValue) {
+    device.holdEffects = false;  // one-shots end at once, as most game sounds do
+    unsigned previous = 0;
+    bool passedNoEffect = false;
+    for (unsigned n = 0; n < Audio::kNoEffect + 2; ++n) {
+        unsigned id = audio.playEffect("click.mp3");
+        if (n == 0) {
+            EXPECT_EQ(id, 1u);
+        }
+        ASSERT_NE(id, 0u);
+        ASSERT_NE(id, Audio::kNoEffect);
+        ASSERT_GT(id, previous);
+        if (previous == Audio::kNoEffect - 1) {
+            EXPECT_EQ(id, Audio::kNoEffect + 1);
+            passedNoEffect = true;
+        }
+        previous = id;
+        if (device.calls().size() > 1000) device.clearCalls();
+    }
+    EXPECT_TRUE(passedNoEffect);
+}
+
+TEST_F(AudioTest, StopTouchesOnlyThePlayingEffectOfThatId) {
+    unsigned a = audio.playEffect("engine.mp3", true);
+    unsigned b = audio.playEffect("click.mp3");
+    int handleA = callsOf(Kind::Play)[0].handle;
+
+    audio.stopEffect(a);
+    auto stops = callsOf(Kind::Stop);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].handle, handleA);
+    EXPECT_FALSE(audio.isEffectPlaying(a));
+    EXPECT_TRUE(audio.isEffectPlaying(b));
+
+    // Again, unknown, zero and the no-effect value: nothing reaches the device.
+    for (unsigned id : {a, 0u, Audio::kNoEffect, 12345u}) audio.stopEffect(id);
+    EXPECT_EQ(callsOf(Kind::Stop).size(), 1u);
+    EXPECT_TRUE(audio.isEffectPlaying(b));
+}
+
+TEST_F(AudioTest, AStaleIdDoesNotStopANewerEffectOnTheSameChannel) {
+    device.channels = 2;
+    unsigned first = audio.playEffect("engine.mp3", true);   // channel 0
+    unsigned second = audio.playEffect("engine.mp3", true);  // channel 1
+    audio.stopEffect(first);
+    unsigned third = audio.playEffect("click.mp3", true);    // channel 0 again
+    ASSERT_EQ(callsOf(Kind::Play).back().handle, callsOf(Kind::Play).front().handle);
+    device.clearCalls();
+
+    audio.stopEffect(first);
+    EXPECT_TRUE(callsOf(Kind::Stop).empty());
+    EXPECT_TRUE(audio.isEffectPlaying(third));
+    EXPECT_FALSE(audio.isEffectPlaying(first));
+    EXPECT_NE(third, first);
+
+    // The same when the first sound ended by itself and its channel was taken again.
+    device.holdEffects = false;
+    audio.stopEffect(third);
+    unsigned shortSound = audio.playEffect("click.mp3");        // ends at once, channel 0
+    unsigned loopAfter = audio.playEffect("engine.mp3", true);  // channel 0 again
+    device.clearCalls();
+    audio.stopEffect(shortSound);
+    EXPECT_TRUE(callsOf(Kind::Stop).empty());
+    EXPECT_TRUE(audio.isEffectPlaying(loopAfter));
+    audio.stopEffect(loopAfter);
+    audio.stopEffect(second);
+    EXPECT_EQ(callsOf(Kind::Stop).size(), 2u);
+}
+
+TEST_F(AudioTest, DeviceFailureGivesNoId) {
+    device.channels = 1;
+    EXPECT_NE(audio.playEffect("engine.mp3", true), 0u);
+    iotest::LogLines log;
+    EXPECT_EQ(audio.playEffect("click.mp3"), 0u);  // every channel busy
+    EXPECT_TRUE(log.contains("Audio: cannot play the sound"));
+}
+
+TEST_F(AudioTest, VolumeIsClampedAndReachesTheDeviceAtOnce) {
+    struct Case {
+        float given, kept;
+    } cases[] = {{0.3f, 0.3f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {0.75f, 0.75f}};
+    for (const auto& c : cases) {
+        device.clearCalls();
+        audio.setEffectsVolume(c.given);
+        EXPECT_EQ(audio.getEffectsVolume(), c.kept);
+        auto volumes = callsOf(Kind::Volume);
+        ASSERT_EQ(volumes.size(), 1u) << c.given;
+        EXPECT_EQ(volumes[0].volume, c.kept);
+    }
+    audio.playEffect("click.mp3");
+    EXPECT_EQ(callsOf(Kind::Play).back().volume, 0.75f);
+
+    iotest::LogLines log;
+    device.clearCalls();
+    audio.setEffectsVolume(std::nanf(""));
+    EXPECT_EQ(audio.getEffectsVolume(), 0.75f);
+    EXPECT_TRUE(device.calls().empty());
+    EXPECT_TRUE(log.contains("NaN"));
+}
+
+TEST_F(AudioTest, IdsOfAnotherDeviceMeanNothing) {
+    unsigned id = audio.playEffect("engine.mp3", true);
+    eng::RecordingAudioDevice other;
+    audio.setDevice(&other);
+    EXPECT_FALSE(audio.isEffectPlaying(id));
+    unsigned fresh = audio.playEffect("engine.mp3", true);  // handle 0 on the other device too
+    audio.stopEffect(id);
+    EXPECT_TRUE(audio.isEffectPlaying(fresh));
+    for (const auto& c : other.calls()) EXPECT_NE(c.kind, Kind::Stop);
+    audio.setDevice(&device);
+}
+
+TEST_F(AudioTest, WithoutAnInstalledDeviceThePlatformsIsUsed) {
+    audio.setDevice(nullptr);
+    eng::AudioDevice& platformDevice = eng::FrameDriver::instance().getPlatform().audioDevice();
+    EXPECT_EQ(&audio.device(), &platformDevice);
+    audio.setDevice(&device);
+    EXPECT_EQ(&audio.device(), &device);
+}
+
+TEST(RecordingAudioDevice, ChannelsAreReusedLowestFirst) {
+    eng::RecordingAudioDevice d;
+    d.channels = 3;
+    EXPECT_EQ(d.play("a", true, 1, 0, 1, 1), 0);
+    EXPECT_EQ(d.play("b", true, 1, 0, 1, 1), 1);
+    EXPECT_EQ(d.play("c", true, 1, 0, 1, 1), 2);
+    EXPECT_EQ(d.play("d", true, 1, 0, 1, 1), -1);
+    d.stop(1);
+    EXPECT_FALSE(d.isPlaying(1));
+    EXPECT_EQ(d.play("e", false, 1, 0, 1, 1), 1);
+    d.holdEffects = false;
+    d.stop(0);
+    EXPECT_EQ(d.play("f", false, 1, 0, 1, 1), 0);
+    EXPECT_FALSE(d.isPlaying(0));  // a one-shot that ended at once
+    EXPECT_EQ(d.calls().size(), 8u);
+    EXPECT_EQ(d.calls()[3].handle, -1);
+
+    eng::RecordingAudioDevice unlimited;
+    EXPECT_EQ(unlimited.play("a", false, 1, 0, 1, 1), 0);
+    EXPECT_EQ(unlimited.play("a", false, 1, 0, 1, 1), 1);
+    unlimited.stop(0);
+    EXPECT_EQ(unlimited.play("a", false, 1, 0, 1, 1), 2);
+}
+
+}  // namespace
