@@ -1,0 +1,91 @@
+// vlGameObject.cpp — description-driven creation, scene membership and the contact box.
+#include "vlGameObject.h"
+
+#include "eng/Log.h"
+#include "vlGameObjectFactory.h"
+#include "vlGameScene.h"
+
+vlGameObject* vlGameObject::create(eng::Dictionary* description) {
+    const std::string name = description ? description->values().stringFor("type") : std::string();
+    vlGameObjectFactory::Creator creator = vlGameObjectFactory::instance().GetStrCallBacks(name);
+    if (!creator) return nullptr;  // the registry has logged the name
+    vlGameObject* object = creator();
+    if (!object) return nullptr;
+    if (!object->init(description)) {
+        // The creator handed it to the release pool already; it goes at the end of the frame.
+        eng::log("vlGameObject init failed for type: %s", name.c_str());
+        return nullptr;
+    }
+    object->type = name;
+    return object;
+}
+
+vlGameObject::~vlGameObject() {
+    if (description) description->release();
+    description = nullptr;
+}
+
+bool vlGameObject::init(eng::Dictionary* dict) {
+    if (!eng::Node::init()) return false;
+    if (dict) dict->retain();
+    if (description) description->release();  // initialised again: keep only the new one
+    description = dict;
+    if (!dict) return true;
+    if (const eng::ValueArray* events = dict->values().arrayFor("events")) {
+        for (const eng::Value& v : *events) listenEventType(static_cast<vlEventType>(v.asInt()), 0);
+    }
+    return true;
+}
+
+std::string vlGameObject::getType() const { return type; }
+
+void vlGameObject::recalcZ() {}
+
+void vlGameObject::addToScene(vlGameScene* gameScene, int z) {
+    scene = gameScene;
+    if (gameScene) gameScene->addChild(this, z);
+}
+
+void vlGameObject::addToGameObject(vlGameObject* parent, int z) {
+    if (!parent) return;
+    scene = parent->scene;
+    parent->addChild(this, z);
+}
+
+void vlGameObject::intersectWithObject(vlGameObject*) {}
+
+void vlGameObject::update(float) {}
+
+void vlGameObject::setPosition(const eng::Vec2& position) {
+    eng::Node::setPosition(position);
+    recalcZ();
+}
+
+eng::Vec2 vlGameObject::worldScale() const {
+    eng::Vec2 s(1, 1);
+    for (const eng::Node* n = this; n; n = n->getParent()) {
+        s.x *= n->getScaleX();
+        s.y *= n->getScaleY();
+    }
+    return s;
+}
+
+eng::Rect vlGameObject::boxWithAnchorY(float anchorY) const {
+    const eng::Vec2 s = worldScale();
+    const eng::Vec2 o = getWorldOrigin();
+    const eng::Size& content = getContentSize();
+    const float w = s.x * content.width, h = s.y * content.height;
+    eng::Rect box(o.x + w * (getAnchorPoint().x - 0.5f), o.y - h * anchorY, w, h);
+    // A mirrored ancestor gives a negative size: keep the same span with a positive size.
+    if (box.size.width < 0) {
+        box.origin.x += box.size.width;
+        box.size.width = -box.size.width;
+    }
+    if (box.size.height < 0) {
+        box.origin.y += box.size.height;
+        box.size.height = -box.size.height;
+    }
+    return box;
+}
+
+eng::Rect vlGameObject::getBoundingBox() const { return boxWithAnchorY(getAnchorPoint().y); }

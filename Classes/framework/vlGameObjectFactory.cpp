@@ -1,0 +1,7 @@
+// vlGameObjectFactory.cpp — the game-object registry singleton.
+#include "vlGameObjectFactory.h"
+
+vlGameObjectFactory& vlGameObjectFactory::instance() {
+    static vlGameObjectFactory factory;
+    return factory;
+}

@@ -1,0 +1,115 @@
+// vlGameScene.cpp — the scene step, the sweep, admission and the contact test.
+#include "vlGameScene.h"
+
+#include <algorithm>  // find
+
+#include "eng/Ref.h"
+#include "vlGameObject.h"
+
+vlGameScene* vlGameScene::create() {
+    auto* scene = new vlGameScene();
+    scene->init();
+    return eng::autoreleased(scene);
+}
+
+vlGameScene::vlGameScene() {
+    // Menus and dialogs pushed over the battle leave it on screen.
+    hideWhenCovered = false;
+}
+
+// The arrays hold no references: the objects go with the node tree.
+vlGameScene::~vlGameScene() = default;
+
+void vlGameScene::addGameObject(vlGameObject* object, int z) {
+    if (!object) return;
+    object->addToScene(this, z);
+    pendingObjects.push_back(object);
+}
+
+void vlGameScene::addGameObject(vlGameObject* object) { addGameObject(object, 1); }
+
+void vlGameScene::addGameObjectToObj(vlGameObject* object, vlGameObject* parent, int z) {
+    if (!object || !parent) return;
+    object->addToGameObject(parent, z);
+    pendingObjects.push_back(object);
+}
+
+void vlGameScene::gameObjectMoved(vlGameObject* object) {
+    if (!object) return;
+    // Contact handlers may destroy objects (skipped from then on) or add new ones (they wait
+    // in pendingObjects), so the length is read afresh and nothing is removed meanwhile.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        vlGameObject* other = objects[i];
+        if (other == object || other->isDestroyed() || object->isDestroyed()) continue;
+        const eng::Rect a = object->getBoundingBox();
+        const eng::Rect b = other->getBoundingBox();
+        if (a.size.width == 0 || a.size.height == 0 || b.size.width == 0 || b.size.height == 0) continue;
+        if (!a.intersectsRect(b)) continue;
+        object->intersectWithObject(other);
+        other->intersectWithObject(object);
+    }
+}
+
+eng::Vec2 vlGameScene::percentCoordToWorldCoord(eng::Vec2 p) const {
+    return eng::Vec2(p.x * worldSize.width / 100, p.y * worldSize.height / 100);
+}
+
+void vlGameScene::update(float dt) {
+    gameTime += dt;
+    // Additions during the walk go to pendingObjects, removals wait for the sweep: `objects`
+    // does not change while it is walked.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        vlGameObject* object = objects[i];
+        if (!object->isDestroyed()) object->update(dt);
+    }
+    sweep();
+    // Admit, in order of addition.
+    objects.insert(objects.end(), pendingObjects.begin(), pendingObjects.end());
+    pendingObjects.clear();
+}
+
+namespace {
+// Every game object drawn somewhere under `node`.
+void collectObjectsUnder(eng::Node* node, std::vector<vlGameObject*>& out) {
+    for (eng::Node* child : node->getChildren()) {
+        if (auto* object = dynamic_cast<vlGameObject*>(child)) out.push_back(object);
+        collectObjectsUnder(child, out);
+    }
+}
+}  // namespace
+
+void vlGameScene::sweep() {
+    bool any = false;
+    for (vlGameObject* object : objects) any = any || object->isDestroyed();
+    if (!any) return;
+    // Game objects drawn under a destroyed one are deleted with it: take them out of both
+    // lists in the same sweep, so no list is left pointing at a deleted object.
+    std::vector<vlGameObject*> underDestroyed;
+    for (vlGameObject* object : objects) {
+        if (object->isDestroyed()) collectObjectsUnder(object, underDestroyed);
+    }
+    for (vlGameObject* object : underDestroyed) object->destroy();
+    // Hold every leaving object until all are detached, so detaching one never deletes
+    // another that is still to be detached.
+    std::vector<eng::RefPtr<vlGameObject>> leaving;
+    size_t kept = 0;
+    for (vlGameObject* object : objects) {
+        if (object->isDestroyed()) {
+            leaving.emplace_back(object);
+        } else {
+            objects[kept++] = object;
+        }
+    }
+    objects.resize(kept);
+    kept = 0;
+    for (vlGameObject* object : pendingObjects) {
+        if (std::find(underDestroyed.begin(), underDestroyed.end(), object) != underDestroyed.end()) {
+            leaving.emplace_back(object);
+        } else {
+            pendingObjects[kept++] = object;
+        }
+    }
+    pendingObjects.resize(kept);
+    for (const auto& object : leaving) object->removeFromParentAndCleanup(true);
+    leaving.clear();  // the last references usually go here
+}

@@ -1,0 +1,65 @@
+// vlGameScene.h — a screen that owns, steps, sweeps and contact-tests game objects.
+//
+// Each step advances the scene clock, steps the live objects in arrival order, sweeps the
+// destroyed ones (detached with clean-up, the others keep their order) and admits the objects
+// added meanwhile, so additions and removals never disturb the walk in progress. The arrays
+// hold plain pointers: an object lives because it is a child in the node tree.
+// Depends on vlView (ui), vlEventListener and vlGameObject.
+#pragma once
+
+#include <vector>
+
+#include "eng/Types.h"
+#include "vlEventListener.h"
+#include "vlView.h"
+
+class vlGameObject;
+class vlAStarPathFinder;
+
+/// The base of the battle scene.
+class vlGameScene : public vlView, public vlEventListener {
+public:
+    /// A new, empty, autoreleased scene.
+    static vlGameScene* create();
+    vlGameScene();
+    ~vlGameScene() override;
+
+    // Both initialisations stay reachable: the plain one (a scene built in code) and the
+    // view's one from a description.
+    using eng::Node::init;
+    using vlView::init;
+
+    /// Adds `object` to the scene with drawing order `z`; it is stepped from the next step on.
+    void addGameObject(vlGameObject* object, int z);
+    /// The same with drawing order 1.
+    void addGameObject(vlGameObject* object);
+    /// Adds `object` drawn as `parent`'s child; the scene steps and tests it like any other.
+    void addGameObjectToObj(vlGameObject* object, vlGameObject* parent, int z);
+    /// Contact test of a moved object against every live object of the scene.
+    void gameObjectMoved(vlGameObject* object);
+    /// (p.x × world width / 100, p.y × world height / 100).
+    eng::Vec2 percentCoordToWorldCoord(eng::Vec2 p) const;
+    /// Advances the clock by dt, steps, sweeps and admits.
+    void update(float dt) override;
+
+    /// The scene clock in seconds.
+    float getGameTime() const { return gameTime; }
+    void setWorldSize(const eng::Size& size) { worldSize = size; }
+    const eng::Size& getWorldSize() const { return worldSize; }
+    vlAStarPathFinder* getPathFinder() const { return pathFinder; }
+    void setPathFinder(vlAStarPathFinder* finder) { pathFinder = finder; }
+    /// The stepped objects, in arrival order.
+    const std::vector<vlGameObject*>& getObjects() const { return objects; }
+    /// The objects added since the last step.
+    const std::vector<vlGameObject*>& getPendingObjects() const { return pendingObjects; }
+
+protected:
+    /// Detaches the destroyed objects (and the game objects drawn under them) with clean-up.
+    void sweep();
+
+    std::vector<vlGameObject*> pendingObjects;  // not owned
+    vlAStarPathFinder* pathFinder = nullptr;    // not owned
+    eng::Size worldSize;
+    std::vector<vlGameObject*> objects;  // not owned
+    float gameTime = 0;
+};

@@ -1,0 +1,412 @@
+// Game scene and game objects: the step with its sweep and admission, contacts, bounding
+// boxes, percentage coordinates and creation from descriptions.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "eng/FrameDriver.h"
+#include "eng/Log.h"
+#include "eng/Node.h"
+#include "eng/Ref.h"
+#include "eng/Value.h"
+#include "vlEventManager.h"
+#include "vlGameObject.h"
+#include "vlGameObjectFactory.h"
+#include "vlGameScene.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// A game object that writes its steps and contacts into a trace.
+class Probe : public vlGameObject {
+public:
+    static Probe* make(const std::string& name, Trace* trace) {
+        auto* p = new Probe();
+        p->init(nullptr);
+        p->name = name;
+        p->trace = trace;
+        return eng::autoreleased(p);
+    }
+    ~Probe() override {
+        if (deleted) *deleted = true;
+    }
+    void update(float dt) override {
+        if (trace) trace->push_back(name + " step");
+        if (onStep) onStep(dt);
+    }
+    void intersectWithObject(vlGameObject* other) override {
+        if (trace) trace->push_back(name + " meets " + static_cast<Probe*>(other)->name);
+        if (onMeet) onMeet(other);
+    }
+    bool handleEvent(vlEvent* e) override {
+        if (trace) trace->push_back(name + " hears " + std::to_string(e->type));
+        return false;
+    }
+    void recalcZ() override { ++recalcs; }
+
+    std::string name;
+    Trace* trace = nullptr;
+    bool* deleted = nullptr;
+    int recalcs = 0;
+    std::function<void(float)> onStep;
+    std::function<void(vlGameObject*)> onMeet;
+};
+
+std::vector<std::string> namesOf(const std::vector<vlGameObject*>& list) {
+    std::vector<std::string> names;
+    for (vlGameObject* o : list) names.push_back(static_cast<Probe*>(o)->name);
+    return names;
+}
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setLogToStderr(false);
+        scene = vlGameScene::create();
+        ASSERT_TRUE(scene);
+    }
+    void TearDown() override {
+        scene.reset();
+        eng::AutoreleasePool::instance().drain();
+        eng::setLogToStderr(true);
+    }
+    Probe* add(const std::string& name, int z = 1) {
+        Probe* p = Probe::make(name, &trace);
+        scene->addGameObject(p, z);
+        return p;
+    }
+    // One frame: the scene's step, then the end-of-frame release.
+    void frame(float dt = 1.0f / 60) {
+        scene->update(dt);
+        eng::AutoreleasePool::instance().drain();
+    }
+
+    eng::RefPtr<vlGameScene> scene;
+    Trace trace;
+};
+
+TEST_F(GameSceneTest, AddedObjectsAreChildrenWaitingForTheNextStep) {
+    Probe* a = add("a", 5);
+    Probe* b = add("b");
+    EXPECT_EQ(a->getGameScene(), scene.get());
+    EXPECT_EQ(a->getParent(), scene.get());
+    EXPECT_EQ(a->getLocalZOrder(), 5);
+    EXPECT_EQ(b->getLocalZOrder(), 1) << "default drawing order";
+    EXPECT_EQ(namesOf(scene->getPendingObjects()), (Trace{"a", "b"}));
+    EXPECT_TRUE(scene->getObjects().empty());
+
+    frame();
+    EXPECT_TRUE(trace.empty()) << "admitted at the end of the step, not stepped in it";
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a", "b"}));
+    EXPECT_TRUE(scene->getPendingObjects().empty());
+
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "b step"}));
+}
+
+TEST_F(GameSceneTest, ClockAdvancesByTheStepsDt) {
+    EXPECT_FLOAT_EQ(scene->getGameTime(), 0);
+    frame(0.25f);
+    frame(0.5f);
+    EXPECT_FLOAT_EQ(scene->getGameTime(), 0.75f);
+}
+
+TEST_F(GameSceneTest, ObjectAddedDuringAStepWaitsAFrame) {
+    Probe* a = add("a");
+    add("b");
+    frame();
+    a->onStep = [&](float) {
+        if (!scene->getPendingObjects().empty()) return;
+        if (scene->getObjects().size() == 2) add("late");
+    };
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "b step"}));
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a", "b", "late"}));
+    trace.clear();
+    a->onStep = nullptr;
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "b step", "late step"}));
+}
+
+TEST_F(GameSceneTest, ObjectDestroyedInItsStepIsSweptInTheSameFrame) {
+    add("a");
+    Probe* b = add("b");
+    add("c");
+    bool bDeleted = false;
+    b->deleted = &bDeleted;
+    b->listenEventType(EventBattleReset);
+    frame();
+    b->onStep = [b](float) {
+        b->destroy();
+        b->destroy();  // twice is harmless
+    };
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "b step", "c step"}));
+    EXPECT_TRUE(bDeleted) << "detached with clean-up: the tree held the last reference";
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a", "c"}));
+    EXPECT_EQ(scene->getChildrenCount(), 2u);
+
+    trace.clear();
+    vlEventManager::instance()->sendEvent(EventBattleReset);
+    EXPECT_TRUE(trace.empty()) << "a swept object's subscriptions end with it";
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "c step"}));
+}
+
+TEST_F(GameSceneTest, DestroyedObjectStillHearsEventsUntilTheSweep) {
+    Probe* a = add("a");
+    a->listenEventType(EventBattleReset);
+    frame();
+    a->destroy();
+    vlEventManager::instance()->sendEvent(EventBattleReset);
+    EXPECT_EQ(trace, (Trace{"a hears 11"}));
+    EXPECT_EQ(a->getParent(), scene.get());
+    frame();
+    EXPECT_TRUE(scene->getObjects().empty());
+}
+
+TEST_F(GameSceneTest, DestroyedNeighboursAreSweptTogetherAndTheRestKeepOrder) {
+    Probe* objs[5];
+    const char* names[5] = {"a", "b", "c", "d", "e"};
+    for (int i = 0; i < 5; ++i) objs[i] = add(names[i]);
+    frame();
+    objs[1]->destroy();
+    objs[2]->destroy();
+    objs[4]->destroy();
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "d step"})) << "destroyed objects are not stepped";
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a", "d"}));
+}
+
+TEST_F(GameSceneTest, ObjectDestroyedBeforeAdmissionIsSweptInTheFollowingStep) {
+    Probe* a = add("a");
+    a->destroy();
+    frame();
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a"}));
+    frame();
+    EXPECT_TRUE(scene->getObjects().empty());
+    EXPECT_TRUE(trace.empty()) << "never stepped";
+}
+
+TEST_F(GameSceneTest, ObjectAddedToAnObjectIsDrawnByItAndSteppedByTheScene) {
+    Probe* parent = add("parent");
+    Probe* child = Probe::make("child", &trace);
+    scene->addGameObjectToObj(child, parent, 7);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(child->getLocalZOrder(), 7);
+    EXPECT_EQ(child->getGameScene(), scene.get());
+    frame();
+    frame();
+    EXPECT_EQ(trace, (Trace{"parent step", "child step"}));
+}
+
+TEST_F(GameSceneTest, ObjectsDrawnUnderADestroyedObjectLeaveWithIt) {
+    // Deleting the parent deletes the children it draws; no list may keep them.
+    add("before");
+    Probe* parent = add("parent");
+    Probe* child = Probe::make("child", &trace);
+    scene->addGameObjectToObj(child, parent, 0);
+    add("after");
+    frame();
+    Probe* late = Probe::make("late", &trace);
+    scene->addGameObjectToObj(late, child, 0);  // still pending when its grandparent goes
+    bool parentDeleted = false, childDeleted = false, lateDeleted = false;
+    parent->deleted = &parentDeleted;
+    child->deleted = &childDeleted;
+    late->deleted = &lateDeleted;
+    parent->destroy();
+    frame();
+    EXPECT_TRUE(parentDeleted);
+    EXPECT_TRUE(childDeleted);
+    EXPECT_TRUE(lateDeleted);
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"before", "after"}));
+    EXPECT_TRUE(scene->getPendingObjects().empty());
+    trace.clear();
+    frame();
+    EXPECT_EQ(trace, (Trace{"before step", "after step"}));
+}
+
+TEST_F(GameSceneTest, MovingAnObjectCallsRecalcZ) {
+    Probe* a = add("a");
+    a->setPosition(eng::Vec2(3, 4));
+    a->setPosition(5, 6);
+    EXPECT_EQ(a->recalcs, 2);
+    EXPECT_EQ(a->getPosition(), eng::Vec2(5, 6));
+}
+
+TEST_F(GameSceneTest, PercentCoordinatesScaleByTheWorldSize) {
+    scene->setWorldSize(eng::Size(1536, 2048));
+    EXPECT_EQ(scene->percentCoordToWorldCoord(eng::Vec2(50, 100)), eng::Vec2(768, 2048));
+    EXPECT_EQ(scene->percentCoordToWorldCoord(eng::Vec2(0, 25)), eng::Vec2(0, 512));
+}
+
+TEST_F(GameSceneTest, CoveringViewsLeaveTheSceneVisible) { EXPECT_FALSE(scene->hideWhenCovered); }
+
+// Places a probe so that its box is `box` (with anchor (0.5, 0) the box is the drawn content).
+void placeBox(Probe* p, const eng::Rect& box) {
+    p->setAnchorPoint(eng::Vec2(0.5f, 0));
+    p->setContentSize(box.size);
+    p->setPosition(box.origin + eng::Vec2(box.size.width / 2, 0));
+    ASSERT_EQ(p->getBoundingBox(), box);
+}
+
+TEST_F(GameSceneTest, ContactsAreReportedOncePerSideMovedObjectFirst) {
+    struct Case {
+        eng::Rect moved, other;
+        bool touch;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 10, 10}, true, "overlapping"},
+        {{0, 0, 10, 10}, {10, 0, 10, 10}, true, "sharing the right edge"},
+        {{0, 0, 10, 10}, {0, 10, 10, 10}, true, "sharing the top edge"},
+        {{0, 0, 10, 10}, {10, 10, 5, 5}, true, "sharing a corner"},
+        {{0, 0, 10, 10}, {10.5f, 0, 10, 10}, false, "apart"},
+        {{2, 2, 0, 5}, {0, 0, 10, 10}, false, "zero width, inside the other"},
+        {{0, 0, 10, 10}, {2, 2, 0, 5}, false, "the other has zero width"},
+        {{2, 2, 5, 0}, {0, 0, 10, 10}, false, "zero height"},
+    };
+    for (const Case& c : cases) {
+        Probe* moved = add("moved");
+        Probe* other = add("other");
+        Probe* far = add("far");
+        placeBox(moved, c.moved);
+        placeBox(other, c.other);
+        placeBox(far, {500, 500, 10, 10});
+        frame();
+        trace.clear();
+        scene->gameObjectMoved(moved);
+        const Trace expected = c.touch ? Trace{"moved meets other", "other meets moved"} : Trace{};
+        EXPECT_EQ(trace, expected) << c.what;
+        for (Probe* p : {moved, other, far}) p->destroy();
+        frame();
+        trace.clear();
+    }
+}
+
+TEST_F(GameSceneTest, ContactsSkipDestroyedAndPendingObjects) {
+    Probe* moved = add("moved");
+    Probe* gone = add("gone");
+    for (Probe* p : {moved, gone}) placeBox(p, {0, 0, 10, 10});
+    frame();
+    Probe* pending = add("pending");
+    placeBox(pending, {0, 0, 10, 10});
+    gone->destroy();
+    trace.clear();
+    scene->gameObjectMoved(moved);
+    EXPECT_TRUE(trace.empty());
+
+    moved->destroy();
+    frame();  // `pending` is admitted, the others are swept
+    Probe* fresh = add("fresh");
+    placeBox(fresh, {0, 0, 10, 10});
+    frame();
+    trace.clear();
+    scene->gameObjectMoved(fresh);
+    EXPECT_EQ(trace, (Trace{"fresh meets pending", "pending meets fresh"}));
+}
+
+TEST_F(GameSceneTest, ContactsSkipAnObjectDestroyedByAnEarlierContact) {
+    Probe* moved = add("moved");
+    Probe* b = add("b");
+    Probe* c = add("c");
+    for (Probe* p : {moved, b, c}) placeBox(p, {0, 0, 10, 10});
+    frame();
+    b->onMeet = [c](vlGameObject*) { c->destroy(); };
+    trace.clear();
+    scene->gameObjectMoved(moved);
+    EXPECT_EQ(trace, (Trace{"moved meets b", "b meets moved"}));
+}
+
+TEST_F(GameSceneTest, BoundingBoxFollowsTheAnchorAndTheScalesOfTheChain) {
+    struct Case {
+        eng::Vec2 parentPos;
+        float parentScale;
+        eng::Vec2 pos, anchor;
+        eng::Size content;
+        float scale;
+        eng::Rect expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0}, 1, {100, 200}, {0, 0}, {50, 20}, 1, {75, 200, 50, 20}, "origin (100, 200), anchor (0, 0)"},
+        // anchor (0.5, 0.5): the world origin is the bottom-left of the content
+        {{0, 0}, 1, {100, 200}, {0.5f, 0.5f}, {50, 20}, 1, {75, 180, 50, 20}, "centred anchor"},
+        {{0, 0}, 1, {100, 200}, {1, 1}, {50, 20}, 1, {75, 160, 50, 20}, "top-right anchor"},
+        // parent at (10, 20) scaled 2: the child's origin (5, 5) lands at (20, 30)
+        {{10, 20}, 2, {5, 5}, {0, 0}, {50, 20}, 1, {-30, 30, 100, 40}, "scaled parent"},
+        {{10, 20}, 2, {5, 5}, {0, 0}, {50, 20}, 0.5f, {-5, 30, 50, 20}, "scales multiply"},
+    };
+    for (const Case& c : cases) {
+        eng::RefPtr<eng::Node> holder = eng::Node::create();
+        holder->setPosition(c.parentPos);
+        holder->setScale(c.parentScale);
+        scene->addChild(holder.get());
+        Probe* p = Probe::make("p", nullptr);
+        holder->addChild(p);
+        p->setAnchorPoint(c.anchor);
+        p->setContentSize(c.content);
+        p->setScale(c.scale);
+        p->setPosition(c.pos);
+        const eng::Rect box = p->getBoundingBox();
+        EXPECT_FLOAT_EQ(box.origin.x, c.expected.origin.x) << c.what;
+        EXPECT_FLOAT_EQ(box.origin.y, c.expected.origin.y) << c.what;
+        EXPECT_FLOAT_EQ(box.size.width, c.expected.size.width) << c.what;
+        EXPECT_FLOAT_EQ(box.size.height, c.expected.size.height) << c.what;
+        EXPECT_EQ(p->boundingBox(), box);
+        scene->removeChild(holder.get());
+    }
+}
+
+TEST(GameObjectCreate, UnregisteredTypeLogsAndGivesNull) {
+    sltest::LogLines log;
+    eng::setLogToStderr(false);
+    eng::ValueDict d;
+    d.set("type", "NoSuchObjectType");
+    eng::RefPtr<eng::Dictionary> dict = eng::Dictionary::create(d);
+    EXPECT_EQ(vlGameObject::create(dict.get()), nullptr);
+    eng::setLogToStderr(true);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Error GetStrCallBacks can't find type: NoSuchObjectType"), std::string::npos)
+        << log.lines()[0];
+}
+
+// A registered type of the tests.
+class Described : public vlGameObject {
+public:
+    bool handleEvent(vlEvent* e) override {
+        heard.push_back(e->type);
+        return false;
+    }
+    std::vector<int> heard;
+};
+
+TEST(GameObjectCreate, RegisteredTypeIsInitialisedFromTheDescription) {
+    vlGameObjectFactory::instance().RegisterStrCallBacks(
+        "DescribedType", []() -> vlGameObject* { return eng::autoreleased(new Described()); });
+    eng::ValueDict d;
+    d.set("type", "DescribedType");
+    d.set("events", eng::ValueArray{eng::Value("1"), eng::Value("13")});
+    eng::RefPtr<eng::Dictionary> dict = eng::Dictionary::create(d);
+    eng::AutoreleasePool::instance().drain();
+    const unsigned before = dict->referenceCount();
+    {
+        eng::RefPtr<vlGameObject> object = vlGameObject::create(dict.get());
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->getType(), "DescribedType");
+        EXPECT_EQ(object->getDescription(), dict.get());
+        EXPECT_EQ(dict->referenceCount(), before + 1) << "the description is retained";
+        for (vlEventType t : {EventFloorLost, EventBonusEnded, EventTutorialClosed})
+            vlEventManager::instance()->sendEvent(t);
+        EXPECT_EQ(static_cast<Described*>(object.get())->heard, (std::vector<int>{1, 13}));
+        EXPECT_EQ(object->getPriority(EventFloorLost), 0);
+        eng::AutoreleasePool::instance().drain();
+    }
+    EXPECT_EQ(dict->referenceCount(), before) << "released with the object";
+}
+
+}  // namespace
