@@ -1,11 +1,11 @@
 // IoTestSupport.h — small helpers shared by the engine I/O tests.
 //
-// TempDir: a fresh folder removed at the end of the test. LogLines: every line logged while
-// it lives. EnvGuard: sets or clears environment variables and restores them afterwards.
-// FileSystemScope: restores the FileSystem's root and search paths.
+// Builds on tests/support/EngineTest.h (TempDir, LogLines): TempDir gains write(), readAll()
+// reads a file back, EnvGuard sets or clears environment variables and restores them
+// afterwards, FileSystemScope restores the FileSystem's root and search paths.
 #pragma once
 
-#include <stdlib.h>  // mkdtemp, setenv, unsetenv
+#include <stdlib.h>  // setenv, unsetenv
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,28 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 
 namespace iotest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sl-io-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using sltest::LogLines;
 
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+/// The shared temporary folder, with a helper that writes files into it.
+class TempDir : public sltest::TempDir {
+public:
+    TempDir() : sltest::TempDir("sl-io") {}
     /// Writes `content` to `name` (folders created), returns the full path.
     std::string write(const std::string& name, const std::string& content) const {
         std::string full = file(name);
@@ -44,33 +34,12 @@ public:
         std::ofstream(full, std::ios::binary) << content;
         return full;
     }
-
-private:
-    std::string path_;
 };
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class LogLines {
-public:
-    LogLines() : capture_([this](const std::string& line) { lines_.push_back(line); }) {}
-    const std::vector<std::string>& lines() const { return lines_; }
-    /// True when some line contains `part`.
-    bool contains(const std::string& part) const {
-        for (const std::string& l : lines_) {
-            if (l.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
-    eng::LogCapture capture_;
-};
 
 class EnvGuard {
 public:
