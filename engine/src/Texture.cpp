@@ -86,11 +86,14 @@ void Texture::upload(const unsigned char* rgba) {
     r.setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
 }
 
+bool Texture::hasLiveHandle() const {
+    return handle_ != 0 && renderer_ && isLiveGeneration(generation_) && graphicsContext().renderer == renderer_;
+}
+
 void Texture::freeHandle() {
     // A handle from a context that has gone died with it; freeing its number now could
     // delete an unrelated texture of the new context.
-    if (handle_ != 0 && renderer_ && isLiveGeneration(generation_) && graphicsContext().renderer == renderer_)
-        renderer_->deleteTexture(handle_);
+    if (hasLiveHandle()) renderer_->deleteTexture(handle_);
     handle_ = 0;
     renderer_ = nullptr;
 }
@@ -100,8 +103,11 @@ void Texture::setTexParameters(int minFilter, int magFilter, int wrapS, int wrap
     magFilter_ = magFilter;
     wrapS_ = wrapS;
     wrapT_ = wrapT;
-    if (handle_ != 0 && renderer_ && isLiveGeneration(generation_) && graphicsContext().renderer == renderer_)
-        renderer_->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
+    // OpenGL ES 2 samples a repeating image of another size as black.
+    auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    if ((wrapS == kGlRepeat || wrapT == kGlRepeat) && !(powerOfTwo(width_) && powerOfTwo(height_)))
+        log("Texture: %s is %dx%d; repeating needs power-of-two sizes", path_.c_str(), width_, height_);
+    if (hasLiveHandle()) renderer_->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
 }
 
 void Texture::updatePixels(const unsigned char* rgba, int width, int height) {

@@ -36,6 +36,8 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     /// Backend handle (0 headless).
     unsigned getHandle() const { return handle_; }
+    /// True when the backend texture exists in the live graphics context.
+    bool hasLiveHandle() const;
     const std::string& getPath() const { return path_; }
     /// Sets filtering and wrapping (GL enum values).
     void setTexParameters(int minFilter, int magFilter, int wrapS, int wrapT);

@@ -1,13 +1,307 @@
-// SdlPlatform.cpp — placeholder until the SDL backend lands: reports "not available".
+// SdlPlatform.cpp — the windowed backend: SDL2 window, OpenGL ES 2.0 context, input, sound.
+//
+// Sizes: the window is W × H pixels (by default the largest 3:4 portrait window inside 90 %
+// of the display's usable area); the game sees points, 768 wide unless set, the height
+// following the window's aspect, and the renderer maps points to pixels. Input: mouse and
+// touch-screen fingers share one map of small ids, so a lone mouse is always finger 0, a
+// first finger is 0 too, and a finger that lands while the mouse button is down gets the
+// next free id (they never collide). SDL's mouse events synthesised from touches are
+// ignored: the finger events already carry them. Minimise/restore and the mobile
+// background/foreground events become EnterBackground/EnterForeground; closing is Quit.
+// Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, stb_image_write, TextureCache/ProgramCache.
 #include "eng/SdlPlatform.h"
 
+#include <SDL.h>
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>  // min
+#include <climits>    // LLONG_MIN
+#include <cmath>      // floor, lround
+#include <memory>
+#include <vector>
+
+#include "eng/FrameDriver.h"
 #include "eng/Log.h"
+#include "eng/Renderer.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Texture.h"
+#include "eng/Touch.h"
+#include "gl/GlRenderer.h"
+#include "sdl/SdlAudioDevice.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 namespace eng {
 
+namespace {
+
+constexpr int kDefaultPointWidth = 768;
+constexpr long long kMouseFinger = LLONG_MIN;  // the mouse's key in the finger map
+
+// The largest window of aspect w:h (portrait 3:4 by default) inside 90 % of `area`.
+void fitWindow(const SDL_Rect& area, double aspectW, double aspectH, int& width, int& height) {
+    const double maxW = area.w * 0.9, maxH = area.h * 0.9;
+    double h = maxH, w = h * aspectW / aspectH;
+    if (w > maxW) {
+        w = maxW;
+        h = w * aspectH / aspectW;
+    }
+    width = std::max(1, int(std::floor(w)));
+    height = std::max(1, int(std::floor(h)));
+}
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform() = default;
+    ~SdlPlatform() override;
+
+    const char* name() const override { return "sdl"; }
+    bool createWindow(const WindowConfig& config) override;
+    bool hasWindow() const override { return window_ != nullptr; }
+    Size windowPoints() const override { return points_; }
+    float pixelsPerPoint() const override { return points_.width > 0 ? float(pixelW_) / points_.width : 1.0f; }
+    PlatformEvent pollEvents(FrameDriver& driver) override;
+    void present() override;
+    double now() const override;
+    void sleep(double seconds) override;
+    Renderer& renderer() override { return gl_ ? static_cast<Renderer&>(*gl_) : nullRenderer_; }
+    AudioDevice& audioDevice() override { return audio_; }
+    bool screenshot(const std::string& path) override;
+
+private:
+    void updateSizes();
+    Vec2 windowToPoints(float x, float y) const;
+    void dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at);
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> gl_;
+    NullRenderer nullRenderer_;  // until the window exists: sizes only
+    SdlAudioDevice audio_;
+    TouchIdMap fingers_;
+    bool mouseDown_ = false;
+    bool background_ = false;
+    int fixedPointW_ = 0, fixedPointH_ = 0;  // from --points; 0 = follow the window
+    int pixelW_ = 0, pixelH_ = 0;
+    Size points_{float(kDefaultPointWidth), 1024};
+};
+
+SdlPlatform::~SdlPlatform() {
+    gl_.reset();  // its GL objects go while the context is still current
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlPlatform::createWindow(const WindowConfig& config) {
+    if (window_) return true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+
+    fixedPointW_ = config.pointWidth;
+    fixedPointH_ = config.pointHeight;
+    int width = config.pixelWidth, height = config.pixelHeight;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) width = mode.w, height = mode.h;
+    } else if (width <= 0 || height <= 0) {
+        SDL_Rect area{0, 0, 1024, 768};
+        if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+            SDL_GetDisplayBounds(0, &area);
+        // With both point sizes given the window takes their aspect, so nothing is stretched.
+        const bool pointsGiven = fixedPointW_ > 0 && fixedPointH_ > 0;
+        fitWindow(area, pointsGiven ? fixedPointW_ : 3, pointsGiven ? fixedPointH_ : 4, width, height);
+    }
+    if (width <= 0 || height <= 0) width = 768, height = 1024;
+
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
+    if (!window_) {
+        log("SDL: can't open a window: %s", SDL_GetError());
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        log("SDL: can't create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
+        log("SDL: vsync not available: %s", SDL_GetError());
+    log("SDL: %s, %s (%s video)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+
+    gl_ = std::make_unique<GlRenderer>();
+    updateSizes();
+    // Whatever was made before this context (sizes only, or in a lost context) gets real
+    // GL objects now.
+    ProgramCache::instance().reloadDefaultPrograms();
+    TextureCache::instance().reloadAllTextures();
+    return true;
+}
+
+void SdlPlatform::updateSizes() {
+    SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
+    if (pixelW_ <= 0 || pixelH_ <= 0) SDL_GetWindowSize(window_, &pixelW_, &pixelH_);
+    if (gl_) gl_->setTargetSize(pixelW_, pixelH_);
+    if (fixedPointW_ > 0 && fixedPointH_ > 0) {
+        points_ = Size(float(fixedPointW_), float(fixedPointH_));
+    } else {
+        const int w = fixedPointW_ > 0 ? fixedPointW_ : kDefaultPointWidth;
+        points_ = Size(float(w), float(std::lround(double(w) * pixelH_ / std::max(1, pixelW_))));
+    }
+}
+
+Vec2 SdlPlatform::windowToPoints(float x, float y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    return Vec2(x * points_.width / float(std::max(1, w)), (float(h) - y) * points_.height / float(std::max(1, h)));
+}
+
+void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at) {
+    if (id < 0) return;
+    Touch touch(id, at);
+    std::vector<Touch*> touches{&touch};
+    driver.getTouchDispatch().dispatch(phase, touches);
+}
+
+PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return PlatformEvent::Quit;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (!background_) {
+                    background_ = true;
+                    return PlatformEvent::EnterBackground;
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (background_) {
+                    background_ = false;
+                    return PlatformEvent::EnterForeground;
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
+                    background_ = true;
+                    return PlatformEvent::EnterBackground;
+                }
+                if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                    background_) {
+                    background_ = false;
+                    return PlatformEvent::EnterForeground;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+                mouseDown_ = true;
+                dispatch(driver, TouchPhase::Began, fingers_.acquire(kMouseFinger),
+                         windowToPoints(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                // Only a pressed mouse is a finger; hovering is not a touch.
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                dispatch(driver, TouchPhase::Moved, fingers_.find(kMouseFinger),
+                         windowToPoints(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                dispatch(driver, TouchPhase::Ended, fingers_.release(kMouseFinger),
+                         windowToPoints(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions are fractions of the window, top-left origin.
+                const Vec2 at(e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height);
+                // A finger id is unique within its touch device; fold the device in.
+                const long long key = (static_cast<long long>(e.tfinger.touchId) << 20) ^ e.tfinger.fingerId;
+                if (e.type == SDL_FINGERDOWN) dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
+                else if (e.type == SDL_FINGERMOTION) dispatch(driver, TouchPhase::Moved, fingers_.find(key), at);
+                else dispatch(driver, TouchPhase::Ended, fingers_.release(key), at);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return PlatformEvent::None;
+}
+
+void SdlPlatform::present() {
+    if (!window_ || !gl_) return;
+    gl_->presentFrame(pixelW_, pixelH_);
+    SDL_GL_SwapWindow(window_);
+}
+
+double SdlPlatform::now() const {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::sleep(double seconds) {
+    if (seconds <= 0) return;
+    const double until = now() + seconds;
+    // SDL_Delay has millisecond steps; the rest is too short to matter for frame pacing.
+    if (seconds >= 0.001) SDL_Delay(Uint32(seconds * 1000.0));
+    while (now() < until && until - now() > 0.0005) SDL_Delay(0);
+}
+
+bool SdlPlatform::screenshot(const std::string& path) {
+    if (!gl_) {
+        log("Screenshot: no window");
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!gl_->readPixels(rgba, w, h)) {
+        log("Screenshot: no frame has been drawn yet");
+        return false;
+    }
+    if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        log("Screenshot: can't write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<Platform> createSdlPlatform() {
-    log("SDL platform: not available in this build");
-    return nullptr;
+    // Touches arrive as finger events; mouse events made from them are ignored by the
+    // platform, and no touch events are to be made from the mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log("SDL: video is not available: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        log("SDL: no display (%s video)", SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    return std::make_unique<SdlPlatform>();
 }
 
 }  // namespace eng

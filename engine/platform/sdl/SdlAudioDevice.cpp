@@ -1,0 +1,168 @@
+// SdlAudioDevice.cpp — sound effects on SDL2_mixer channels (see SdlAudioDevice.h).
+#include "sdl/SdlAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>  // clamp
+#include <climits>    // INT_MAX
+#include <cmath>      // lround
+
+#include "eng/Log.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kInitialChannels = 16;
+// Pitches are cached in hundredths: 1.005 and 1.004 share a copy.
+int pitchKey(float pitch) { return int(std::lround(pitch * 100.0f)); }
+
+}  // namespace
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!opened_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, resampled] : pitched_) Mix_FreeChunk(resampled.chunk);
+    for (auto& [path, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioDevice::open() {
+    if (opened_) return true;
+    if (failed_) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("Audio: can't start SDL audio: %s", SDL_GetError());
+        failed_ = true;
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // what is missing shows up when a file fails to load
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("Audio: can't open the mixer: %s", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failed_ = true;
+        return false;
+    }
+    channels_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), Channel());
+    opened_ = true;
+    return true;
+}
+
+Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
+    auto found = chunks_.find(fullPath);
+    if (found != chunks_.end()) return found->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) log("Audio: can't load %s: %s", fullPath.c_str(), Mix_GetError());
+    chunks_[fullPath] = chunk;
+    return chunk;
+}
+
+Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* source, float pitch) {
+    const auto key = std::make_pair(fullPath, pitchKey(pitch));
+    auto found = pitched_.find(key);
+    if (found != pitched_.end()) return found->second.chunk;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+        log("Audio: pitch is not supported for this output format; playing %s unchanged", fullPath.c_str());
+        return source;
+    }
+    // Linear interpolation at a step of `pitch` source frames per output frame: higher
+    // pitch, shorter sound, as a faster tape would play it.
+    const float step = float(key.second) / 100.0f;
+    const auto* in = reinterpret_cast<const int16_t*>(source->abuf);
+    const size_t frames = source->alen / (sizeof(int16_t) * size_t(channels));
+    const size_t outFrames = frames > 1 ? size_t(double(frames - 1) / step) + 1 : frames;
+    Resampled r;
+    r.samples.resize(outFrames * size_t(channels) * sizeof(int16_t));
+    auto* out = reinterpret_cast<int16_t*>(r.samples.data());
+    for (size_t f = 0; f < outFrames; ++f) {
+        const double pos = double(f) * step;
+        const size_t i0 = std::min(size_t(pos), frames - 1), i1 = std::min(i0 + 1, frames - 1);
+        const double t = pos - double(i0);
+        for (int c = 0; c < channels; ++c) {
+            const double a = in[i0 * size_t(channels) + size_t(c)], b = in[i1 * size_t(channels) + size_t(c)];
+            out[f * size_t(channels) + size_t(c)] = int16_t(std::lround(a + (b - a) * t));
+        }
+    }
+    r.chunk = Mix_QuickLoad_RAW(r.samples.data(), Uint32(r.samples.size()));
+    if (!r.chunk) {
+        log("Audio: can't make the pitched copy of %s: %s", fullPath.c_str(), Mix_GetError());
+        return source;
+    }
+    Mix_Chunk* chunk = r.chunk;
+    pitched_.emplace(key, std::move(r));  // the vector's buffer moves with it, unchanged
+    return chunk;
+}
+
+bool SdlAudioDevice::preload(const std::string& fullPath) {
+    if (!open()) return false;
+    return chunkFor(fullPath) != nullptr;
+}
+
+int SdlAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain, float volume) {
+    if (!open()) return -1;
+    Mix_Chunk* chunk = chunkFor(fullPath);
+    if (!chunk) return -1;
+    if (pitch > 0 && pitchKey(pitch) != 100) chunk = pitchedChunk(fullPath, chunk, pitch);
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel is busy: make room rather than drop the effect.
+        const int more = std::max(kInitialChannels, int(channels_.size()) * 2);
+        channels_.resize(size_t(Mix_AllocateChannels(more)), Channel());
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (channel < 0 || size_t(channel) >= channels_.size()) {
+        log("Audio: can't play %s: %s", fullPath.c_str(), Mix_GetError());
+        return -1;
+    }
+    volume_ = volume;
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    Mix_Volume(channel, int(std::lround(gain * std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = Uint8(std::lround(255.0f * (pan > 0 ? 1.0f - pan : 1.0f)));
+    const auto right = Uint8(std::lround(255.0f * (pan < 0 ? 1.0f + pan : 1.0f)));
+    Mix_SetPanning(channel, left, right);  // 255/255 removes the effect
+    const int handle = nextHandle_;
+    nextHandle_ = nextHandle_ == INT_MAX ? 0 : nextHandle_ + 1;
+    channels_[size_t(channel)] = Channel{handle, gain};
+    return handle;
+}
+
+int SdlAudioDevice::channelOf(int handle) const {
+    if (handle < 0) return -1;
+    for (size_t c = 0; c < channels_.size(); ++c)
+        if (channels_[c].handle == handle) return int(c);
+    return -1;
+}
+
+void SdlAudioDevice::stop(int handle) {
+    const int channel = channelOf(handle);
+    if (channel < 0) return;  // stale: the channel now belongs to another play, or never did
+    Mix_HaltChannel(channel);
+    channels_[size_t(channel)].handle = -1;
+}
+
+bool SdlAudioDevice::isPlaying(int handle) const {
+    const int channel = channelOf(handle);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+int SdlAudioDevice::channelVolume(int handle) const {
+    const int channel = channelOf(handle);
+    return channel >= 0 ? Mix_Volume(channel, -1) : -1;
+}
+
+void SdlAudioDevice::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!opened_) return;
+    for (size_t c = 0; c < channels_.size(); ++c) {
+        if (channels_[c].handle < 0 || !Mix_Playing(int(c))) continue;
+        Mix_Volume(int(c), int(std::lround(channels_[c].gain * volume_ * MIX_MAX_VOLUME)));
+    }
+}
+
+}  // namespace eng
