@@ -147,7 +147,12 @@ def bigbomber_flight():
         x += amp * engine(n, f, rng, rough=0.0)
     x += 0.5 * band_noise(n, 40, 700, rng, tilt=0.5)
     wobble = 1 + 0.12 * np.sin(2 * np.pi * tt(n) * 2 / T)  # two swells per loop
-    return finish(lowpass(x * wobble, 1800), loop=True)
+    x = lowpass(x * wobble, 1800)
+    # Start the loop where the wave is quiet and calm: the file begins and ends against the
+    # encoder's silent padding, and a soft joint there codes without a click.
+    calm = np.abs(x) + 4 * np.abs(x - np.roll(x, 1)) + 2 * np.abs(np.roll(x, -1) - x)
+    calm = np.convolve(calm, np.ones(64) / 64, mode="same")
+    return finish(np.roll(x, -int(np.argmin(calm))), loop=True)
 
 
 def flyby(dur, base, seed, blades=3, bright=2000, rough=0.35):

@@ -1,0 +1,197 @@
+// ContentFilesTest.cpp — every asset the game names exists under a search path, names are
+// unique across the folders, every property list parses, every PNG really decodes, and the
+// pictures that replace each other at run time share a size.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <map>
+
+#include "ContentKit.h"
+#include "eng/Texture.h"
+
+namespace {
+
+using namespace contentkit;
+
+const fs::path kContent = SL_CONTENT_DIR;
+const fs::path kSource = SL_SOURCE_DIR;
+
+class ContentFiles : public ::testing::Test {
+protected:
+    void SetUp() override { useRealContent(); }
+};
+
+// Names the game builds from a prefix and a number or a language code, so they never appear
+// whole in the code; and the pictures, sounds and effects every battle needs.
+std::vector<std::string> composedAndBattleNames() {
+    std::vector<std::string> names;
+    auto series = [&](const std::string& prefix, int from, int to, const std::string& ext) {
+        for (int i = from; i <= to; ++i) names.push_back(prefix + std::to_string(i) + ext);
+    };
+    series("level0", 1, 5, ".png");  // middle house floors, 05 on top
+    series("level1", 1, 4, ".png");  // side house floors, 14 on top
+    series("pile0", 1, 5, ".png");
+    series("thrash0", 1, 3, ".png");
+    series("flash0", 1, 3, ".png");
+    series("smoke0", 1, 2, ".png");
+    series("balloon0", 1, 2, ".png");
+    series("cloud0", 1, 3, ".png");
+    series("air_boom_0", 1, 3, ".mp3");
+    series("gun_shoot_0", 1, 2, ".mp3");
+    series("house_explosion_0", 1, 2, ".mp3");
+    series("bomb_flight_0", 1, 2, ".mp3");
+    series("fighter_flight_0", 1, 2, ".mp3");
+    series("machine_gun_0", 1, 2, ".mp3");
+    for (const char* shader : {"colorTone", "pixelLighting"}) {
+        names.push_back(std::string(shader) + "_vert.glsl");
+        names.push_back(std::string(shader) + "_frag.glsl");
+    }
+    for (const char* n : {"sky.png", "bottom.png", "town.png", "station.png", "projector.png", "ray.png",
+                          "circle.png", "hedg.png", "gun_spot.png", "gun_off.png", "gun_on_01.png", "gun_on_02.png",
+                          "big_bomber.png", "bomber.png", "diving_bomber01.png", "diving_bomber02.png",
+                          "fighter01.png", "fighter02.png", "fighter11.png", "fighter12.png", "bomb.png", "box.png",
+                          "b_lens.png", "b_time.png", "b_fighter.png", "b_target.png", "b_shield.png",
+                          "b_cannon.png", "b_bomb.png", "b_pluse.png", "loader.png", "sound_on.png",
+                          "sound_off.png", "nullImg.png", "persTest.png", "bigbomber_flight.mp3",
+                          "bomber_crash.mp3", "bomber_flight.mp3", "bomber_whipped.mp3",
+                          "diving_bomber_flight_01.mp3", "diving_bomber_flight_02.mp3", "fighter_crash.mp3",
+                          "click.mp3", "enemyDeath.mp3", "tracers.plist", "smokeBly.plist",
+                          "smokeHouseBang.plist", "thrash.plist", "smokeBulletBang.plist", "smokeBonusBang.plist",
+                          "STENCIL.ttf", "applicationSettings.plist", "localization.plist"})
+        names.push_back(n);
+    return names;
+}
+
+std::vector<std::string> shippedLanguages() {
+    std::vector<std::string> codes;
+    const eng::ValueDict settings = eng::PropertyList::readDictionary((kContent / "data/applicationSettings.plist").string());
+    if (const eng::ValueArray* list = settings.arrayFor("localization"))
+        for (const auto& v : *list) codes.push_back(v.asString());
+    return codes;
+}
+
+TEST_F(ContentFiles, EveryNameWrittenInTheGameExists) {
+    std::map<std::string, std::string> wanted;  // name → where it was written
+    for (const auto& src : filesUnder(kSource / "Classes", {".cpp", ".h"}))
+        for (const auto& lit : stringLiterals(readText(src)))
+            if (isAssetName(lit)) wanted.emplace(lit, fs::relative(src, kSource).string());
+    ASSERT_FALSE(wanted.empty()) << "no asset names found in Classes/: the scan is broken";
+    for (const auto& [name, where] : wanted)
+        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name << " (written in " << where << ")";
+}
+
+TEST_F(ContentFiles, EveryNameInTheContentsOwnDescriptionsExists) {
+    size_t checked = 0;
+    for (const auto& plist : filesUnder(kContent, {".plist"})) {
+        const auto value = eng::PropertyList::readFile(plist.string());
+        if (!value) continue;  // reported by the parsing test
+        std::vector<std::string> strings;
+        collectStrings(*value, strings);
+        for (const auto& s : strings) {
+            if (!isAssetName(s)) continue;
+            ++checked;
+            EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(s).empty())
+                << s << " (named in " << fs::relative(plist, kContent).string() << ")";
+        }
+    }
+    // The particle definitions name their textures, so there is always something to check.
+    EXPECT_GT(checked, 0u);
+}
+
+TEST_F(ContentFiles, ComposedAndBattleNamesExist) {
+    std::vector<std::string> names = composedAndBattleNames();
+    const std::vector<std::string> codes = shippedLanguages();
+    ASSERT_FALSE(codes.empty());
+    for (const auto& code : codes) names.push_back("start_" + code + ".png");  // the main menu's start button
+    for (const auto& name : names) EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name;
+}
+
+TEST_F(ContentFiles, BareNamesAreUniqueAcrossTheSearchPaths) {
+    // A name found in two folders would hide one of the files behind the search order.
+    std::map<std::string, std::string> seen;
+    for (const auto& f : filesUnder(kContent)) {
+        const std::string rel = fs::relative(f, kContent).string();
+        auto [it, fresh] = seen.emplace(f.filename().string(), rel);
+        EXPECT_TRUE(fresh) << f.filename() << " is both " << it->second << " and " << rel;
+    }
+}
+
+TEST_F(ContentFiles, EveryPropertyListParsesToADictionary) {
+    const auto plists = filesUnder(kContent, {".plist"});
+    ASSERT_FALSE(plists.empty());
+    for (const auto& p : plists) {
+        const auto value = eng::PropertyList::readFile(p.string());
+        ASSERT_TRUE(value.has_value()) << p;
+        EXPECT_TRUE(value->isDict()) << p;
+        EXPECT_FALSE(value->asDict().empty()) << p;
+    }
+}
+
+TEST_F(ContentFiles, ParticleDefinitionsHaveALifeAndSomethingToEmit) {
+    for (const char* name : {"tracers.plist", "smokeBly.plist", "smokeHouseBang.plist", "thrash.plist",
+                             "smokeBulletBang.plist", "smokeBonusBang.plist"}) {
+        const eng::ValueDict d = eng::PropertyList::readDictionary(eng::FileSystem::instance().fullPathFor(name));
+        SCOPED_TRACE(name);
+        EXPECT_GT(d.floatFor("life"), 0.0f);
+        EXPECT_GT(d.floatFor("emissionRate"), 0.0f);
+        EXPECT_GT(d.intFor("maxParticles"), 0);
+        EXPECT_TRUE(isAssetName(d.stringFor("texture")));
+        // A one-shot burst must end so that it can remove itself; only the burning trail,
+        // which leaves with its aircraft, may run forever.
+        if (std::string(name) != "smokeBly.plist") {
+            EXPECT_GT(d.floatFor("duration"), 0.0f);
+        }
+    }
+}
+
+TEST_F(ContentFiles, EveryPngDecodesToTheSizeItsHeaderGives) {
+    const auto pngs = filesUnder(kContent, {".png"});
+    ASSERT_FALSE(pngs.empty());
+    for (const auto& p : pngs) {
+        int hw = 0, hh = 0;
+        ASSERT_TRUE(eng::readPngSize(p.string(), hw, hh)) << p;
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(p.string().c_str(), &w, &h, &n, 4);
+        ASSERT_NE(pixels, nullptr) << p << ": " << stbi_failure_reason();
+        // A picture that is transparent everywhere would show nothing: a broken generator.
+        bool ink = false;
+        for (int i = 0; i < w * h && !ink; ++i) ink = pixels[i * 4 + 3] != 0;
+        stbi_image_free(pixels);
+        EXPECT_EQ(w, hw) << p;
+        EXPECT_EQ(h, hh) << p;
+        EXPECT_GT(w, 0) << p;
+        EXPECT_TRUE(ink) << p << " is fully transparent";
+    }
+}
+
+// Pictures that the game swaps on one sprite (a texture change keeps the sprite's place and
+// anchor), floors that stack by the height of the floor below, and the start buttons that
+// replace each other by language must agree in size, or the swap jumps.
+TEST_F(ContentFiles, PicturesThatReplaceEachOtherShareASize) {
+    auto size = [](const std::string& name) {
+        int w = 0, h = 0;
+        eng::readPngSize(eng::FileSystem::instance().fullPathFor(name), w, h);
+        return std::pair<int, int>(w, h);
+    };
+    const std::vector<std::vector<std::string>> sameSize = {
+        {"gun_off.png", "gun_on_01.png", "gun_on_02.png"},
+        {"fighter01.png", "fighter02.png"},
+        {"fighter11.png", "fighter12.png"},
+        {"sound_on.png", "sound_off.png"},
+        {"flash01.png", "flash02.png", "flash03.png"},
+        {"smoke01.png", "smoke02.png"},
+    };
+    for (const auto& group : sameSize)
+        for (const auto& name : group) EXPECT_EQ(size(name), size(group.front())) << name << " vs " << group.front();
+    std::vector<std::string> starts;
+    for (const auto& code : shippedLanguages()) starts.push_back("start_" + code + ".png");
+    for (const auto& name : starts) EXPECT_EQ(size(name), size(starts.front())) << name;
+    for (const char* floor : {"level02.png", "level03.png", "level04.png", "level05.png"})
+        EXPECT_EQ(size(floor).second, size("level01.png").second) << floor;
+    for (const char* floor : {"level12.png", "level13.png", "level14.png"})
+        EXPECT_EQ(size(floor).second, size("level11.png").second) << floor;
+}
+
+}  // namespace
