@@ -24,14 +24,21 @@ bool readFieldType(const std::string& d, size_t& pos, ParamKind& kind) {
             kind = ParamKind::Int;
             ++pos;
             return true;
-        case 'Z': case 'B': case 'C': case 'S': case 'J': case 'F': case 'D':
+        case 'Z':
+        case 'B':
+        case 'C':
+        case 'S':
+        case 'J':
+        case 'F':
+        case 'D':
             kind = ParamKind::Other;
             ++pos;
             return true;
         case 'L': {
             size_t end = d.find(';', pos);
             if (end == std::string::npos || end == pos + 1) return false;
-            kind = d.compare(pos, end + 1 - pos, "Ljava/lang/String;") == 0 ? ParamKind::String : ParamKind::Other;
+            kind = d.compare(pos, end + 1 - pos, "Ljava/lang/String;") == 0 ? ParamKind::String
+                                                                            : ParamKind::Other;
             pos = end + 1;
             return true;
         }
@@ -78,8 +85,8 @@ void HostCalls::registerMethod(const std::string& className, const std::string& 
     auto key = std::make_tuple(className, methodName, descriptor);
     if (!method) {
         // An empty function would throw when called; registering one removes the method.
-        log("HostCalls: %s.%s%s registered without a function; removed", className.c_str(), methodName.c_str(),
-            descriptor.c_str());
+        log("HostCalls: %s.%s%s registered without a function; removed", className.c_str(),
+            methodName.c_str(), descriptor.c_str());
         methods_.erase(key);
         return;
     }
@@ -106,8 +113,8 @@ bool HostCalls::callStatic(const std::string& className, const std::string& meth
         return false;
     }
     if (!argumentsMatch(descriptor, args)) {
-        log("HostCalls: %s.%s%s refused: the %zu arguments do not match", className.c_str(), methodName.c_str(),
-            descriptor.c_str(), args.size());
+        log("HostCalls: %s.%s%s refused: the %zu arguments do not match", className.c_str(),
+            methodName.c_str(), descriptor.c_str(), args.size());
         return false;
     }
     // A copy: the method may register or clear methods while it runs.

@@ -133,7 +133,8 @@ struct KeyValueStore::Impl {
             !exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
             return sqlite3_errcode(db);
         }
-        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &get, nullptr) != SQLITE_OK ||
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &get, nullptr) !=
+                SQLITE_OK ||
             sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &put,
                                nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) != SQLITE_OK) {
@@ -307,7 +308,9 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     return impl_->read(key, text) ? text : defaultValue;
 }
 
-void KeyValueStore::setBool(const std::string& key, bool value) { impl_->write(key, value ? "true" : "false"); }
+void KeyValueStore::setBool(const std::string& key, bool value) {
+    impl_->write(key, value ? "true" : "false");
+}
 
 void KeyValueStore::setInt(const std::string& key, int value) { impl_->write(key, std::to_string(value)); }
 

@@ -143,15 +143,12 @@ LanguageType languageFromLocale(const std::string& locale) {
         lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     static const std::map<std::string, LanguageType> table = {
-        {"c", LanguageType::English},        {"posix", LanguageType::English},
-        {"en", LanguageType::English},       {"zh", LanguageType::Chinese},
-        {"fr", LanguageType::French},        {"it", LanguageType::Italian},
-        {"de", LanguageType::German},        {"es", LanguageType::Spanish},
-        {"nl", LanguageType::Dutch},         {"ru", LanguageType::Russian},
-        {"ko", LanguageType::Korean},        {"ja", LanguageType::Japanese},
-        {"hu", LanguageType::Hungarian},     {"pt", LanguageType::Portuguese},
-        {"ar", LanguageType::Arabic},        {"nb", LanguageType::Norwegian},
-        {"no", LanguageType::Norwegian},     {"nn", LanguageType::Norwegian},
+        {"c", LanguageType::English},    {"posix", LanguageType::English}, {"en", LanguageType::English},
+        {"zh", LanguageType::Chinese},   {"fr", LanguageType::French},     {"it", LanguageType::Italian},
+        {"de", LanguageType::German},    {"es", LanguageType::Spanish},    {"nl", LanguageType::Dutch},
+        {"ru", LanguageType::Russian},   {"ko", LanguageType::Korean},     {"ja", LanguageType::Japanese},
+        {"hu", LanguageType::Hungarian}, {"pt", LanguageType::Portuguese}, {"ar", LanguageType::Arabic},
+        {"nb", LanguageType::Norwegian}, {"no", LanguageType::Norwegian},  {"nn", LanguageType::Norwegian},
         {"pl", LanguageType::Polish},
     };
     auto it = table.find(lang);

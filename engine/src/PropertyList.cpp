@@ -7,8 +7,8 @@
 // Depends on: pugixml; eng/FileSystem for reading; eng/Log.
 #include "eng/PropertyList.h"
 
-#include <cstdarg>      // fail() is printf-style
-#include <cstdio>       // vsnprintf
+#include <cstdarg>  // fail() is printf-style
+#include <cstdio>   // vsnprintf
 
 #include <pugixml.hpp>  // the XML parser
 
@@ -106,11 +106,13 @@ public:
             ValueDict dict;
             pugi::xml_node child = nextElement(node.first_child());
             while (child) {
-                if (std::string(child.name()) != "key") return fail("<%s> where a <key> was expected", child.name());
+                if (std::string(child.name()) != "key")
+                    return fail("<%s> where a <key> was expected", child.name());
                 std::string key = textOf(child);
                 pugi::xml_node valueNode = nextElement(child.next_sibling());
                 if (!valueNode) return fail("key \"%s\" has no value", key.c_str());
-                if (std::string(valueNode.name()) == "key") return fail("key \"%s\" has no value", key.c_str());
+                if (std::string(valueNode.name()) == "key")
+                    return fail("key \"%s\" has no value", key.c_str());
                 Value value;
                 if (!read(valueNode, value, depth + 1)) return false;
                 dict.set(key, std::move(value));

@@ -7,12 +7,12 @@
 // Depends on: the C library (strtol, strtof_l); eng/Ref for Dictionary.
 #include "eng/Value.h"
 
-#include <cctype>   // isspace
-#include <cmath>    // isfinite
-#include <climits>  // INT_MIN, INT_MAX
-#include <clocale>  // the "C" locale for number parsing
-#include <cstdlib>  // strtol, strtof_l
-#include <locale.h> // newlocale, locale_t
+#include <locale.h>  // newlocale, locale_t
+#include <cctype>    // isspace
+#include <climits>   // INT_MIN, INT_MAX
+#include <clocale>   // the "C" locale for number parsing
+#include <cmath>     // isfinite
+#include <cstdlib>   // strtol, strtof_l
 
 namespace eng {
 
@@ -69,7 +69,9 @@ struct BraceReader {
         p = end;
         return true;
     }
-    bool pair(float& a, float& b) { return expect('{') && number(a) && expect(',') && number(b) && expect('}'); }
+    bool pair(float& a, float& b) {
+        return expect('{') && number(a) && expect(',') && number(b) && expect('}');
+    }
     bool atEnd() {
         skipSpaces();
         return *p == '\0';
@@ -208,7 +210,8 @@ Size sizeFromString(const std::string& text) {
 Rect rectFromString(const std::string& text) {
     BraceReader r{text.c_str()};
     float x = 0, y = 0, w = 0, h = 0;
-    if (!(r.expect('{') && r.pair(x, y) && r.expect(',') && r.pair(w, h) && r.expect('}')) || !r.atEnd()) return {};
+    if (!(r.expect('{') && r.pair(x, y) && r.expect(',') && r.pair(w, h) && r.expect('}')) || !r.atEnd())
+        return {};
     return {x, y, w, h};
 }
 

@@ -131,7 +131,7 @@ TEST_F(AudioTest, AStaleIdDoesNotStopANewerEffectOnTheSameChannel) {
     unsigned first = audio.playEffect("engine.mp3", true);   // channel 0
     unsigned second = audio.playEffect("engine.mp3", true);  // channel 1
     audio.stopEffect(first);
-    unsigned third = audio.playEffect("click.mp3", true);    // channel 0 again
+    unsigned third = audio.playEffect("click.mp3", true);  // channel 0 again
     ASSERT_EQ(callsOf(Kind::Play).back().handle, callsOf(Kind::Play).front().handle);
     device.clearCalls();
 

@@ -23,7 +23,8 @@ protected:
         root = dir.file("content");
         fs.setContentRoot(root);
         fs.clearSearchPaths();
-        for (const char* p : {"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"}) fs.addSearchPath(p);
+        for (const char* p : {"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"})
+            fs.addSearchPath(p);
     }
 
     iotest::FileSystemScope restore;
@@ -33,6 +34,7 @@ protected:
 };
 
 TEST_F(FileSystemTest, SearchPathsAreTriedInOrderThenTheRoot) {
+    // clang-format off
     struct Case {
         const char* name;
         std::string expected;
@@ -48,6 +50,7 @@ TEST_F(FileSystemTest, SearchPathsAreTriedInOrderThenTheRoot) {
         {"folder.png", ""},  // a folder is not a file
         {"", ""},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(fs.fullPathFor(c.name), c.expected) << c.name;
 }
 

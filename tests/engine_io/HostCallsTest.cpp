@@ -21,7 +21,8 @@ protected:
         calls.registerMethod(kGaming, "authenticateLocalUser", "()V", record("authenticate", true));
         calls.registerMethod(kSocial, "isLoginFB", "()Z", record("isLoginFB", true));
         calls.registerMethod(kSocial, "isLoginVK", "()Z", record("isLoginVK", false));
-        calls.registerMethod(kSocial, "postFB", "(Ljava/lang/String;Ljava/lang/String;)V", record("postFB", false));
+        calls.registerMethod(kSocial, "postFB", "(Ljava/lang/String;Ljava/lang/String;)V",
+                             record("postFB", false));
     }
     void TearDown() override { calls.clear(); }
 
@@ -37,6 +38,7 @@ protected:
 };
 
 TEST_F(HostCallsTest, CallsAreFoundOrRefusedWithoutCallingAnything) {
+    // clang-format off
     struct Case {
         const char* cls;
         const char* method;
@@ -62,6 +64,7 @@ TEST_F(HostCallsTest, CallsAreFoundOrRefusedWithoutCallingAnything) {
         {kGaming, "reportScore", "(Ljava/lang/String;I)V", {std::string("b")}, false, nullptr, "do not match"},
         {kGaming, "authenticateLocalUser", "()V", {int32_t{3}}, false, nullptr, "do not match"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         seen.clear();
         iotest::LogLines log;
@@ -92,7 +95,8 @@ TEST_F(HostCallsTest, LookupByClassMethodAndDescriptor) {
     EXPECT_EQ(calls.findStaticMethod(kGaming, "postFB", "(Ljava/lang/String;Ljava/lang/String;)V"), nullptr);
 
     // One name, two descriptors: two different methods.
-    calls.registerMethod(kGaming, "logEvent", "(Ljava/lang/String;Ljava/lang/String;)V", record("two", false));
+    calls.registerMethod(kGaming, "logEvent", "(Ljava/lang/String;Ljava/lang/String;)V",
+                         record("two", false));
     calls.registerMethod(kGaming, "logEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
                          record("four", false));
     calls.callStatic(kGaming, "logEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
@@ -136,6 +140,7 @@ TEST_F(HostCallsTest, AMethodMayChangeTheRegistryWhileItRuns) {
 TEST(HostCallsDescriptor, ArgumentsMatchTheParameterList) {
     const HostArg s = std::string("text");
     const HostArg i = int32_t{7};
+    // clang-format off
     struct Case {
         const char* descriptor;
         std::vector<HostArg> args;
@@ -169,6 +174,7 @@ TEST(HostCallsDescriptor, ArgumentsMatchTheParameterList) {
         {"()Ljava/lang/String;", {}, true},
         {"()Ljava/lang/String", {}, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(HostCalls::argumentsMatch(c.descriptor, c.args), c.matches) << c.descriptor;
     }

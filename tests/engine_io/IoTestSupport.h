@@ -45,14 +45,18 @@ class EnvGuard {
 public:
     ~EnvGuard() {
         for (const auto& [name, old] : saved_) {
-            if (old) setenv(name.c_str(), old->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (old)
+                setenv(name.c_str(), old->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     void set(const std::string& name, const char* value) {
         remember(name);
-        if (value) setenv(name.c_str(), value, 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
     }
 
 private:
@@ -67,7 +71,8 @@ private:
 class FileSystemScope {
 public:
     FileSystemScope()
-        : root_(eng::FileSystem::instance().getContentRoot()), paths_(eng::FileSystem::instance().getSearchPaths()) {}
+        : root_(eng::FileSystem::instance().getContentRoot()),
+          paths_(eng::FileSystem::instance().getSearchPaths()) {}
     ~FileSystemScope() {
         eng::FileSystem& fs = eng::FileSystem::instance();
         fs.setContentRoot(root_);

@@ -62,6 +62,7 @@ TEST(KeyValueStore, TypedValuesRoundTripAndSurviveReopening) {
 TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
     iotest::TempDir dir;
     KeyValueStore store(dir.file("s.sqlite"));
+    // clang-format off
     struct Case {
         const char* text;
         int asInt;     // default -1
@@ -81,6 +82,7 @@ TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
         {"", -1, -1, -1},
         {"99999999999", -1, 99999999999.0f, -1},
     };
+    // clang-format on
     for (const auto& c : cases) {
         store.setString("k", c.text);
         EXPECT_EQ(store.getInt("k", -1), c.asInt) << '"' << c.text << '"';
@@ -97,6 +99,7 @@ TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
 TEST(KeyValueStore, KeysAndValuesAreDataNeverSql) {
     iotest::TempDir dir;
     std::string path = dir.file("s.sqlite");
+    // clang-format off
     const char* keys[] = {
         "it's",
         "\"double\"",
@@ -107,11 +110,13 @@ TEST(KeyValueStore, KeysAndValuesAreDataNeverSql) {
         "",
         "ключ",
     };
+    // clang-format on
     {
         KeyValueStore store(path);
         store.setInt("canary", 99);
         int i = 0;
-        for (const char* k : keys) store.setString(k, std::string(k) + " value '" + std::to_string(i++) + "'");
+        for (const char* k : keys)
+            store.setString(k, std::string(k) + " value '" + std::to_string(i++) + "'");
         store.setString("victim", "'); DROP TABLE settings; --");
     }
     KeyValueStore store(path);

@@ -105,6 +105,7 @@ TEST(Log, StderrCopyCanBeSwitched) {
 }
 
 TEST(DeviceLanguage, LocaleNamesMapToLanguages) {
+    // clang-format off
     struct Case {
         const char* locale;
         LanguageType expected;
@@ -123,12 +124,14 @@ TEST(DeviceLanguage, LocaleNamesMapToLanguages) {
         {"RU_ru", LanguageType::Russian},         {"e", LanguageType::Other},
         {"english", LanguageType::Other},         {"", LanguageType::Other},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(eng::languageFromLocale(c.locale), c.expected) << c.locale;
     }
 }
 
 TEST(DeviceLanguage, FirstNonEmptyVariableWins) {
+    // clang-format off
     struct Case {
         const char* lcAll;
         const char* lcMessages;
@@ -144,6 +147,7 @@ TEST(DeviceLanguage, FirstNonEmptyVariableWins) {
         {"C", "ru_RU", nullptr, nullptr, LanguageType::English},
         {nullptr, nullptr, "sv_SE", nullptr, LanguageType::Other},
     };
+    // clang-format on
     for (const Case& c : cases) {
         iotest::EnvGuard env;
         env.set("LC_ALL", c.lcAll);

@@ -129,13 +129,14 @@ TEST(PropertyList, PlistlibValuesArriveAsText) {
 }
 
 TEST(PropertyList, EmptyElementsAndOtherXmlForms) {
-    auto v = PL::parse(wrap("<dict><key>s</key><string/><key>d</key><dict/><key>a</key><array/>"
-                            "<key>cdata</key><string><![CDATA[<raw> & text]]></string>"
-                            "<key>refs</key><string>&#1055;&#x0440;&#1080; &lt;&gt;&amp;&quot;&apos;</string>"
-                            "<key>mixed</key><string>a<![CDATA[b]]>c</string>"
-                            "<key>blank</key><string> </string>"
-                            "<key>num</key><integer> 12 </integer>"
-                            "<key>data</key><data>\n\tQUJD\n\tRA==\n</data></dict>"));
+    auto v =
+        PL::parse(wrap("<dict><key>s</key><string/><key>d</key><dict/><key>a</key><array/>"
+                       "<key>cdata</key><string><![CDATA[<raw> & text]]></string>"
+                       "<key>refs</key><string>&#1055;&#x0440;&#1080; &lt;&gt;&amp;&quot;&apos;</string>"
+                       "<key>mixed</key><string>a<![CDATA[b]]>c</string>"
+                       "<key>blank</key><string> </string>"
+                       "<key>num</key><integer> 12 </integer>"
+                       "<key>data</key><data>\n\tQUJD\n\tRA==\n</data></dict>"));
     ASSERT_TRUE(v.has_value());
     const ValueDict& d = v->asDict();
     ASSERT_TRUE(d.find("s") && d.find("s")->isString());
@@ -149,16 +150,18 @@ TEST(PropertyList, EmptyElementsAndOtherXmlForms) {
     EXPECT_EQ(d.stringFor("num"), "12");
     EXPECT_EQ(d.stringFor("data"), "ABCD");
     // Comments and the document type are not values.
-    auto commented = PL::parse("<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"x\"><!-- c -->"
-                               "<plist><!-- c --><array><!-- c --><string>x</string></array></plist>");
+    auto commented = PL::parse(
+        "<?xml version=\"1.0\"?><!DOCTYPE plist SYSTEM \"x\"><!-- c -->"
+        "<plist><!-- c --><array><!-- c --><string>x</string></array></plist>");
     ASSERT_TRUE(commented.has_value());
     ASSERT_EQ(commented->asArray().size(), 1u);
     EXPECT_EQ(commented->asArray()[0].asString(), "x");
 }
 
 TEST(PropertyList, DuplicateKeysKeepTheFirstPlaceAndTheLastValue) {
-    auto v = PL::parse(wrap("<dict><key>a</key><string>1</string><key>b</key><string>2</string>"
-                            "<key>a</key><string>3</string></dict>"));
+    auto v =
+        PL::parse(wrap("<dict><key>a</key><string>1</string><key>b</key><string>2</string>"
+                       "<key>a</key><string>3</string></dict>"));
     ASSERT_TRUE(v.has_value());
     ASSERT_EQ(v->asDict().size(), 2u);
     EXPECT_EQ(v->asDict().entries()[0].first, "a");
@@ -166,6 +169,7 @@ TEST(PropertyList, DuplicateKeysKeepTheFirstPlaceAndTheLastValue) {
 }
 
 TEST(PropertyList, FaultyDocumentsAreLoggedAndGiveNothing) {
+    // clang-format off
     struct Case {
         const char* xml;
         const char* logged;
@@ -185,6 +189,7 @@ TEST(PropertyList, FaultyDocumentsAreLoggedAndGiveNothing) {
         {"<plist><data>Q</data></plist>", "bad base64"},
         {"<plist><data>QQ==QQ==</data></plist>", "bad base64"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         iotest::LogLines log;
         auto v = PL::parse(c.xml, "case.plist");
@@ -196,6 +201,7 @@ TEST(PropertyList, FaultyDocumentsAreLoggedAndGiveNothing) {
 }
 
 TEST(PropertyList, FaultyFilesAreLoggedAndGiveEmptyDictionaries) {
+    // clang-format off
     struct Case {
         std::string path;
         const char* logged;
@@ -207,6 +213,7 @@ TEST(PropertyList, FaultyFilesAreLoggedAndGiveEmptyDictionaries) {
         {kData + "/no_such_file.plist", "cannot read"},
         {kData, "cannot read"},  // a folder
     };
+    // clang-format on
     for (const auto& c : cases) {
         iotest::LogLines log;
         ValueDict d = PL::readDictionary(c.path);

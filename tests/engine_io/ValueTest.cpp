@@ -1,8 +1,8 @@
 // Values: text conversions, dictionaries in file order, and the "{x, y}" forms.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 
 #include "eng/Ref.h"
@@ -13,6 +13,7 @@ using eng::ValueArray;
 using eng::ValueDict;
 
 TEST(Value, TextConvertsToNumbersAndBooleans) {
+    // clang-format off
     struct Case {
         const char* text;
         int asInt;
@@ -36,6 +37,7 @@ TEST(Value, TextConvertsToNumbersAndBooleans) {
         {"99999999999", INT_MAX, 99999999999.0f, true},
         {"-99999999999", INT_MIN, -99999999999.0f, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Value v(c.text);
         EXPECT_TRUE(v.isString());
@@ -127,6 +129,7 @@ TEST(Dictionary, CreateHoldsTheValuesAndIsReleasedByThePool) {
 }
 
 TEST(BraceForms, PointsAndSizesParseOrGiveZeros) {
+    // clang-format off
     struct Case {
         const char* text;
         float x, y;
@@ -149,6 +152,7 @@ TEST(BraceForms, PointsAndSizesParseOrGiveZeros) {
         {"{inf, 2}", 0, 0},
         {"{{1, 2}, {3, 4}}", 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(eng::pointFromString(c.text), eng::Vec2(c.x, c.y)) << '"' << c.text << '"';
         EXPECT_EQ(eng::sizeFromString(c.text), eng::Size(c.x, c.y)) << '"' << c.text << '"';
@@ -156,6 +160,7 @@ TEST(BraceForms, PointsAndSizesParseOrGiveZeros) {
 }
 
 TEST(BraceForms, RectanglesParseOrGiveZeros) {
+    // clang-format off
     struct Case {
         const char* text;
         eng::Rect expected;
@@ -170,6 +175,7 @@ TEST(BraceForms, RectanglesParseOrGiveZeros) {
         {"{1, 2}", {}},
         {"", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(eng::rectFromString(c.text), c.expected) << '"' << c.text << '"';
     }
