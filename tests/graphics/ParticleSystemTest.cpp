@@ -1,0 +1,168 @@
+// Particle systems on the headless backend: definitions read from files, emission over the
+// duration, motion, lives, removal of a finished system, reproducible runs.
+#include <gtest/gtest.h>
+
+#include <cctype>   // isdigit
+#include <cstdlib>  // srand48
+#include <map>
+
+#include "GraphicsKit.h"
+#include "eng/Node.h"
+#include "eng/ParticleSystem.h"
+#include "eng/Renderer.h"
+
+namespace {
+
+using eng::ParticleSystem;
+
+class ParticleSystemTest : public gfxtest::HeadlessTest {
+protected:
+    // A definition file with the given keys (all values as text, as property lists keep them).
+    std::string define(const std::string& name, const std::map<std::string, std::string>& keys) {
+        std::string xml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (const auto& [key, value] : keys) {
+            if (value == "true" || value == "false") xml += "<key>" + key + "</key><" + value + "/>\n";
+            else if (value.find('{') != std::string::npos ||
+                     (!std::isdigit(static_cast<unsigned char>(value[0])) && value[0] != '-'))
+                xml += "<key>" + key + "</key><string>" + value + "</string>\n";
+            else xml += "<key>" + key + "</key><real>" + value + "</real>\n";
+        }
+        xml += "</dict>\n</plist>\n";
+        EXPECT_TRUE(gfxtest::writeText(dir.file(name), xml));
+        return name;
+    }
+
+    // A running scene holding `system`.
+    eng::Scene* run(ParticleSystem* system) {
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(system);
+        eng::FrameDriver::instance().runWithScene(scene);
+        return scene;
+    }
+};
+
+TEST_F(ParticleSystemTest, AFiniteSystemEmitsThenDiesAndRemovesItself) {
+    ParticleSystem* system = ParticleSystem::create(define(
+        "burst.plist", {{"emissionRate", "120"}, {"duration", "0.5"}, {"life", "0.25"}, {"maxParticles", "500"}}));
+    ASSERT_NE(system, nullptr);
+    system->setAutoRemoveOnFinish(true);
+    eng::Scene* scene = run(system);
+    system->retain();  // watch it after the scene lets go
+
+    runFrames(12);  // 0.2 s: about 24 emitted, none old enough to die
+    EXPECT_TRUE(system->isActive());
+    EXPECT_NEAR(double(system->getParticleCount()), 24.0, 1.0);
+    runFrames(12);  // 0.4 s: emitted ~48, the first ~18 died at 0.25 s
+    EXPECT_NEAR(double(system->getParticleCount()), 29.0, 1.5);
+    runFrames(8);  // past 0.5 s: no more emission
+    EXPECT_FALSE(system->isActive());
+    EXPECT_EQ(system->getParent(), scene) << "still has live particles";
+    runFrames(20);  // past 0.75 s: every particle has died
+    EXPECT_EQ(system->getParticleCount(), 0u);
+    EXPECT_EQ(system->getParent(), nullptr) << "a finished system removes itself";
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    system->release();
+}
+
+TEST_F(ParticleSystemTest, WithoutAutoRemovalAFinishedSystemStaysAndCanRestart) {
+    ParticleSystem* system =
+        ParticleSystem::create(define("once.plist", {{"emissionRate", "60"}, {"duration", "0.1"}, {"life", "0.1"}}));
+    ASSERT_NE(system, nullptr);
+    EXPECT_FALSE(system->isAutoRemoveOnFinish());
+    eng::Scene* scene = run(system);
+    runFrames(30);
+    EXPECT_EQ(system->getParticleCount(), 0u);
+    EXPECT_EQ(system->getParent(), scene);
+    system->resetSystem();
+    EXPECT_TRUE(system->isActive());
+    runFrames(3);
+    EXPECT_GT(system->getParticleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, EndlessSystemsKeepEmittingUpToTheirMaximum) {
+    ParticleSystem* system = ParticleSystem::create(
+        define("smoke.plist", {{"emissionRate", "600"}, {"duration", "-1"}, {"life", "5"}, {"maxParticles", "40"}}));
+    ASSERT_NE(system, nullptr);
+    run(system);
+    runFrames(120);
+    EXPECT_TRUE(system->isActive());
+    EXPECT_EQ(system->getParticleCount(), 40u);
+    system->stopSystem();
+    EXPECT_FALSE(system->isActive());
+    EXPECT_EQ(system->getParticleCount(), 40u) << "stopping lets live particles finish";
+}
+
+TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLooks) {
+    ParticleSystem* system = ParticleSystem::create(define(
+        "spark.plist", {{"emissionRate", "60"}, {"duration", "-1"}, {"life", "10"}, {"speed", "100"},
+                        {"angle", "0"}, {"gravityY", "-50"}, {"startSize", "10"}, {"endSize", "30"},
+                        {"startColor", "{1, 0, 0, 1}"}, {"endColor", "{0, 0, 1, 0}"}, {"maxParticles", "1"}}));
+    ASSERT_NE(system, nullptr);
+    system->setPosition(200, 300);
+    run(system);
+    runFrames(1);
+    ASSERT_EQ(system->getParticleCount(), 1u);
+    runFrames(59);  // the particle has now lived 60 frames = 1 s
+    const ParticleSystem::Particle& p = system->getParticles()[0];
+    EXPECT_NEAR(p.age, 1.0f, 1e-3f);
+    // Emitted at the node's position (Free: parent space), heading right, pulled down.
+    EXPECT_NEAR(p.pos.x, 200 + 100 * 1.0f, 0.5f);
+    EXPECT_LT(p.pos.y, 300 - 20.0f);
+    EXPECT_NEAR(p.vel.y, -50.0f, 0.5f);
+    EXPECT_NEAR(p.size, 10 + 20 * 0.1f, 0.05f);  // a tenth of its 10 s life
+    EXPECT_NEAR(p.color.r, 0.9f, 0.01f);
+    EXPECT_NEAR(p.color.b, 0.1f, 0.01f);
+}
+
+TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
+    const std::string file = define("random.plist", {{"emissionRate", "50"}, {"life", "1"}, {"lifeVariance", "0.5"},
+                                                     {"speed", "80"}, {"speedVariance", "40"}, {"angle", "90"},
+                                                     {"angleVariance", "45"}, {"positionVarianceX", "30"}});
+    std::vector<std::vector<float>> runs;
+    for (int r = 0; r < 2; ++r) {
+        srand48(12345);
+        ParticleSystem* system = ParticleSystem::create(file);
+        ASSERT_NE(system, nullptr);
+        run(system);
+        runFrames(30);
+        std::vector<float> state;
+        for (const auto& p : system->getParticles()) state.insert(state.end(), {p.pos.x, p.pos.y, p.life});
+        runs.push_back(state);
+    }
+    ASSERT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+    // ...and the variances really vary.
+    EXPECT_NE(runs[0][2], runs[0][5]);
+}
+
+TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {
+    ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("dot.png"), 8, 8, eng::Color4B(255, 255, 255, 255)));
+    ParticleSystem* system = ParticleSystem::create(define(
+        "glow.plist", {{"emissionRate", "600"}, {"life", "5"}, {"texture", "dot.png"}, {"blendAdditive", "true"}}));
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(system->getTexture(), nullptr);
+    EXPECT_EQ(system->getTexture()->getPixelsWide(), 8);
+    run(system);
+    runFrames(10);
+    eng::FrameDriver::instance().drawScene();
+    const eng::Renderer& renderer = eng::FrameDriver::instance().getPlatform().renderer();
+    EXPECT_EQ(renderer.drawCallsLastFrame(), 1);
+    EXPECT_EQ(renderer.quadsLastFrame(), system->getParticleCount());
+    EXPECT_GT(system->getParticleCount(), 50u);
+}
+
+TEST_F(ParticleSystemTest, MissingDefinitionsAndTexturesAreLogged) {
+    {
+        gfxtest::LogLines log;
+        EXPECT_EQ(ParticleSystem::create("nothing.plist"), nullptr);
+        EXPECT_TRUE(log.contains("nothing.plist"));
+    }
+    gfxtest::LogLines log;
+    ParticleSystem* system = ParticleSystem::create(define("bare.plist", {{"texture", "lost.png"}}));
+    ASSERT_NE(system, nullptr) << "a missing texture does not stop the effect";
+    EXPECT_EQ(system->getTexture(), nullptr);
+    EXPECT_TRUE(log.contains("lost.png"));
+}
+
+}  // namespace
