@@ -250,10 +250,13 @@ def poly(ctx, pts, close=True):
         ctx.close_path()
 
 
-def smooth(ctx, pts, close=True, tension=0.5):
-    """A Catmull-Rom curve through the points."""
+def smooth(ctx, pts, close=True, tension=0.5, join=False):
+    """A Catmull-Rom curve through the points (join: continue the current path to the first)."""
     n = len(pts)
-    ctx.move_to(*pts[0])
+    if join:
+        ctx.line_to(*pts[0])
+    else:
+        ctx.move_to(*pts[0])
     rng = range(n) if close else range(n - 1)
     for i in rng:
         p0 = pts[(i - 1) % n] if (close or i > 0) else pts[i]

@@ -152,45 +152,63 @@ def cloud03():
 def bottom():
     w, h = 1536, 300
     s, c = new(w, h)
-    c.set_source(vgrad(0, h, [(0, PAL["ground_hi"]), (0.06, PAL["ground"]), (1, darken(PAL["ground"], 0.55))]))
-    c.rectangle(0, 8, w, h)
-    c.fill()
-    # broken horizon edge
     rng = np.random.RandomState(41)
-    pts = [(0, 14)]
-    for x in range(0, w + 24, 24):
-        pts.append((x, 4 + rng.rand() * 12))
-    pts += [(w, 20), (w, 40), (0, 40)]
-    rgba(c, PAL["ground_hi"])
-    smooth(c, pts[:-2] + [(w, 40), (0, 40)])
-    c.fill()
-    # texture: rubble and earth
-    n = noise(w, h, 42, 0.4)
+    # the edge against the town: low, uneven, lit from above by the moon
+    pts = [(x, 10 + 5 * math.sin(x / 90.0) + rng.rand() * 4) for x in range(0, w + 1, 32)]
+    c.move_to(0, h)
+    smooth(c, pts, close=False, join=True)
+    c.line_to(w, h)
+    c.close_path()
+    c.set_source(vgrad(0, h, [(0, hexc("2c3348")), (0.08, PAL["ground"]), (1, darken(PAL["ground"], 0.6))]))
+    c.fill_preserve()
+    c.save()
+    c.clip()
+    n = noise(w, h, 42, 0.5)
+    n2 = noise(w, h, 43, 0.12)
+    v = (n - 0.5) * 0.16 + (n2 - 0.5) * 0.1
     arr = np.zeros((h, w, 4), np.float32)
-    v = (n - 0.5) * 0.12
     arr[..., 3] = np.abs(v)
-    pos = v > 0
-    for ch, val in zip((0, 1, 2), (0.6, 0.55, 0.5)):
-        arr[..., ch] = np.where(pos, arr[..., 3] * val, 0)
+    light = (v > 0)[..., None]
+    arr[..., 0:3] = np.where(light, arr[..., 3:4] * np.array([0.62, 0.55, 0.5]), 0)
     paint(c, from_array(arr))
-    # a cobbled road in front of the houses
-    for row in range(6):
-        y = 120 + row * 28
-        for x in range(-20 + (row % 2) * 20, w, 40):
-            rgba(c, alpha(PAL["ground_hi"], 0.25 - row * 0.03))
-            rounded_rect(c, x + rng.rand() * 4, y, 34, 18 + row * 2, 6)
-            c.fill()
-    # stones and tufts
-    for _ in range(160):
-        x, y = rng.rand() * w, 24 + rng.rand() ** 0.7 * (h - 30)
-        r = 2 + rng.rand() * 6
-        rgba(c, alpha(lighten(PAL["ground"], 0.15 + rng.rand() * 0.15), 0.8))
+    # craters and puddles that catch the sky
+    for _ in range(9):
+        x, y = rng.rand() * w, 70 + rng.rand() * (h - 110)
+        r = 26 + rng.rand() * 40
         c.save()
         c.translate(x, y)
-        c.scale(1, 0.6)
+        c.scale(1, 0.28)
+        c.set_source(rgrad(0, -r * 0.3, r * 0.2, r, [(0, hexc("07080c")), (0.8, hexc("10131c")), (1, alpha(hexc("2c3346"), 0))]))
         c.arc(0, 0, r, 0, 2 * math.pi)
-        c.restore()
         c.fill()
+        if rng.rand() < 0.5:
+            c.set_source(rgrad(-r * 0.2, 0, 1, r * 0.6, [(0, alpha(hexc("3a4a78"), 0.7)), (1, alpha(hexc("1a2240"), 0))]))
+            c.arc(-r * 0.1, r * 0.1, r * 0.55, 0, 2 * math.pi)
+            c.fill()
+        c.restore()
+    # stones, brick ends and tufts, smaller toward the horizon
+    for _ in range(420):
+        y = 18 + rng.rand() ** 0.8 * (h - 22)
+        x = rng.rand() * w
+        depth = 0.4 + 0.6 * y / h
+        r = (1.5 + rng.rand() * 5) * depth
+        col = [hexc("3a3d4a"), hexc("4a3a36"), hexc("2e3140")][rng.randint(3)]
+        rgba(c, alpha(lighten(col, rng.rand() * 0.15), 0.85))
+        c.save()
+        c.translate(x, y)
+        c.scale(1, 0.55)
+        c.arc(0, 0, r, 0, 2 * math.pi)
+        c.fill()
+        c.restore()
+        if rng.rand() < 0.3:
+            rgba(c, alpha(hexc("8a94b0"), 0.25))
+            c.arc(x - r * 0.3, y - r * 0.3, r * 0.35, 0, 2 * math.pi)
+            c.fill()
+    c.restore()
+    rgba(c, alpha(hexc("6a7496"), 0.5))
+    c.set_line_width(2)
+    smooth(c, pts, close=False)
+    c.stroke()
     return s
 
 
@@ -208,55 +226,88 @@ STATION_PROFILE = [(-0.5, 0.06), (-0.475, 0.2), (-0.44, 0.35), (-0.38, 0.45), (-
 def station():
     w, h = 1400, 240
     s, c = new(w, h)
-    pts = [(w / 2 + x * w, h - y * h) for x, y in STATION_PROFILE]
-    c.move_to(0, h)
-    smooth(c, pts, close=False)
-    c.line_to(w, h)
-    c.close_path()
-    c.set_source(vgrad(0, h, [(0.3, hexc("2e2d30")), (1, hexc("141418"))]))
-    c.fill_preserve()
-    c.save()
-    c.clip()
-    n = noise(w, h, 51, 0.3)
-    arr = np.zeros((h, w, 4), np.float32)
-    arr[..., 3] = (n - 0.5) * 0.25 + 0.12
-    arr[..., 0:3] = arr[..., 3:4] * 0.02
-    paint(c, from_array(np.clip(arr, 0, 1)))
-    # sandbags along the crest
     rng = np.random.RandomState(52)
-    for i in range(len(pts) - 1):
-        (x0, y0), (x1, y1) = pts[i], pts[i + 1]
-        steps = int(abs(x1 - x0) / 26) + 1
-        for k in range(steps):
-            t = k / steps
-            x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t
-            for layer in range(2):
-                yy = y + 10 + layer * 16
-                rgba(c, darken(PAL["sand"], 0.25 * layer + rng.rand() * 0.15))
-                rounded_rect(c, x - 14 + layer * 8, yy - 7, 28, 15, 7)
+    pts = [(w / 2 + x * w, h - y * h) for x, y in STATION_PROFILE]
+
+    def mound(ctx):
+        ctx.move_to(0, h)
+        smooth(ctx, pts, close=False, join=True)
+        ctx.line_to(w, h)
+        ctx.close_path()
+
+    mound(c)
+    c.set_source(vgrad(h * 0.35, h, [(0, hexc("3a3834")), (0.5, hexc("24222a")), (1, hexc("111016"))]))
+    c.fill()
+    c.save()
+    mound(c)
+    c.clip()
+    n = noise(w, h, 51, 0.25)
+    arr = np.zeros((h, w, 4), np.float32)
+    v = (n - 0.5) * 0.3
+    arr[..., 3] = np.abs(v)
+    arr[..., 0:3] = np.where((v > 0)[..., None], arr[..., 3:4] * np.array([0.45, 0.5, 0.55]), 0)
+    paint(c, from_array(arr))
+    # tufts of dry grass on the slope
+    for _ in range(140):
+        x = rng.rand() * w
+        y = h * (0.45 + rng.rand() * 0.5)
+        rgba(c, alpha(hexc("5a5a44"), 0.5 + rng.rand() * 0.3))
+        c.set_line_width(1.5)
+        for k in range(3):
+            c.move_to(x + k * 2, y)
+            c.line_to(x + k * 2 + (rng.rand() - 0.5) * 6, y - 5 - rng.rand() * 6)
+        c.stroke()
+    c.restore()
+    # two rows of sandbags along the crest, the upper row lit by the moon
+    for row in range(2):
+        for i in range(len(pts) - 1):
+            (x0, y0), (x1, y1) = pts[i], pts[i + 1]
+            steps = int(abs(x1 - x0) / 30) + 1
+            for k in range(steps):
+                t = (k + 0.5 * row) / steps
+                x, y = x0 + (x1 - x0) * t, y0 + (y1 - y0) * t + 4 + row * 15
+                base = lighten(PAL["sand"], 0.12) if row == 0 else darken(PAL["sand"], 0.2)
+                c.set_source(vgrad(y - 8, y + 8, [(0, lighten(base, 0.15)), (1, darken(base, 0.35 + rng.rand() * 0.1))]))
+                rounded_rect(c, x - 16, y - 8, 32, 16, 7)
                 c.fill()
                 rgba(c, alpha(PAL["sand_dark"], 0.9))
-                c.set_line_width(1.5)
-                rounded_rect(c, x - 14 + layer * 8, yy - 7, 28, 15, 7)
+                c.set_line_width(1.4)
+                rounded_rect(c, x - 16, y - 8, 32, 16, 7)
                 c.stroke()
-    c.restore()
-    # concrete pedestal of the searchlight: its top is at 0.6 of the height
-    pw, top = 130, h - 0.6 * h
-    c.set_source(hgrad(w / 2 - pw / 2, w / 2 + pw / 2, [(0, hexc("5a5e66")), (0.4, hexc("454950")),
-                                                        (1, hexc("2a2c31"))]))
-    poly(c, [(w / 2 - pw / 2 - 10, h - 0.4 * h), (w / 2 - pw / 2, top), (w / 2 + pw / 2, top),
-             (w / 2 + pw / 2 + 10, h - 0.4 * h), (w / 2 + pw / 2 + 30, h), (w / 2 - pw / 2 - 30, h)])
+    # the searchlight's pedestal: a squat concrete block whose top is at 0.6 of the height
+    pw, top = 118, h - 0.6 * h
+    c.set_source(hgrad(w / 2 - pw / 2 - 20, w / 2 + pw / 2 + 20, [(0, hexc("6c717c")), (0.35, hexc("50545e")),
+                                                                  (1, hexc("2a2c33"))]))
+    poly(c, [(w / 2 - pw / 2, top), (w / 2 + pw / 2, top), (w / 2 + pw / 2 + 22, h * 0.75), (w / 2 - pw / 2 - 22, h * 0.75)])
     c.fill()
-    rgba(c, hexc("6e737c"))
-    c.rectangle(w / 2 - pw / 2 - 4, top - 4, pw + 8, 8)
+    rgba(c, alpha(hexc("1a1b20"), 0.6))
+    c.set_line_width(1.5)
+    for y in np.arange(top + 18, h * 0.75, 18):
+        c.move_to(w / 2 - pw / 2 - 20, y)
+        c.line_to(w / 2 + pw / 2 + 20, y)
+    c.stroke()
+    rgba(c, hexc("7c818c"))
+    c.rectangle(w / 2 - pw / 2 - 6, top - 5, pw + 12, 8)
     c.fill()
+    # sandbags heaped round the pedestal's foot
+    for k in range(9):
+        x = w / 2 - 120 + k * 30
+        for row in range(2):
+            y = h * 0.75 + 6 + row * 14 - abs(k - 4) * 2
+            rgba(c, darken(PAL["sand"], 0.1 + 0.2 * row + rng.rand() * 0.1))
+            rounded_rect(c, x - 16 + row * 12, y - 7, 32, 15, 7)
+            c.fill()
+            rgba(c, PAL["sand_dark"])
+            c.set_line_width(1.3)
+            rounded_rect(c, x - 16 + row * 12, y - 7, 32, 15, 7)
+            c.stroke()
     # bunker slits with a faint light
-    for bx in (w / 2 - 300, w / 2 + 260):
+    for bx in (w / 2 - 330, w / 2 + 270):
         rgba(c, hexc("0a0a0c"))
-        rounded_rect(c, bx, h - 70, 70, 12, 4)
+        rounded_rect(c, bx, h - 64, 70, 12, 4)
         c.fill()
-        rgba(c, alpha(PAL["window_lit"], 0.35))
-        c.rectangle(bx + 8, h - 66, 54, 4)
+        rgba(c, alpha(PAL["window_lit"], 0.4))
+        c.rectangle(bx + 8, h - 60, 54, 4)
         c.fill()
     return s
 
@@ -652,8 +703,8 @@ def _prop_disc(c, x, y, ry, rx=6):
     c.set_source(rgrad(0, 0, 0, ry, [(0, alpha(PAL["steel_hi"], 0.5)), (0.8, alpha(PAL["steel_hi"], 0.25)),
                                      (1, alpha(PAL["steel_hi"], 0))]))
     c.arc(0, 0, ry, 0, 2 * math.pi)
-    c.restore()
     c.fill()
+    c.restore()
 
 
 def _outline(c, pal, width=1.6):
@@ -662,89 +713,115 @@ def _outline(c, pal, width=1.6):
     c.stroke()
 
 
+def _nacelle(c, x, y, length, height, pal, prop):
+    """An engine nacelle whose front is at x (facing right), with its spinning propeller."""
+    smooth(c, [(x, y), (x - length * 0.15, y - height * 0.5), (x - length, y - height * 0.25),
+               (x - length, y + height * 0.25), (x - length * 0.15, y + height * 0.5)], tension=0.5)
+    _body_fill(c, y - height * 0.5, y + height * 0.5, pal)
+    c.fill()
+    rgba(c, alpha(PAL["fire"], 0.75))  # exhaust glow under the cowling
+    c.arc(x - length * 0.35, y + height * 0.3, max(1.5, height * 0.1), 0, 2 * math.pi)
+    c.fill()
+    _prop_disc(c, x + 2, y, prop)
+
+
+def _wing(c, root0, root1, tip1, tip0, col, edge):
+    """A wing in perspective from below: root chord on the fuselage, tip chord off it."""
+    poly(c, [root0, root1, tip1, tip0])
+    c.set_source(vgrad(min(root0[1], tip0[1]), max(root0[1], tip0[1]) + 1, [(0, col), (1, darken(col, 0.25))]))
+    c.fill()
+    rgba(c, alpha(edge, 0.6))
+    c.set_line_width(2)
+    c.move_to(*root1)
+    c.line_to(*tip1)
+    c.stroke()
+
+
 def _bomber(w, h, engines, twin_tail, pal):
-    """A bomber facing right (mirrored by the callers to face left)."""
+    """A bomber facing right (the callers mirror it to face left), seen from below and the
+    side: the far wing rises behind the fuselage, the near wing reaches toward the viewer."""
     s, c = new(w, h)
-    cy = h * 0.52
     L = w
-    fh = h * 0.3  # fuselage height
-    # far wing and far engines (darker, behind the fuselage)
-    rgba(c, darken(pal[0], 0.45))
-    poly(c, [(L * 0.38, cy + fh * 0.05), (L * 0.62, cy + fh * 0.0), (L * 0.6, cy - fh * 0.5),
-             (L * 0.46, cy - fh * 0.55)])
-    c.fill()
-    # tail plane
-    rgba(c, darken(pal[0], 0.2))
-    poly(c, [(L * 0.02, cy - fh * 0.15), (L * 0.16, cy - fh * 0.2), (L * 0.2, cy - fh * 0.05), (L * 0.03, cy + fh * 0.05)])
-    c.fill()
+    cy = h * 0.42
+    dark = (darken(pal[0], 0.35), darken(pal[1], 0.35), darken(pal[2], 0.35))
+    # far tail plane and far wing with its engines, behind everything
+    _wing(c, (L * 0.17, cy - h * 0.03), (L * 0.06, cy - h * 0.03), (L * 0.04, cy - h * 0.13), (L * 0.11, cy - h * 0.13),
+          darken(pal[0], 0.4), pal[1])
+    _wing(c, (L * 0.63, cy - h * 0.05), (L * 0.41, cy - h * 0.03), (L * 0.45, cy - h * 0.36), (L * 0.54, cy - h * 0.37),
+          darken(pal[0], 0.35), pal[1])
+    for e in range(engines):
+        t = 0.45 if engines == 1 else (0.3 + 0.45 * e)
+        _nacelle(c, L * (0.7 - 0.07 * t), cy - h * (0.05 + 0.3 * t), L * 0.17, h * 0.11, dark, h * 0.13)
+    # tail fin(s)
+    for k in ([1, 0] if twin_tail else [0]):
+        off = k * L * 0.035
+        col = pal[0] if k == 0 else darken(pal[0], 0.35)
+        rgba(c, col)
+        smooth(c, [(L * 0.05 + off, cy - h * 0.02), (L * 0.03 + off, cy - h * 0.36), (L * 0.08 + off, cy - h * 0.4),
+                   (L * 0.16 + off, cy - h * 0.06)], tension=0.2)
+        c.fill()
+        rgba(c, alpha(PAL["red"], 0.75))
+        c.rectangle(L * 0.035 + off, cy - h * 0.31, L * 0.065, h * 0.05)
+        c.fill()
     # fuselage
-    pts = [(L * 0.97, cy + fh * 0.05), (L * 0.93, cy - fh * 0.45), (L * 0.8, cy - fh * 0.62),
-           (L * 0.55, cy - fh * 0.55), (L * 0.25, cy - fh * 0.32), (L * 0.04, cy - fh * 0.22),
-           (L * 0.02, cy - fh * 0.02), (L * 0.25, cy + fh * 0.22), (L * 0.6, cy + fh * 0.5),
-           (L * 0.86, cy + fh * 0.45)]
+    pts = [(L * 0.985, cy), (L * 0.95, cy - h * 0.12), (L * 0.82, cy - h * 0.17), (L * 0.5, cy - h * 0.16),
+           (L * 0.2, cy - h * 0.09), (L * 0.035, cy - h * 0.05), (L * 0.03, cy + h * 0.02), (L * 0.25, cy + h * 0.09),
+           (L * 0.6, cy + h * 0.15), (L * 0.88, cy + h * 0.13)]
     smooth(c, pts)
-    _body_fill(c, cy - fh * 0.6, cy + fh * 0.5, pal)
+    _body_fill(c, cy - h * 0.17, cy + h * 0.15, pal)
     c.fill_preserve()
     _outline(c, pal)
-    # glazed nose
     c.save()
     smooth(c, pts)
     c.clip()
-    c.set_source(rgrad(L * 0.98, cy - fh * 0.1, 2, L * 0.1, [(0, alpha(PAL["glass"], 0.9)),
-                                                             (1, alpha(PAL["glass"], 0.15))]))
-    c.rectangle(L * 0.88, cy - fh, L * 0.12, fh * 2)
+    # glazed nose
+    c.set_source(rgrad(L * 0.99, cy - h * 0.03, 2, L * 0.11, [(0, alpha(PAL["glass"], 0.95)),
+                                                             (1, alpha(PAL["glass"], 0.1))]))
+    c.rectangle(L * 0.87, 0, L * 0.13, h)
     c.fill()
     rgba(c, alpha(pal[2], 0.8))
     c.set_line_width(1.2)
     for k in range(4):
-        x = L * (0.89 + k * 0.025)
-        c.move_to(x, cy - fh)
-        c.line_to(x, cy + fh)
+        x = L * (0.895 + k * 0.024)
+        c.move_to(x, 0)
+        c.line_to(x, h)
+    c.move_to(L * 0.86, cy - h * 0.03)
+    c.line_to(L, cy - h * 0.03)
     c.stroke()
-    # panel lines
-    rgba(c, alpha(pal[2], 0.55))
+    # panel lines and a light belly band
+    rgba(c, alpha(pal[2], 0.5))
     for fx in (0.3, 0.45, 0.6, 0.75):
-        c.move_to(L * fx, cy - fh)
-        c.line_to(L * fx, cy + fh)
+        c.move_to(L * fx, 0)
+        c.line_to(L * fx, h)
     c.stroke()
+    rgba(c, alpha(lighten(pal[0], 0.2), 0.35))
+    c.rectangle(0, cy + h * 0.06, L, h * 0.02)
+    c.fill()
     c.restore()
-    # cockpit
-    rgba(c, alpha(PAL["glass"], 0.75))
-    smooth(c, [(L * 0.8, cy - fh * 0.6), (L * 0.76, cy - fh * 0.85), (L * 0.68, cy - fh * 0.86), (L * 0.65, cy - fh * 0.58)])
+    # cockpit and turrets
+    c.set_source(vgrad(cy - h * 0.25, cy - h * 0.12, [(0, alpha(PAL["glass"], 0.95)), (1, alpha(PAL["glass"], 0.4))]))
+    smooth(c, [(L * 0.82, cy - h * 0.16), (L * 0.78, cy - h * 0.24), (L * 0.7, cy - h * 0.25), (L * 0.66, cy - h * 0.16)])
     c.fill()
-    # dorsal turret
-    rgba(c, alpha(PAL["glass"], 0.55))
-    c.arc(L * 0.45, cy - fh * 0.5, fh * 0.22, math.pi, 2 * math.pi)
+    rgba(c, alpha(PAL["glass"], 0.6))
+    c.arc(L * 0.45, cy - h * 0.15, h * 0.06, math.pi, 2 * math.pi)
     c.fill()
-    # tail fin(s)
-    fins = [0, 1] if twin_tail else [0]
-    for k in fins:
-        off = k * L * 0.03
-        col = pal[0] if k == 0 else darken(pal[0], 0.35)
-        rgba(c, col)
-        smooth(c, [(L * 0.04 + off, cy - fh * 0.15), (L * 0.02 + off, cy - fh * 1.35), (L * 0.07 + off, cy - fh * 1.45),
-                   (L * 0.13 + off, cy - fh * 0.3)], tension=0.2)
-        c.fill()
-        rgba(c, alpha(PAL["red"], 0.7))
-        c.rectangle(L * 0.03 + off, cy - fh * 1.1, L * 0.06, fh * 0.16)
-        c.fill()
-    # near wing (thin airfoil) and near engines
-    c.set_source(vgrad(cy, cy + fh * 0.4, [(0, lighten(pal[0], 0.1)), (1, pal[2])]))
-    smooth(c, [(L * 0.62, cy + fh * 0.12), (L * 0.5, cy + fh * 0.02), (L * 0.36, cy + fh * 0.1),
-               (L * 0.5, cy + fh * 0.3)], tension=0.3)
+    c.arc(L * 0.5, cy + h * 0.14, h * 0.045, 0, math.pi)
     c.fill()
+    # near tail plane, near wing and its engines, in front
+    _wing(c, (L * 0.18, cy + h * 0.03), (L * 0.05, cy + h * 0.03), (L * 0.03, cy + h * 0.2), (L * 0.11, cy + h * 0.2),
+          pal[0], pal[1])
+    _wing(c, (L * 0.63, cy + h * 0.07), (L * 0.39, cy + h * 0.09), (L * 0.44, cy + h * 0.56), (L * 0.56, cy + h * 0.55),
+          pal[0], pal[1])
+    rgba(c, alpha(PAL["red"], 0.7))  # wing marking
+    c.save()
+    c.translate(L * 0.5, cy + h * 0.47)
+    c.scale(1, 0.55)
+    c.arc(0, 0, h * 0.07, 0, 2 * math.pi)
+    c.fill()
+    c.restore()
     for e in range(engines):
-        ex = L * (0.64 + 0.04 * e)
-        ey = cy + fh * (0.2 - 0.35 * e)
-        col = pal if e == 0 else (darken(pal[0], 0.3), darken(pal[1], 0.3), darken(pal[2], 0.3))
-        smooth(c, [(ex + L * 0.09, ey), (ex + L * 0.06, ey - fh * 0.28), (ex - L * 0.1, ey - fh * 0.18),
-                   (ex - L * 0.12, ey + fh * 0.1), (ex + L * 0.06, ey + fh * 0.26)], tension=0.4)
-        _body_fill(c, ey - fh * 0.3, ey + fh * 0.3, col)
-        c.fill()
-        rgba(c, alpha(PAL["fire"], 0.7))  # exhaust
-        c.arc(ex - L * 0.02, ey + fh * 0.2, 2.5, 0, 2 * math.pi)
-        c.fill()
-        _prop_disc(c, ex + L * 0.095, ey, fh * 0.85)
+        t = 0.45 if engines == 1 else (0.3 + 0.4 * e)
+        _nacelle(c, L * (0.71 - 0.08 * t), cy + h * (0.1 + 0.42 * t), L * 0.19, h * 0.14, pal, h * 0.17)
     return glow_under(s, 6, lighten(pal[1], 0.2), 0.25)
 
 
@@ -761,65 +838,73 @@ def bomber():
 
 
 def _fighter(w, h, pal, bank, accent):
-    """A fighter facing right; bank shows the wings' top surfaces (the turn at a wave crest)."""
+    """A fighter facing right, seen from below and the side; when banking (at the crests of
+    its weave) the wings tilt toward the viewer and show more of themselves."""
     s, c = new(w, h)
-    cy = h * 0.5
     L = w
-    fh = h * 0.3
-    if bank:  # far wing, seen from above, rising behind the fuselage
-        c.set_source(vgrad(h * 0.05, cy, [(0, darken(pal[0], 0.2)), (1, darken(pal[0], 0.45))]))
-        poly(c, [(L * 0.5, cy), (L * 0.68, cy), (L * 0.6, h * 0.06), (L * 0.5, h * 0.08)])
-        c.fill()
-    rgba(c, darken(pal[0], 0.25))  # tail plane
-    poly(c, [(L * 0.02, cy - fh * 0.1), (L * 0.18, cy - fh * 0.15), (L * 0.2, cy + fh * 0.05), (L * 0.03, cy + fh * 0.12)])
-    c.fill()
-    pts = [(L * 0.9, cy - fh * 0.5), (L * 0.7, cy - fh * 0.62), (L * 0.4, cy - fh * 0.45), (L * 0.05, cy - fh * 0.2),
-           (L * 0.03, cy + fh * 0.08), (L * 0.4, cy + fh * 0.45), (L * 0.75, cy + fh * 0.55), (L * 0.92, cy + fh * 0.35)]
-    smooth(c, pts)
-    _body_fill(c, cy - fh * 0.6, cy + fh * 0.55, pal)
-    c.fill_preserve()
-    _outline(c, pal, 1.3)
+    cy = h * 0.46
+    near_tip, far_tip = (0.52, 0.44) if bank else (0.36, 0.24)
+    # far wing and far tail plane, behind the fuselage
+    _wing(c, (L * 0.64, cy - h * 0.04), (L * 0.42, cy - h * 0.02), (L * 0.47, cy - h * far_tip),
+          (L * 0.57, cy - h * far_tip), darken(pal[0], 0.4), pal[1])
+    _wing(c, (L * 0.17, cy - h * 0.02), (L * 0.06, cy - h * 0.02), (L * 0.05, cy - h * 0.14), (L * 0.11, cy - h * 0.14),
+          darken(pal[0], 0.4), pal[1])
     # tail fin
     rgba(c, pal[0])
-    smooth(c, [(L * 0.04, cy - fh * 0.1), (L * 0.03, cy - fh * 1.45), (L * 0.1, cy - fh * 1.5), (L * 0.2, cy - fh * 0.35)],
+    smooth(c, [(L * 0.05, cy - h * 0.02), (L * 0.035, cy - h * 0.4), (L * 0.1, cy - h * 0.43), (L * 0.2, cy - h * 0.08)],
            tension=0.2)
     c.fill()
     rgba(c, alpha(accent, 0.85))
-    c.rectangle(L * 0.03, cy - fh * 1.3, L * 0.07, fh * 0.3)
+    c.rectangle(L * 0.04, cy - h * 0.36, L * 0.07, h * 0.08)
     c.fill()
-    # canopy
-    c.set_source(vgrad(cy - fh * 1.2, cy - fh * 0.4, [(0, alpha(PAL["glass"], 0.95)), (1, alpha(PAL["glass"], 0.35))]))
-    smooth(c, [(L * 0.66, cy - fh * 0.55), (L * 0.6, cy - fh * 1.15), (L * 0.5, cy - fh * 1.2), (L * 0.42, cy - fh * 0.5)],
-           close=True, tension=0.5)
-    c.fill()
-    # nose band and spinner
-    rgba(c, alpha(accent, 0.9))
+    pts = [(L * 0.9, cy - h * 0.13), (L * 0.7, cy - h * 0.17), (L * 0.4, cy - h * 0.13), (L * 0.05, cy - h * 0.05),
+           (L * 0.04, cy + h * 0.03), (L * 0.4, cy + h * 0.13), (L * 0.75, cy + h * 0.15), (L * 0.92, cy + h * 0.1)]
+    smooth(c, pts)
+    _body_fill(c, cy - h * 0.17, cy + h * 0.15, pal)
+    c.fill_preserve()
+    _outline(c, pal, 1.3)
     c.save()
     smooth(c, pts)
     c.clip()
-    c.rectangle(L * 0.84, 0, L * 0.05, h)
+    rgba(c, alpha(accent, 0.9))  # nose band
+    c.rectangle(L * 0.83, 0, L * 0.05, h)
+    c.fill()
+    rgba(c, alpha(pal[2], 0.5))
+    c.set_line_width(1)
+    for fx in (0.3, 0.5, 0.7):
+        c.move_to(L * fx, 0)
+        c.line_to(L * fx, h)
+    c.stroke()
+    c.restore()
+    # canopy
+    c.set_source(vgrad(cy - h * 0.33, cy - h * 0.12, [(0, alpha(PAL["glass"], 0.95)), (1, alpha(PAL["glass"], 0.35))]))
+    smooth(c, [(L * 0.66, cy - h * 0.15), (L * 0.6, cy - h * 0.31), (L * 0.5, cy - h * 0.33), (L * 0.43, cy - h * 0.14)])
+    c.fill()
+    rgba(c, alpha(pal[2], 0.7))
+    c.set_line_width(1.2)
+    c.move_to(L * 0.56, cy - h * 0.32)
+    c.line_to(L * 0.57, cy - h * 0.15)
+    c.stroke()
+    # spinner
+    rgba(c, accent)
+    smooth(c, [(L * 0.9, cy - h * 0.12), (L * 0.975, cy - h * 0.01), (L * 0.9, cy + h * 0.1)])
+    c.fill()
+    # near tail plane and near wing, in front
+    _wing(c, (L * 0.18, cy + h * 0.03), (L * 0.05, cy + h * 0.03), (L * 0.04, cy + h * 0.2), (L * 0.11, cy + h * 0.2),
+          pal[0], pal[1])
+    _wing(c, (L * 0.66, cy + h * 0.08), (L * 0.4, cy + h * 0.1), (L * 0.46, cy + h * near_tip),
+          (L * 0.6, cy + h * near_tip), lighten(pal[0], 0.06 if bank else 0), pal[1])
+    rgba(c, alpha(accent, 0.85))  # wing marking
+    c.save()
+    c.translate(L * 0.53, cy + h * (near_tip - 0.1))
+    c.scale(1, 0.5 if not bank else 0.7)
+    c.arc(0, 0, h * 0.08, 0, 2 * math.pi)
     c.fill()
     c.restore()
-    rgba(c, accent)
-    smooth(c, [(L * 0.9, cy - fh * 0.45), (L * 0.97, cy - fh * 0.05), (L * 0.9, cy + fh * 0.35)])
+    rgba(c, alpha(PAL["fire"], 0.8))  # exhaust
+    c.arc(L * 0.8, cy + h * 0.04, 2, 0, 2 * math.pi)
     c.fill()
-    # near wing
-    if bank:
-        c.set_source(vgrad(cy, h * 0.95, [(0, lighten(pal[0], 0.1)), (1, pal[0])]))
-        poly(c, [(L * 0.48, cy + fh * 0.2), (L * 0.7, cy + fh * 0.2), (L * 0.62, h * 0.96), (L * 0.48, h * 0.93)])
-        c.fill()
-        rgba(c, alpha(accent, 0.8))
-        c.arc(L * 0.56, h * 0.8, fh * 0.3, 0, 2 * math.pi)
-        c.fill()
-    else:
-        c.set_source(vgrad(cy, cy + fh * 0.6, [(0, lighten(pal[0], 0.15)), (1, pal[2])]))
-        smooth(c, [(L * 0.72, cy + fh * 0.3), (L * 0.6, cy + fh * 0.18), (L * 0.42, cy + fh * 0.3), (L * 0.6, cy + fh * 0.55)],
-               tension=0.3)
-        c.fill()
-    rgba(c, alpha(PAL["fire"], 0.8))
-    c.arc(L * 0.8, cy + fh * 0.15, 2, 0, 2 * math.pi)
-    c.fill()
-    _prop_disc(c, L * 0.97, cy - fh * 0.05, h * 0.44, 5)
+    _prop_disc(c, L * 0.975, cy - h * 0.01, h * 0.42, 5)
     return glow_under(s, 5, lighten(pal[1], 0.2), 0.25)
 
 
@@ -875,8 +960,8 @@ def diving_bomber01():
     c.scale(1, 0.16)
     c.set_source(rgrad(0, 0, 0, 70, [(0, alpha(PAL["steel_hi"], 0.55)), (1, alpha(PAL["steel_hi"], 0))]))
     c.arc(0, 0, 70, 0, 2 * math.pi)
-    c.restore()
     c.fill()
+    c.restore()
     return glow_under(s, 5, lighten(pal[1], 0.2), 0.25)
 
 
@@ -1030,8 +1115,8 @@ def _balloon(body, hi, fat, seed):
     c.scale(1, ry / 118)
     c.set_source(rgrad(-30, -50, 10, 130, [(0, hi), (0.5, body), (1, darken(body, 0.55))]))
     c.arc(0, 0, 118, 0, 2 * math.pi)
-    c.restore()
     c.fill()
+    c.restore()
     rgba(c, alpha(darken(body, 0.6), 0.6))  # seams
     c.set_line_width(1.2)
     for k in (-0.5, 0, 0.5):
