@@ -1,0 +1,136 @@
+// Saved settings: defaults of a fresh install, write-through, score arithmetic and
+// persistence across a restart. Every scenario runs in a child process with its own save
+// folder, because the shared store is opened once per process, the way the game opens it;
+// this process never opens it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "eng/KeyValueStore.h"
+#include "eng/Log.h"
+#include "vlSaves.h"
+
+namespace {
+
+struct ChildResult {
+    bool exited = false;  // ended by _exit(0) after reporting
+    bool killed = false;  // ended by SIGKILL
+    std::string output;
+};
+
+// Runs `body` in a fresh child whose shared store lives in `saveDir`; the child reports the
+// text `body` returns. With `killAfter`, the child is killed right after `body` (no clean exit).
+ChildResult runChild(const std::string& saveDir, const std::function<std::string()>& body, bool killAfter = false) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        eng::setLogToStderr(false);
+        eng::KeyValueStore::setSaveDirectory(saveDir);
+        std::string text = body();
+        ssize_t written = write(fds[1], text.data(), text.size());
+        (void)written;
+        close(fds[1]);
+        if (killAfter) raise(SIGKILL);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildResult result;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return result;
+}
+
+std::string everything() {
+    return std::to_string(vlSaves::getMusicOn()) + " " + std::to_string(vlSaves::getSoundOn()) + " " +
+           std::to_string(vlSaves::getRecord()) + " " + std::to_string(vlSaves::getScores()) + " " +
+           std::to_string(vlSaves::getHouseLevel()) + " " + std::to_string(vlSaves::getGunLevel()) + " " +
+           std::to_string(vlSaves::getSupportLevel()) + " " + std::to_string(vlSaves::getCountSession());
+}
+
+class SavesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "sl-saves-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(SavesTest, FreshInstallReadsSoundAndMusicOnAndEverythingElseZero) {
+    ChildResult r = runChild(dir, everything);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "1 1 0 0 0 0 0 0");
+}
+
+TEST_F(SavesTest, EverySetterIsReadBackFromItsOwnKey) {
+    ChildResult r = runChild(dir, [] {
+        vlSaves::setMusicOn(false);
+        vlSaves::setSoundOn(false);
+        vlSaves::setRecord(1200);
+        vlSaves::setScore(345);
+        vlSaves::setHouseLevel(2);
+        vlSaves::setGunLevel(3);
+        vlSaves::setSupportLevel(4);
+        vlSaves::setCountSession(5);
+        auto& store = eng::KeyValueStore::shared();
+        // The keys the rest of the game (and older saves) know.
+        std::string keys = std::to_string(store.getBool("isMusic", true)) + std::to_string(store.getBool("isSound", true)) +
+                           " " + std::to_string(store.getInt("Record", 0)) + " " + std::to_string(store.getInt("Scores", 0)) +
+                           " " + std::to_string(store.getInt("HouseLevel", 0)) + std::to_string(store.getInt("GunLevel", 0)) +
+                           std::to_string(store.getInt("SupportLevel", 0)) + std::to_string(store.getInt("CountSession", 0));
+        return everything() + " | " + keys;
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "0 0 1200 345 2 3 4 5 | 00 1200 345 2345");
+}
+
+TEST_F(SavesTest, AddScoreAddsAndSubtracts) {
+    ChildResult r = runChild(dir, [] {
+        vlSaves::addScore(50);
+        vlSaves::addScore(70);
+        std::string up = std::to_string(vlSaves::getScores());
+        vlSaves::addScore(-200);
+        return up + " " + std::to_string(vlSaves::getScores());
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "120 -80");
+}
+
+TEST_F(SavesTest, SettingsSurviveAKilledProcess) {
+    ChildResult writer = runChild(
+        dir,
+        [] {
+            vlSaves::setSoundOn(false);
+            vlSaves::setRecord(777);
+            vlSaves::addScore(42);
+            vlSaves::setGunLevel(2);
+            vlSaves::setCountSession(9);
+            return std::string("written");
+        },
+        /*killAfter=*/true);
+    ASSERT_TRUE(writer.killed);
+    ASSERT_EQ(writer.output, "written");
+
+    ChildResult reader = runChild(dir, everything);
+    ASSERT_TRUE(reader.exited);
+    EXPECT_EQ(reader.output, "1 0 777 42 0 2 0 9");
+}
+
+}  // namespace

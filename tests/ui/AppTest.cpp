@@ -1,0 +1,146 @@
+// Start-up: search paths set while the library loads, the entry hook, launch through the
+// first-controller and connector seams, background and foreground. One process, one
+// application object, so these run in order in their own executable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "UiTestKit.h"
+#include "eng/Application.h"
+#include "eng/FileSystem.h"
+#include "vlAppConnector.h"
+#include "vlApplication.h"
+#include "vlEventListener.h"
+#include "vlEventManager.h"
+#include "vlWindow.h"
+
+using namespace uitest;
+
+namespace {
+
+struct RecordingConnector : vlAppConnector {
+    void didFinishLaunching() override { calls.push_back("didFinishLaunching"); }
+    void authenticateLocalUser() override { calls.push_back("authenticateLocalUser"); }
+    void didBecomeActive() override { calls.push_back("didBecomeActive"); }
+    std::vector<std::string> calls;
+};
+
+struct ActiveCounter : vlEventListener {
+    ActiveCounter() { listenEventType(EventAppActive); }
+    bool handleEvent(vlEvent* e) override {
+        count += e->type == EventAppActive;
+        return false;
+    }
+    int count = 0;
+};
+
+class AppTest : public HeadlessTest {
+protected:
+    static void SetUpTestSuite() {
+        eng::setLogToStderr(false);
+        LogLines log;
+        engineEntry();
+        entryLog = new std::vector<std::string>(log.lines);
+    }
+    static void TearDownTestSuite() {
+        delete entryLog;
+        vlApplication::setConnector(nullptr);
+        vlApplication::setFirstControllerFactory(nullptr);
+    }
+    void TearDown() override {
+        vlWindow& w = vlWindow::instance();
+        while (!w.viewControllers.empty()) w.pullViewController(w.viewControllers.back());
+        HeadlessTest::TearDown();
+    }
+    static vlApplication* app() { return dynamic_cast<vlApplication*>(eng::Application::instance()); }
+
+    static std::vector<std::string>* entryLog;
+    Journal journal;
+    RecordingConnector connector;
+};
+std::vector<std::string>* AppTest::entryLog = nullptr;
+
+TEST_F(AppTest, SearchPathsAreSetWhileTheLibraryLoads) {
+    // Nothing in this program adds them after main() starts: they are the load-time hook's.
+    const std::vector<std::string> pathsAtLoad = eng::FileSystem::instance().getSearchPaths();
+    const std::vector<std::string> expected{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"};
+    auto at = std::search(pathsAtLoad.begin(), pathsAtLoad.end(), expected.begin(), expected.end());
+    EXPECT_NE(at, pathsAtLoad.end());
+    EXPECT_EQ(vlApplication::searchPaths(), expected);
+}
+
+TEST_F(AppTest, EntryHookWritesOneMainLineAndMakesTheApplication) {
+    ASSERT_NE(app(), nullptr);
+    int mainLines = 0;
+    for (const auto& line : *entryLog) mainLines += line.rfind("main: ", 0) == 0;
+    EXPECT_EQ(mainLines, 1);
+}
+
+TEST_F(AppTest, LaunchRunsTheWindowSceneAndPushesTheFirstController) {
+    auto& driver = eng::FrameDriver::instance();
+    driver.setDisplayStats(true);
+    driver.setAnimationInterval(0.5);
+    JournalController* first = nullptr;
+    vlApplication::setFirstControllerFactory([&] { return first = JournalController::make("first", journal); });
+    vlApplication::setConnector(&connector);
+
+    EXPECT_TRUE(app()->applicationDidFinishLaunching());
+    EXPECT_TRUE(driver.hasView());
+    EXPECT_FALSE(driver.isDisplayStats());
+    EXPECT_DOUBLE_EQ(driver.getAnimationInterval(), 1.0 / 60);
+    EXPECT_EQ(driver.getRunningScene(), vlWindow::instance().getScene());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(vlWindow::instance().viewControllers, std::vector<vlViewController*>{first});
+    EXPECT_EQ(journal, (Journal{"first.willAppear", "first.didAppear"}));
+    EXPECT_EQ(connector.calls, (std::vector<std::string>{"didFinishLaunching", "authenticateLocalUser"}));
+
+    // The controller is stepped by the engine's frames: a pushed view comes in on the next one.
+    JournalView* v = JournalView::make("menu", journal);
+    first->pushView(v);
+    driver.runFrame();
+    EXPECT_EQ(first->views, std::vector<vlView*>{v});
+    driver.runFrame();
+    EXPECT_EQ(v->steps, 1);
+}
+
+TEST_F(AppTest, LaunchWithoutAFactoryPushesAPlainController) {
+    vlApplication::setFirstControllerFactory(nullptr);
+    vlApplication::setConnector(nullptr);
+    EXPECT_TRUE(app()->applicationDidFinishLaunching());
+    ASSERT_EQ(vlWindow::instance().viewControllers.size(), 1u);
+    EXPECT_EQ(dynamic_cast<JournalController*>(vlWindow::instance().viewControllers[0]), nullptr);
+}
+
+TEST_F(AppTest, LaunchWhenTheFactoryGivesNothingStillSucceeds) {
+    vlApplication::setFirstControllerFactory([]() -> vlViewController* { return nullptr; });
+    vlApplication::setConnector(&connector);
+    LogLines log;
+    EXPECT_TRUE(app()->applicationDidFinishLaunching());
+    EXPECT_TRUE(vlWindow::instance().viewControllers.empty());
+    EXPECT_EQ(log.count("no first controller"), 1);
+    EXPECT_EQ(connector.calls.size(), 2u);
+}
+
+TEST_F(AppTest, BackgroundStopsTheLoopAndEachReturnSendsOneActiveEvent) {
+    vlApplication::setFirstControllerFactory(nullptr);
+    vlApplication::setConnector(&connector);
+    app()->applicationDidFinishLaunching();
+    connector.calls.clear();
+    auto& driver = eng::FrameDriver::instance();
+    ActiveCounter active;
+
+    for (int round = 1; round <= 2; ++round) {
+        headless->queueEvent(eng::PlatformEvent::EnterBackground);
+        driver.runFrame();
+        EXPECT_FALSE(driver.isAnimating());
+        EXPECT_EQ(active.count, round - 1);
+
+        headless->queueEvent(eng::PlatformEvent::EnterForeground);
+        driver.runFrame();
+        EXPECT_TRUE(driver.isAnimating());
+        EXPECT_EQ(active.count, round);
+    }
+    EXPECT_EQ(connector.calls, (std::vector<std::string>{"didBecomeActive", "didBecomeActive"}));
+}
+
+}  // namespace

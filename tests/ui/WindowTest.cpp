@@ -1,0 +1,188 @@
+// Root window: the controller stack and its hooks, and touch routing to the top controller
+// while handlers push and pull controllers.
+#include <gtest/gtest.h>
+
+#include "UiTestKit.h"
+#include "eng/Touch.h"
+#include "vlWindow.h"
+
+using namespace uitest;
+
+namespace {
+
+class WindowTest : public HeadlessTest {
+protected:
+    void TearDown() override {
+        // The window lives for the whole process: leave it empty for the next test.
+        vlWindow& w = window();
+        while (!w.viewControllers.empty()) w.pullViewController(w.viewControllers.back());
+        HeadlessTest::TearDown();
+    }
+    static vlWindow& window() { return vlWindow::instance(); }
+    JournalController* controller(const std::string& name) { return JournalController::make(name, journal); }
+    // A controller whose one view takes every finger.
+    JournalController* takingController(const std::string& name, JournalView** viewOut = nullptr) {
+        JournalController* c = controller(name);
+        JournalView* v = JournalView::make(name + "View", journal);
+        v->onTouchBegan = [](const eng::Vec2&, int) { return true; };
+        c->pushView(v);
+        c->update(0);
+        if (viewOut) *viewOut = v;
+        return c;
+    }
+    void drain() { eng::AutoreleasePool::instance().drain(); }
+
+    Journal journal;
+};
+
+// Touches of one event, owned by the test.
+struct Event {
+    explicit Event(std::vector<eng::Touch> t) : touches(std::move(t)) {
+        for (auto& touch : touches) pointers.push_back(&touch);
+    }
+    std::vector<eng::Touch> touches;
+    std::vector<eng::Touch*> pointers;
+};
+
+TEST_F(WindowTest, OneWindowInItsOwnScene) {
+    vlWindow& w = window();
+    EXPECT_EQ(&w, &vlWindow::instance());
+    ASSERT_NE(w.getScene(), nullptr);
+    EXPECT_EQ(w.getParent(), w.getScene());
+    // The window answers its own scene even to the engine's virtual query.
+    eng::Node& asNode = w;
+    EXPECT_EQ(asNode.getScene(), w.getScene());
+}
+
+TEST_F(WindowTest, PushAndPullCallTheHooksInOrder) {
+    JournalController* a = controller("a");
+    window().pushViewController(a);
+    EXPECT_EQ(journal, (Journal{"a.willAppear", "a.didAppear"}));
+    EXPECT_EQ(window().viewControllers, std::vector<vlViewController*>{a});
+    EXPECT_EQ(a->getParent(), &window());
+    drain();  // from now the window holds the only reference
+    journal.clear();
+
+    window().pullViewController(a);
+    EXPECT_EQ(journal, (Journal{"a.willDisappear", "a.didDisappear", "a.destroyed"}));
+    EXPECT_TRUE(window().viewControllers.empty());
+}
+
+TEST_F(WindowTest, PullingAControllerThatIsNotStackedStillDetachesIt) {
+    JournalController* a = controller("a");
+    JournalController* b = controller("b");
+    eng::RefPtr<JournalController> keepB(b);
+    window().pushViewController(a);
+    window().addChild(b);
+    journal.clear();
+    window().pullViewController(b);
+    EXPECT_EQ(journal, (Journal{"b.willDisappear", "b.didDisappear"}));
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(window().viewControllers, std::vector<vlViewController*>{a});
+}
+
+TEST_F(WindowTest, ReplaceOnAnEmptyStackOnlyPushesAndTheAnimatedFormDoesNothing) {
+    JournalController* a = controller("a");
+    window().replaceViewController(a);
+    EXPECT_EQ(journal, (Journal{"a.willAppear", "a.didAppear"}));
+    drain();
+    journal.clear();
+
+    JournalController* b = controller("b");
+    window().replaceViewController(b);
+    EXPECT_EQ(journal, (Journal{"a.willDisappear", "a.didDisappear", "a.destroyed", "b.willAppear", "b.didAppear"}));
+    EXPECT_EQ(window().viewControllers, std::vector<vlViewController*>{b});
+    journal.clear();
+
+    eng::RefPtr<JournalController> c(controller("c"));
+    window().replaceViewController(c.get(), vlTranslation{});
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(window().viewControllers, std::vector<vlViewController*>{b});
+    EXPECT_EQ(c->getParent(), nullptr);
+}
+
+TEST_F(WindowTest, TouchesWithoutControllersAreDropped) {
+    Event e({eng::Touch(0, eng::Vec2(1, 1))});
+    window().touchesBegan(e.pointers);
+    window().touchesMoved(e.pointers);
+    window().touchesEnded(e.pointers);
+    window().touchesCancelled(e.pointers);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(WindowTest, TouchesGoToTheTopController) {
+    window().pushViewController(takingController("below"));
+    window().pushViewController(takingController("top"));
+    journal.clear();
+    Event e({eng::Touch(0, eng::Vec2(5, 6))});
+    window().touchesBegan(e.pointers);
+    window().touchesMoved(e.pointers);
+    window().touchesCancelled(e.pointers);
+    EXPECT_EQ(journal, (Journal{"topView.began0", "topView.moved0", "topView.cancelled0"}));
+}
+
+TEST_F(WindowTest, SecondFingerOfAnEventGoesToTheControllerTheFirstPushed) {
+    JournalView* firstView = nullptr;
+    JournalController* first = takingController("first", &firstView);
+    JournalController* second = takingController("second");
+    eng::RefPtr<JournalController> keepSecond(second);
+    firstView->onTouchBegan = [&](const eng::Vec2&, int id) {
+        if (id == 0) window().pushViewController(second);
+        return true;
+    };
+    window().pushViewController(first);
+    journal.clear();
+
+    Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
+    window().touchesBegan(e.pointers);
+    EXPECT_EQ(journal, (Journal{"firstView.began0", "second.willAppear", "second.didAppear", "secondView.began1"}));
+}
+
+TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedHearsTheRestOfTheEvent) {
+    JournalView* topView = nullptr;
+    window().pushViewController(takingController("below"));
+    JournalController* top = takingController("top", &topView);
+    window().pushViewController(top);
+    drain();
+    topView->onTouchEnded = [&](const eng::Vec2&, int id) {
+        if (id == 0) window().pullViewController(top);
+    };
+    Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
+    window().touchesBegan(e.pointers);
+    journal.clear();
+
+    window().touchesEnded(e.pointers);
+    EXPECT_EQ(journal, (Journal{"topView.ended0", "top.willDisappear", "top.didDisappear", "topView.ended1",
+                                "top.destroyed", "topView.destroyed"}));
+
+    journal.clear();
+    Event next({eng::Touch(0, eng::Vec2(1, 1))});
+    window().touchesBegan(next.pointers);
+    EXPECT_EQ(journal, Journal{"belowView.began0"});
+}
+
+TEST_F(WindowTest, FingerThatPullsTheLastControllerEndsTheBeganLoop) {
+    JournalView* onlyView = nullptr;
+    JournalController* only = takingController("only", &onlyView);
+    onlyView->onTouchBegan = [&](const eng::Vec2&, int) {
+        window().pullViewController(only);
+        return false;
+    };
+    window().pushViewController(only);
+    journal.clear();
+    Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
+    window().touchesBegan(e.pointers);
+    EXPECT_EQ(indexOf(journal, "onlyView.began1"), -1);
+    EXPECT_TRUE(window().viewControllers.empty());
+}
+
+TEST_F(WindowTest, EngineTouchEventsReachTheWindow) {
+    window().pushViewController(takingController("top"));
+    journal.clear();
+    Event e({eng::Touch(3, eng::Vec2(7, 8))});
+    eng::FrameDriver::instance().getTouchDispatch().dispatch(eng::TouchPhase::Began, e.pointers);
+    eng::FrameDriver::instance().getTouchDispatch().dispatch(eng::TouchPhase::Ended, e.pointers);
+    EXPECT_EQ(journal, (Journal{"topView.began3", "topView.ended3"}));
+}
+
+}  // namespace
