@@ -47,7 +47,8 @@ struct vlEventBonusDropped : vlEvent {
     vlBonusType bonus;
     float x, y;
 
-    vlEventBonusDropped(vlBonusType b, float px, float py) : vlEvent(EventBonusDropped), bonus(b), x(px), y(py) {}
+    vlEventBonusDropped(vlBonusType b, float px, float py)
+        : vlEvent(EventBonusDropped), bonus(b), x(px), y(py) {}
 };
 
 /// An enemy aircraft was destroyed at (x, y).

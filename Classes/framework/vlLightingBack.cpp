@@ -127,8 +127,8 @@ void vlLightingBack::update(float dt) {
                lightColor2Location);
 }
 
-void vlLightingBack::writeLight(float t, float time, eng::Vec2 position, eng::Color4F color,
-                                eng::Vec2 params, int posLocation, int colorLocation) {
+void vlLightingBack::writeLight(float t, float time, eng::Vec2 position, eng::Color4F color, eng::Vec2 params,
+                                int posLocation, int colorLocation) {
     const float d = t - time;
     if (d > kLightSeconds) return;
     program->setUniform4f(posLocation, position.x, position.y, params.x, (1 - d) * params.y);

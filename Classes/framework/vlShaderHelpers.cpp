@@ -1,10 +1,10 @@
 // vlShaderHelpers.cpp — shader loading, whole-file reading, circle-rectangle test.
 #include "vlShaderHelpers.h"
 
-#include <cmath>    // fabs
-#include <cstdio>   // fopen, fread, fseek
-#include <limits>   // numeric_limits
-#include <new>      // bad_alloc
+#include <cmath>   // fabs
+#include <cstdio>  // fopen, fread, fseek
+#include <limits>  // numeric_limits
+#include <new>     // bad_alloc
 #include <vector>
 
 #include "eng/Log.h"

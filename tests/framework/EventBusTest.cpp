@@ -152,7 +152,7 @@ TEST(EventBus, TypeNobodyHearsIsFreedAndCallsNobody) {
     EXPECT_EQ(deletions, 1);
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(bus()->listenersFor(unheard), nullptr);  // sending creates no list
-    bus()->sendEvent(nullptr);                          // nothing to deliver, nothing to free
+    bus()->sendEvent(nullptr);                         // nothing to deliver, nothing to free
 }
 
 TEST(EventBus, SubscribingAgainReplacesThePriorityAndKeepsOneEntry) {

@@ -371,7 +371,8 @@ TEST(GameObjectCreate, UnregisteredTypeLogsAndGivesNull) {
     EXPECT_EQ(vlGameObject::create(dict.get()), nullptr);
     eng::setLogToStderr(true);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("Error GetStrCallBacks can't find type: NoSuchObjectType"), std::string::npos)
+    EXPECT_NE(log.lines()[0].find("Error GetStrCallBacks can't find type: NoSuchObjectType"),
+              std::string::npos)
         << log.lines()[0];
 }
 

@@ -126,8 +126,8 @@ TEST_F(LightingBackTest, AnchorGoesToThePictureAndTheBoxFollowsIt) {
     };
     // Backdrop node at (768, 1000), picture 1536 × 1024 at k = 1.
     const Case cases[] = {
-        {{0.5f, 0}, {0, 1000, 1536, 1024}},     // the town: the picture stands on the point
-        {{0.5f, 1}, {0, -24, 1536, 1024}},      // a cloud layer: the picture hangs from it
+        {{0.5f, 0}, {0, 1000, 1536, 1024}},  // the town: the picture stands on the point
+        {{0.5f, 1}, {0, -24, 1536, 1024}},   // a cloud layer: the picture hangs from it
         {{0.5f, 0.5f}, {0, 488, 1536, 1024}},
     };
     for (const Case& c : cases) {
