@@ -7,7 +7,7 @@
 
 #include <algorithm>  // std::find
 
-#include "eng/Log.h"  // over-release and null-object reports
+#include "eng/Log.h"  // null objects refused by the pool
 
 namespace eng {
 
@@ -16,12 +16,6 @@ Ref::~Ref() = default;
 void Ref::retain() { ++refCount_; }
 
 void Ref::release() {
-    if (refCount_ == 0) {
-        // A second release of a dead count means a double free in the caller; refuse it
-        // rather than deleting twice.
-        log("Ref: release of an object whose count is already 0 (%p)", static_cast<void*>(this));
-        return;
-    }
     if (--refCount_ == 0) delete this;
 }
 

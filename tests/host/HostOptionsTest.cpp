@@ -1,0 +1,99 @@
+// The desktop host's command line: every option, both spellings, and refused input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HostOptions.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
+    for (bool inlineValues : {false, true}) {
+        SCOPED_TRACE(inlineValues ? "--name=value" : "--name value");
+        auto opt = [&](const std::string& name, const std::string& value) {
+            return inlineValues ? Args{name + "=" + value} : Args{name, value};
+        };
+        Args args = {"--headless", "--fullscreen"};
+        for (const Args& part :
+             {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
+              opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
+              opt("--content", "../content"), opt("--log", "run.log")}) {
+            args.insert(args.end(), part.begin(), part.end());
+        }
+        host::ParseResult r = host::parseHostOptions(args);
+        ASSERT_TRUE(r.ok) << r.error;
+        const host::HostOptions& o = r.options;
+        EXPECT_TRUE(o.headless);
+        EXPECT_TRUE(o.fullscreen);
+        EXPECT_FALSE(o.help);
+        EXPECT_EQ(o.frames, 120);
+        EXPECT_FLOAT_EQ(o.fixedDt, 0.016f);
+        EXPECT_EQ(o.pixelWidth, 1080);
+        EXPECT_EQ(o.pixelHeight, 1920);
+        EXPECT_EQ(o.pointWidth, 640);
+        EXPECT_EQ(o.pointHeight, 960);
+        EXPECT_EQ(o.screenshot, "shot.png");
+        EXPECT_EQ(o.saveDir, "/tmp/saves");
+        EXPECT_EQ(o.contentDir, "../content");
+        EXPECT_EQ(o.logFile, "run.log");
+    }
+}
+
+TEST(HostOptions, NoArgumentsMeanAWindowRunUntilClosedWithDefaults) {
+    host::ParseResult r = host::parseHostOptions({});
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 0);
+    EXPECT_EQ(r.options.fixedDt, 0);
+    EXPECT_TRUE(r.options.saveDir.empty());
+    EXPECT_TRUE(r.options.contentDir.empty());
+    EXPECT_TRUE(host::parseHostOptions({"-h"}).options.help);
+    EXPECT_TRUE(host::parseHostOptions({"--help"}).options.help);
+}
+
+TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
+    struct Case {
+        Args args;
+        const char* reason;
+    } cases[] = {
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "0"}, "positive whole number"},
+        {{"--frames", "-4"}, "positive whole number"},
+        {{"--frames", "12x"}, "positive whole number"},
+        {{"--frames", "99999999999999999999999"}, "positive whole number"},
+        {{"--fixed-dt", "0"}, "positive number of seconds"},
+        {{"--fixed-dt", "nan"}, "positive number of seconds"},
+        {{"--fixed-dt", "fast"}, "positive number of seconds"},
+        {{"--size", "800"}, "a size WxH"},
+        {{"--size", "800x"}, "a size WxH"},
+        {{"--size", "0x600"}, "a size WxH"},
+        {{"--points", "640X960"}, "a size WxH"},
+        {{"--points", "640x960x2"}, "a size WxH"},
+        {{"--save-dir="}, "a file or folder name"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--window"}, "unknown option '--window'"},
+        {{"frames"}, "unknown option 'frames'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        host::ParseResult r = host::parseHostOptions(c.args);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    }
+}
+
+TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
+    const std::string text = host::hostUsage("/src/content", "/home/u/.local/share/searchlight");
+    for (const char* option :
+         {"--help", "--headless", "--frames N", "--fixed-dt S", "--size WxH", "--points WxH", "--fullscreen",
+          "--screenshot FILE", "--save-dir DIR", "--content DIR", "--log FILE"}) {
+        EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(text.find("/src/content"), std::string::npos);
+    EXPECT_NE(text.find("/home/u/.local/share/searchlight"), std::string::npos);
+}
+
+}  // namespace
