@@ -37,7 +37,8 @@ vlAppConnector& vlApplication::connector() {
 }
 
 const std::vector<std::string>& vlApplication::searchPaths() {
-    static const std::vector<std::string> paths{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"};
+    static const std::vector<std::string> paths{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus",
+                                                "data"};
     return paths;
 }
 

@@ -32,9 +32,15 @@ vlWindow::vlWindow() {
 
     listener = eng::TouchListener::create();
     if (listener) {
-        listener->onTouchesBegan = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesBegan(t); };
-        listener->onTouchesMoved = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesMoved(t); };
-        listener->onTouchesEnded = [](const std::vector<eng::Touch*>& t) { vlWindow::instance().touchesEnded(t); };
+        listener->onTouchesBegan = [](const std::vector<eng::Touch*>& t) {
+            vlWindow::instance().touchesBegan(t);
+        };
+        listener->onTouchesMoved = [](const std::vector<eng::Touch*>& t) {
+            vlWindow::instance().touchesMoved(t);
+        };
+        listener->onTouchesEnded = [](const std::vector<eng::Touch*>& t) {
+            vlWindow::instance().touchesEnded(t);
+        };
         listener->onTouchesCancelled = [](const std::vector<eng::Touch*>& t) {
             vlWindow::instance().touchesCancelled(t);
         };
@@ -63,7 +69,8 @@ void vlWindow::pullViewController(vlViewController* vc) {
     vc->viewContollerWillDisappear();
     vc->viewContollerDidDisappear();
     vc->removeFromParentAndCleanup(true);
-    viewControllers.erase(std::remove(viewControllers.begin(), viewControllers.end(), vc), viewControllers.end());
+    viewControllers.erase(std::remove(viewControllers.begin(), viewControllers.end(), vc),
+                          viewControllers.end());
 }
 
 void vlWindow::replaceViewController(vlViewController* vc) {

@@ -5,4 +5,6 @@
 
 void SoundController::click() { eng::Audio::instance().playEffect("click.mp3", false, 1.0f, 0.0f, 1.0f); }
 
-void SoundController::enemyDeath() { eng::Audio::instance().playEffect("enemyDeath.mp3", false, 1.0f, 0.0f, 1.0f); }
+void SoundController::enemyDeath() {
+    eng::Audio::instance().playEffect("enemyDeath.mp3", false, 1.0f, 0.0f, 1.0f);
+}

@@ -41,7 +41,8 @@ vlLocalize::vlLocalize(const std::string& settingsFile, const std::string& texts
 
     eng::RefPtr<eng::Dictionary> texts(DictionaryFromFile(textsFile));
     if (texts) {
-        if (const eng::ValueDict* language = texts->values().dictFor(currentLocale)) mergeTexts(*language, strings);
+        if (const eng::ValueDict* language = texts->values().dictFor(currentLocale))
+            mergeTexts(*language, strings);
     }
 }
 
@@ -59,21 +60,37 @@ std::string vlLocalize::getDeviceLocal() const { return codeForLanguage(eng::dev
 std::string vlLocalize::codeForLanguage(eng::LanguageType language) {
     using L = eng::LanguageType;
     switch (language) {
-        case L::English: return "en";
-        case L::Chinese: return "zh";
-        case L::French: return "fr";
-        case L::Italian: return "it";
-        case L::German: return "de";
-        case L::Spanish: return "es";
-        case L::Dutch: return "en";
-        case L::Russian: return "ru";
-        case L::Korean: return "ko";
-        case L::Japanese: return "ja";
-        case L::Hungarian: return "hu";
-        case L::Portuguese: return "pt";
-        case L::Arabic: return "ar";
-        case L::Norwegian: return "nb";
-        case L::Polish: return "pl";
-        default: return "en";
+        case L::English:
+            return "en";
+        case L::Chinese:
+            return "zh";
+        case L::French:
+            return "fr";
+        case L::Italian:
+            return "it";
+        case L::German:
+            return "de";
+        case L::Spanish:
+            return "es";
+        case L::Dutch:
+            return "en";
+        case L::Russian:
+            return "ru";
+        case L::Korean:
+            return "ko";
+        case L::Japanese:
+            return "ja";
+        case L::Hungarian:
+            return "hu";
+        case L::Portuguese:
+            return "pt";
+        case L::Arabic:
+            return "ar";
+        case L::Norwegian:
+            return "nb";
+        case L::Polish:
+            return "pl";
+        default:
+            return "en";
     }
 }

@@ -7,7 +7,8 @@ std::string toString(int value) { return std::to_string(value); }
 
 std::string intToString(int value, int width) {
     std::string text = std::to_string(value);
-    if (width > 0 && text.size() < static_cast<size_t>(width)) text.insert(0, static_cast<size_t>(width) - text.size(), '0');
+    if (width > 0 && text.size() < static_cast<size_t>(width))
+        text.insert(0, static_cast<size_t>(width) - text.size(), '0');
     return text;
 }
 

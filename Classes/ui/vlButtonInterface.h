@@ -40,4 +40,15 @@ public:
 
 protected:
     vlButtonInterface() = default;
+
+    /// Plays `clickSound` once (no loop, pitch 1, pan 0, gain 1), if there is one.
+    void click();
+    /// Asks the button's view to run the method bound to `signal` (nothing without a view).
+    void fire(const std::string& signal);
+    /// Stores the description's "clickSound" and preloads it, so the first tap does not
+    /// wait for the file.
+    void readClickSound(const eng::ValueDict& dict);
+    /// The first steps of every button's string initialisation: the sprite shows `normal`
+    /// and, when asked for, samples it nearest-neighbour.
+    void showFirstImage(const std::string& normal);
 };

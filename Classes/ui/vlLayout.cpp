@@ -23,8 +23,8 @@ vlLayout::vlLayout(const eng::ValueDict& dict)
 
 void vlLayout::use(eng::Node* node, eng::Node* parent) const {
     if (!node) return;
-    eng::Size reference = (!parent || relativToScreen) ? eng::FrameDriver::instance().getWinSize()
-                                                       : parent->getContentSize();
+    eng::Size reference =
+        (!parent || relativToScreen) ? eng::FrameDriver::instance().getWinSize() : parent->getContentSize();
     const float rw = reference.width, rh = reference.height;
 
     if (ancher) node->setAnchorPoint(eng::Vec2(AnchX, AnchY));

@@ -70,7 +70,8 @@ public:
     /// Binds `signal` to a member function of `target`.
     template <class T>
     void registerButtonSelector(const std::string& signal, T* target, void (T::*method)(vlButtonInterface*)) {
-        registerButtonSelector(signal, target, [target, method](vlButtonInterface* b) { (target->*method)(b); });
+        registerButtonSelector(signal, target,
+                               [target, method](vlButtonInterface* b) { (target->*method)(b); });
     }
     /// Binds `signal` to a member function of this view (T is the screen's own class).
     template <class T>

@@ -61,10 +61,10 @@ struct Lines {
 TEST_F(LocalizeTest, DeviceLanguageCodes) {
     using L = eng::LanguageType;
     const std::pair<L, const char*> table[] = {
-        {L::English, "en"},   {L::Chinese, "zh"},  {L::French, "fr"},     {L::Italian, "it"},
-        {L::German, "de"},    {L::Spanish, "es"},  {L::Dutch, "en"},      {L::Russian, "ru"},
-        {L::Korean, "ko"},    {L::Japanese, "ja"}, {L::Hungarian, "hu"},  {L::Portuguese, "pt"},
-        {L::Arabic, "ar"},    {L::Norwegian, "nb"}, {L::Polish, "pl"},    {L::Other, "en"},
+        {L::English, "en"}, {L::Chinese, "zh"},   {L::French, "fr"},    {L::Italian, "it"},
+        {L::German, "de"},  {L::Spanish, "es"},   {L::Dutch, "en"},     {L::Russian, "ru"},
+        {L::Korean, "ko"},  {L::Japanese, "ja"},  {L::Hungarian, "hu"}, {L::Portuguese, "pt"},
+        {L::Arabic, "ar"},  {L::Norwegian, "nb"}, {L::Polish, "pl"},    {L::Other, "en"},
     };
     for (const auto& [language, code] : table) EXPECT_EQ(vlLocalize::codeForLanguage(language), code) << code;
 
@@ -137,7 +137,8 @@ TEST_F(LocalizeTest, MissingTextWarnsAndShowsTheKey) {
 TEST_F(LocalizeTest, RealTablesShipEveryListedLanguage) {
     auto& files = eng::FileSystem::instance();
     files.setContentRoot(SL_CONTENT_DIR);
-    if (files.fullPathFor("applicationSettings.plist").empty() || files.fullPathFor("localization.plist").empty())
+    if (files.fullPathFor("applicationSettings.plist").empty() ||
+        files.fullPathFor("localization.plist").empty())
         GTEST_SKIP() << "the game's localisation tables are not in the content folder yet";
     device("en_US.UTF-8");
     vlLocalize& game = vlLocalize::instance();

@@ -27,7 +27,8 @@ struct ChildResult {
 
 // Runs `body` in a fresh child whose shared store lives in `saveDir`; the child reports the
 // text `body` returns. With `killAfter`, the child is killed right after `body` (no clean exit).
-ChildResult runChild(const std::string& saveDir, const std::function<std::string()>& body, bool killAfter = false) {
+ChildResult runChild(const std::string& saveDir, const std::function<std::string()>& body,
+                     bool killAfter = false) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     pid_t pid = fork();
@@ -46,7 +47,8 @@ ChildResult runChild(const std::string& saveDir, const std::function<std::string
     ChildResult result;
     char buffer[256];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        result.output.append(buffer, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -91,10 +93,12 @@ TEST_F(SavesTest, EverySetterIsReadBackFromItsOwnKey) {
         vlSaves::setCountSession(5);
         auto& store = eng::KeyValueStore::shared();
         // The keys the rest of the game (and older saves) know.
-        std::string keys = std::to_string(store.getBool("isMusic", true)) + std::to_string(store.getBool("isSound", true)) +
-                           " " + std::to_string(store.getInt("Record", 0)) + " " + std::to_string(store.getInt("Scores", 0)) +
-                           " " + std::to_string(store.getInt("HouseLevel", 0)) + std::to_string(store.getInt("GunLevel", 0)) +
-                           std::to_string(store.getInt("SupportLevel", 0)) + std::to_string(store.getInt("CountSession", 0));
+        std::string keys =
+            std::to_string(store.getBool("isMusic", true)) + std::to_string(store.getBool("isSound", true)) +
+            " " + std::to_string(store.getInt("Record", 0)) + " " +
+            std::to_string(store.getInt("Scores", 0)) + " " + std::to_string(store.getInt("HouseLevel", 0)) +
+            std::to_string(store.getInt("GunLevel", 0)) + std::to_string(store.getInt("SupportLevel", 0)) +
+            std::to_string(store.getInt("CountSession", 0));
         return everything() + " | " + keys;
     });
     ASSERT_TRUE(r.exited);

@@ -14,8 +14,12 @@
 namespace {
 
 TEST(Utils, ToString) {
-    const std::pair<int, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {-12, "-12"}, {100500, "100500"}, {INT_MIN, "-2147483648"}, {INT_MAX, "2147483647"}};
+    const std::pair<int, const char*> cases[] = {{0, "0"},
+                                                 {7, "7"},
+                                                 {-12, "-12"},
+                                                 {100500, "100500"},
+                                                 {INT_MIN, "-2147483648"},
+                                                 {INT_MAX, "2147483647"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(toString(value), text);
 }
 
@@ -25,11 +29,12 @@ TEST(Utils, IntToStringPadsWithZeros) {
         const char* text;
     };
     const Case cases[] = {
-        {5, 3, "005"}, {42, 2, "42"}, {1234, 2, "1234"}, {0, 4, "0000"},
-        {-5, 3, "0-5"},  // the sign counts as a character
-        {7, 0, "7"},     {7, -4, "7"},  // a negative width never pads
+        {5, 3, "005"},  {42, 2, "42"},  {1234, 2, "1234"},
+        {0, 4, "0000"}, {-5, 3, "0-5"},  // the sign counts as a character
+        {7, 0, "7"},    {7, -4, "7"},    // a negative width never pads
     };
-    for (const Case& c : cases) EXPECT_EQ(intToString(c.value, c.width), c.text) << c.value << " / " << c.width;
+    for (const Case& c : cases)
+        EXPECT_EQ(intToString(c.value, c.width), c.text) << c.value << " / " << c.width;
 }
 
 TEST(Utils, ReplaceChangesOnlyTheFirstOccurrence) {

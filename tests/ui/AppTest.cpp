@@ -81,7 +81,8 @@ TEST_F(AppTest, LaunchRunsTheWindowSceneAndPushesTheFirstController) {
     driver.setDisplayStats(true);
     driver.setAnimationInterval(0.5);
     JournalController* first = nullptr;
-    vlApplication::setFirstControllerFactory([&] { return first = JournalController::make("first", journal); });
+    vlApplication::setFirstControllerFactory(
+        [&] { return first = JournalController::make("first", journal); });
     vlApplication::setConnector(&connector);
 
     EXPECT_TRUE(app()->applicationDidFinishLaunching());

@@ -40,7 +40,8 @@ vlUINodeFactory::Registration<ProbeButton> registerButton("testButton");
 eng::Node* makeSomethingElse() { return eng::Node::create(); }
 
 eng::ValueDict plist(const std::string& body) {
-    std::optional<eng::Value> v = eng::PropertyList::parse("<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>");
+    std::optional<eng::Value> v =
+        eng::PropertyList::parse("<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>");
     EXPECT_TRUE(v && v->isDict()) << body;
     return v ? v->asDict() : eng::ValueDict();
 }
@@ -110,9 +111,9 @@ TEST_F(BuilderTest, EmptyViewIsStillLaidOut) {
 
 TEST_F(BuilderTest, UnknownTypeIsSkippedAndTheRestBuilt) {
     LogLines log;
-    eng::RefPtr<vlView> v = build(objects(entry("testPanel", "<key>tag</key><integer>1</integer>") +
-                                          entry("vlNoSuchThing") +
-                                          entry("testPanel", "<key>tag</key><integer>3</integer>")));
+    eng::RefPtr<vlView> v =
+        build(objects(entry("testPanel", "<key>tag</key><integer>1</integer>") + entry("vlNoSuchThing") +
+                      entry("testPanel", "<key>tag</key><integer>3</integer>")));
     EXPECT_EQ(log.count("Error GetStrCallBacks can't find type: vlNoSuchThing"), 1);
     ASSERT_EQ(v->getChildrenCount(), 2u);
     EXPECT_EQ(v->getChildren()[0]->getTag(), 1);
@@ -148,11 +149,12 @@ TEST_F(BuilderTest, DuplicateStrTagGivesOneMessageAndTheFirstNode) {
 }
 
 TEST_F(BuilderTest, ButtonInsideAWidgetBelongsToTheViewAndFires) {
-    eng::RefPtr<vlView> v = build(objects(entry(
-        "testPanel", "<key>strTag</key><string>panel</string>" +
-                         objects(entry("testButton",
-                                       "<key>strTag</key><string>ok</string><key>signal</key><string>ok</string>"
-                                       "<key>position</key><string>{200, 300}</string>")))));
+    eng::RefPtr<vlView> v = build(objects(
+        entry("testPanel",
+              "<key>strTag</key><string>panel</string>" +
+                  objects(entry("testButton",
+                                "<key>strTag</key><string>ok</string><key>signal</key><string>ok</string>"
+                                "<key>position</key><string>{200, 300}</string>")))));
     auto* button = dynamic_cast<ProbeButton*>(v->getNodeForTag("ok"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getParent(), v->getNodeForTag("panel"));
@@ -170,8 +172,9 @@ TEST_F(BuilderTest, ButtonInsideAWidgetBelongsToTheViewAndFires) {
 }
 
 TEST_F(BuilderTest, InitCentresTheAnchorAndReadsTextureFiltering) {
-    eng::RefPtr<vlView> v = build(objects(entry("testPanel", "<key>notTextureFiltering</key><true/>") +
-                                          entry("testPanel", "<key>notTextureFiltering</key><string>0</string>")));
+    eng::RefPtr<vlView> v =
+        build(objects(entry("testPanel", "<key>notTextureFiltering</key><true/>") +
+                      entry("testPanel", "<key>notTextureFiltering</key><string>0</string>")));
     auto* sharp = dynamic_cast<TestPanel*>(v->getChildren()[0]);
     auto* soft = dynamic_cast<TestPanel*>(v->getChildren()[1]);
     EXPECT_TRUE(sharp->notTextureFiltering);
@@ -194,11 +197,12 @@ TEST_F(BuilderTest, InitAgainAddsToWhatIsThere) {
 
 TEST_F(BuilderTest, ViewIsLaidOutAgainstTheScreenAndChildrenAgainstTheirParent) {
     headless->setWindowPoints(eng::Size(640, 960));
-    const std::string percent = "<key>layouts</key><array><dict><key>percentPos</key><true/>"
-                                "<key>posX</key><string>50</string><key>posY</key><string>10</string></dict></array>";
-    eng::RefPtr<vlView> v = build(
-        percent + objects(entry("testPanel", "<key>size</key><string>{800, 600}</string>" + percent +
-                                                 objects(entry("testPanel", percent)))));
+    const std::string percent =
+        "<key>layouts</key><array><dict><key>percentPos</key><true/>"
+        "<key>posX</key><string>50</string><key>posY</key><string>10</string></dict></array>";
+    eng::RefPtr<vlView> v =
+        build(percent + objects(entry("testPanel", "<key>size</key><string>{800, 600}</string>" + percent +
+                                                       objects(entry("testPanel", percent)))));
     eng::Node* panel = v->getChildren()[0];
     eng::Node* inner = panel->getChildren()[0];
     EXPECT_EQ(v->getPosition(), eng::Vec2(320, 96));
@@ -209,8 +213,9 @@ TEST_F(BuilderTest, ViewIsLaidOutAgainstTheScreenAndChildrenAgainstTheirParent) 
 
 TEST_F(BuilderTest, ViewInAControllerIsLaidOutAgainstTheScreen) {
     eng::RefPtr<vlViewController> controller = vlViewController::create();
-    eng::RefPtr<vlView> v = build("<key>layouts</key><array><dict><key>percentPos</key><true/>"
-                                  "<key>posX</key><string>50</string><key>posY</key><string>50</string></dict></array>");
+    eng::RefPtr<vlView> v = build(
+        "<key>layouts</key><array><dict><key>percentPos</key><true/>"
+        "<key>posX</key><string>50</string><key>posY</key><string>50</string></dict></array>");
     controller->setContentSize(eng::Size(10, 10));
     controller->pushView(v.get());
     controller->update(0);
@@ -222,14 +227,16 @@ TEST_F(BuilderTest, ViewInAControllerIsLaidOutAgainstTheScreen) {
 TEST_F(BuilderTest, ParentRulesRunBeforeTheChildrenSoAbsoluteSizesSeeTheFinalScale) {
     // The panel is scaled to 50 % of the screen's width (768 → 384 for a 192-wide panel: ×2);
     // its child asks to be 100 points wide on screen: 100 / (50 × 2) = 1.
-    eng::RefPtr<vlView> v = build(objects(entry(
-        "testPanel",
-        "<key>size</key><string>{192, 10}</string>"
-        "<key>layouts</key><array><dict><key>percentWidthScale</key><true/><key>width</key><string>50</string>"
-        "<key>relativToScreen</key><true/></dict></array>" +
-            objects(entry("testPanel", "<key>size</key><string>{50, 10}</string>"
-                                       "<key>layouts</key><array><dict><key>absWidthScale</key><true/>"
-                                       "<key>width</key><string>100</string></dict></array>")))));
+    eng::RefPtr<vlView> v =
+        build(objects(entry("testPanel",
+                            "<key>size</key><string>{192, 10}</string>"
+                            "<key>layouts</key><array><dict><key>percentWidthScale</key><true/><key>width</"
+                            "key><string>50</string>"
+                            "<key>relativToScreen</key><true/></dict></array>" +
+                                objects(entry("testPanel",
+                                              "<key>size</key><string>{50, 10}</string>"
+                                              "<key>layouts</key><array><dict><key>absWidthScale</key><true/>"
+                                              "<key>width</key><string>100</string></dict></array>")))));
     eng::Node* panel = v->getChildren()[0];
     EXPECT_FLOAT_EQ(panel->getScaleX(), 2.0f);
     EXPECT_FLOAT_EQ(panel->getChildren()[0]->getScaleX(), 1.0f);

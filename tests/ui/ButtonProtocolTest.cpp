@@ -20,8 +20,10 @@ protected:
         right = JournalButton::make("right", eng::Vec2(300, 100));
         screen->addChild(left);
         screen->addChild(right);
-        screen->registerButtonSelector("left", screen.get(), [this](vlButtonInterface* b) { fired.push_back(b); });
-        screen->registerButtonSelector("right", screen.get(), [this](vlButtonInterface* b) { fired.push_back(b); });
+        screen->registerButtonSelector("left", screen.get(),
+                                       [this](vlButtonInterface* b) { fired.push_back(b); });
+        screen->registerButtonSelector("right", screen.get(),
+                                       [this](vlButtonInterface* b) { fired.push_back(b); });
         // As at the end of a frame: from here on the node tree (and `screen`) own everything.
         eng::AutoreleasePool::instance().drain();
     }

@@ -22,14 +22,25 @@ class LayoutTest : public HeadlessTest {};
 
 TEST_F(LayoutTest, ReadsEveryKeyAndDefaultsToFalseAndZero) {
     vlLayout none{eng::ValueDict()};
-    EXPECT_FALSE(none.relativToScreen || none.absPos || none.percentPos || none.ancher || none.absHeightScale ||
-                 none.percentHeightScale || none.absWidthScale || none.percentWidthScale || none.dontUseTopScale);
+    EXPECT_FALSE(none.relativToScreen || none.absPos || none.percentPos || none.ancher ||
+                 none.absHeightScale || none.percentHeightScale || none.absWidthScale ||
+                 none.percentWidthScale || none.dontUseTopScale);
     EXPECT_EQ(none.posX + none.posY + none.AnchX + none.AnchY + none.height + none.width, 0.0f);
 
-    vlLayout all(rule({{"relativToScreen", "true"}, {"absPos", "1"}, {"percentPos", "yes"}, {"posX", "12.5"},
-                       {"posY", "-3"}, {"ancher", "true"}, {"AnchX", "0.25"}, {"AnchY", "1"},
-                       {"absHeightScale", "true"}, {"percentHeightScale", "true"}, {"absWidthScale", "true"},
-                       {"percentWidthScale", "true"}, {"height", "10.5"}, {"width", "33"},
+    vlLayout all(rule({{"relativToScreen", "true"},
+                       {"absPos", "1"},
+                       {"percentPos", "yes"},
+                       {"posX", "12.5"},
+                       {"posY", "-3"},
+                       {"ancher", "true"},
+                       {"AnchX", "0.25"},
+                       {"AnchY", "1"},
+                       {"absHeightScale", "true"},
+                       {"percentHeightScale", "true"},
+                       {"absWidthScale", "true"},
+                       {"percentWidthScale", "true"},
+                       {"height", "10.5"},
+                       {"width", "33"},
                        {"dontUseTopScale", "true"}}));
     EXPECT_TRUE(all.relativToScreen && all.absPos && all.percentPos && all.ancher && all.absHeightScale &&
                 all.percentHeightScale && all.absWidthScale && all.percentWidthScale && all.dontUseTopScale);
@@ -60,6 +71,8 @@ struct Case {
 TEST_F(LayoutTest, Arithmetic) {
     // The screen is 768 × 1024.
     const float same = 1.0f;
+    // One case per two lines reads as a table: keep it out of the formatter.
+    // clang-format off
     const Case cases[] = {
         {"centre of the screen for a view", {{"percentPos", "1"}, {"posX", "50"}, {"posY", "50"}},
          false, {}, {}, {0, 0}, 1, {384, 512}, {0, 0}, same, same},
@@ -107,6 +120,7 @@ TEST_F(LayoutTest, Arithmetic) {
          {{"absWidthScale", "1"}, {"width", "300"}, {"dontUseTopScale", "1"}},
          true, {10, 10}, {2}, {150, 40}, 1, {0, 0}, {0, 0}, 0.5f, 0.5f},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         eng::RefPtr<eng::Node> root;

@@ -76,7 +76,8 @@ private:
 class JournalButton : public vlButtonInterface {
 public:
     JournalButton() { setContentSize(eng::Size(100, 50)); }
-    static JournalButton* make(const std::string& name, const eng::Vec2& position, eng::Size size = {100, 50}) {
+    static JournalButton* make(const std::string& name, const eng::Vec2& position,
+                               eng::Size size = {100, 50}) {
         auto* b = new JournalButton();
         b->name = name;
         b->signal = name;

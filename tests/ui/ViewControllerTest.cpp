@@ -167,8 +167,8 @@ TEST_F(ViewControllerTest, ViewBelowIsNotReshownWhilePushedViewsWait) {
     step();
     // The menu is not shown between the dialog leaving and the next view covering it (it is
     // told of being covered again, as every insertion tells the top view).
-    EXPECT_EQ(journal, (Journal{"dialog.willDisappear", "dialog.destroyed", "menu.willDisappear",
-                                "next.willAppear"}));
+    EXPECT_EQ(journal,
+              (Journal{"dialog.willDisappear", "dialog.destroyed", "menu.willDisappear", "next.willAppear"}));
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(stackNames(), (std::vector<std::string>{"next", "menu"}));
 }

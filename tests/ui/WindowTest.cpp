@@ -90,7 +90,8 @@ TEST_F(WindowTest, ReplaceOnAnEmptyStackOnlyPushesAndTheAnimatedFormDoesNothing)
 
     JournalController* b = controller("b");
     window().replaceViewController(b);
-    EXPECT_EQ(journal, (Journal{"a.willDisappear", "a.didDisappear", "a.destroyed", "b.willAppear", "b.didAppear"}));
+    EXPECT_EQ(journal,
+              (Journal{"a.willDisappear", "a.didDisappear", "a.destroyed", "b.willAppear", "b.didAppear"}));
     EXPECT_EQ(window().viewControllers, std::vector<vlViewController*>{b});
     journal.clear();
 
@@ -135,7 +136,8 @@ TEST_F(WindowTest, SecondFingerOfAnEventGoesToTheControllerTheFirstPushed) {
 
     Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
     window().touchesBegan(e.pointers);
-    EXPECT_EQ(journal, (Journal{"firstView.began0", "second.willAppear", "second.didAppear", "secondView.began1"}));
+    EXPECT_EQ(journal,
+              (Journal{"firstView.began0", "second.willAppear", "second.didAppear", "secondView.began1"}));
 }
 
 TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedHearsTheRestOfTheEvent) {

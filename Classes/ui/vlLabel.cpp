@@ -1,0 +1,57 @@
+// vlLabel.cpp — a label from its description.
+#include "vlLabel.h"
+
+#include <cmath>
+#include <string>
+
+#include "eng/FrameDriver.h"
+#include "Color3BFromString.h"
+#include "vlLocalize.h"
+#include "vlUINodeFactory.h"
+#include "vlUtils.h"
+#include "vlWidgetSupport.h"
+
+namespace {
+[[maybe_unused]] const vlUINodeFactory::Registration<vlLabel> registerLabel("vlLabel");
+
+// The pictures are drawn for this screen width; the descriptions' sizes for half of it.
+constexpr float kDesignWidth = 1536.0f;
+
+eng::TextHAlignment hAlignmentFrom(const std::string& text) {
+    if (text == "LEFT") return eng::TextHAlignment::Left;
+    if (text == "RIGHT") return eng::TextHAlignment::Right;
+    return eng::TextHAlignment::Center;
+}
+
+eng::TextVAlignment vAlignmentFrom(const std::string& text) {
+    if (text == "TOP") return eng::TextVAlignment::Top;
+    if (text == "BOTTOM") return eng::TextVAlignment::Bottom;
+    return eng::TextVAlignment::Center;
+}
+}  // namespace
+
+float vlLabel::scaledFontSize(int fontSize, float winWidth) {
+    const float q = winWidth / kDesignWidth;
+    const float p = static_cast<float>(fontSize) * q;
+    // Truncated in floating point: the same as an integer cast, without its overflow.
+    return std::trunc(p + p);
+}
+
+bool vlLabel::init(const eng::ValueDict& dict) {
+    std::string text = dict.stringFor("text");
+    const std::string localKey = dict.stringFor("textLocalKey");
+    if (!localKey.empty()) text = vlLocalize::instance().getStr(localKey);
+    replace(text, "$break", "\n");
+
+    const std::string fontName = dict.stringFor("fontName");
+    const float size = scaledFontSize(dict.intFor("fontSize"), eng::FrameDriver::instance().getWinSize().width);
+    const eng::Size dimensions = eng::sizeFromString(dict.stringFor("dimensions"));
+    initWithTTF(text, fontName, size, dimensions, hAlignmentFrom(dict.stringFor("hAlignment")),
+                vAlignmentFrom(dict.stringFor("vAlignment")));
+    // Always set: a label without "color" is black.
+    setColor(Color3BFromString(dict.stringFor("color")));
+    setPositionFromDescription(*this, dict);
+
+    vlUINode<eng::Label>::init(dict);
+    return true;
+}
