@@ -32,14 +32,7 @@ bool Node::drawsBefore(const Node* a, const Node* b) {
     return a->localZOrder_ != b->localZOrder_ ? a->localZOrder_ < b->localZOrder_ : a->arrival_ < b->arrival_;
 }
 
-Node* Node::create() {
-    Node* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    return autoreleased(node);
-}
+Node* Node::create() { return initAndAutorelease(new Node()); }
 
 Node::~Node() {
     // The scheduler does not own its nodes: a node must leave it before its memory goes.
@@ -269,14 +262,7 @@ void Node::draw(Renderer&, const AffineTransform&) {}
 
 // --- Layer and Scene ----------------------------------------------------------------
 
-Layer* Layer::create() {
-    Layer* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    return autoreleased(layer);
-}
+Layer* Layer::create() { return initAndAutorelease(new Layer()); }
 
 bool Layer::init() {
     if (!Node::init()) return false;
@@ -284,14 +270,7 @@ bool Layer::init() {
     return true;
 }
 
-Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    return autoreleased(scene);
-}
+Scene* Scene::create() { return initAndAutorelease(new Scene()); }
 
 bool Scene::init() {
     if (!Node::init()) return false;

@@ -84,4 +84,16 @@ T* autoreleased(T* object) {
     return object;
 }
 
+/// Two-phase creation in one call: runs `object->init()`; on success hands the object to the
+/// pool and returns it, on failure deletes it and returns null.
+template <class T>
+T* initAndAutorelease(T* object) {
+    if (!object) return nullptr;
+    if (!object->init()) {
+        delete object;
+        return nullptr;
+    }
+    return autoreleased(object);
+}
+
 }  // namespace eng
