@@ -111,30 +111,46 @@ def town():
 
 
 def _cloud(w, h, seed, top_dense):
-    n = noise(w, h, seed, 1.6)
-    n2 = noise(w, h, seed + 100, 0.6)
-    yy = np.linspace(0, 1, h)[:, None]
+    """A band of night clouds: billows built from soft puffs, lit by the moon from above and
+    textured with noise; translucent so the sky shows through the thin parts."""
+    rng = np.random.RandomState(seed)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    dens = np.zeros((h, w), np.float32)
+    count = 70
+    for i in range(count):
+        x = (i + rng.rand()) / count * (w + 160) - 80
+        if top_dense:
+            y = rng.rand() ** 1.5 * h * 0.55
+        else:
+            y = h * (0.45 + 0.14 * math.sin(x / w * 6.28 * 1.5 + seed)) + (rng.rand() - 0.5) * h * 0.25
+        r = 18 + rng.rand() ** 2 * 62
+        if rng.rand() < 0.18:  # gaps between the clouds
+            continue
+        d2 = ((xx - x) ** 2 + ((yy - y) * 1.5) ** 2) / (r * r)
+        dens = np.maximum(dens, np.clip(1.2 - d2, 0, 1))
+    dens = blur_array(dens[..., None], 16)[..., 0]
+    edge = np.clip(yy / 30, 0, 1) if not top_dense else 1.0
+    dens = dens * edge * np.clip((h - yy) / 40, 0, 1)
+    n = noise(w, h, seed, 0.7)
+    d = np.clip(dens * (0.6 + 0.7 * n) * 1.5 - 0.18, 0, 1)
     if top_dense:
-        env = np.clip(1.15 - yy * 1.25, 0, 1) ** 1.2
-    else:
-        env = np.exp(-((yy - 0.48) ** 2) / 0.06)
-    xx = np.linspace(0, 1, w)[None, :]
-    env = env * (0.75 + 0.25 * np.sin(xx * 9 + seed))
-    d = np.clip((n * 0.7 + n2 * 0.5) * env * 1.6 - 0.45, 0, 1)
-    d = np.clip(d * 2.2, 0, 1)
-    a = d ** 0.8 * 0.82
-    # Moonlit tops: lighter where the density rises toward the bottom of a puff.
-    lit = np.clip(np.roll(d, 6, axis=0) - d, 0, 1)
-    base = np.array(hexc("262c48")[:3])
-    hi = np.array(hexc("6a7398")[:3])
-    col = base[None, None, :] + (hi - base)[None, None, :] * np.clip(lit * 3 + (1 - yy) * 0.15, 0, 1)[..., None]
+        d = np.maximum(d, np.clip(1 - yy / (h * 0.35), 0, 1) ** 2 * (0.5 + 0.5 * n))
+    # light from above: where density grows downward, the surface faces the moon
+    above = np.vstack([np.repeat(d[:1], 8, axis=0), d[:-8]])
+    below = np.vstack([d[8:], np.zeros((8, w), np.float32)])
+    lit = blur_array(np.clip((d - above) * 2.5, 0, 1)[..., None], 8)[..., 0]
+    shade = blur_array(np.clip((d - below) * 2.0, 0, 1)[..., None], 10)[..., 0]
+    base = np.array(hexc("232a46")[:3])
+    hi = np.array(hexc("7e88b0")[:3])
+    low = np.array(hexc("141a30")[:3])
+    col = base + (hi - base) * lit[..., None] * 0.9 + (low - base) * shade[..., None] * 0.8
+    a = np.clip(d ** 0.9 * 0.85, 0, 0.88)
     arr = np.zeros((h, w, 4), np.float32)
     arr[..., 0] = col[..., 2] * a
     arr[..., 1] = col[..., 1] * a
     arr[..., 2] = col[..., 0] * a
     arr[..., 3] = a
-    arr = blur_array(arr, 3)
-    return from_array(arr)
+    return from_array(blur_array(arr, 2))
 
 
 def cloud01():
