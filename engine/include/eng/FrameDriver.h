@@ -3,8 +3,10 @@
 // Each frame, in this order: input (the platform's events into the TouchDispatch, life-cycle
 // events to the Application), scheduled updates, actions, draw, drain the AutoreleasePool.
 // The loop can be stopped (no updates, no actions, no draw; input still polled) and
-// restarted; a restart resets the clock so the first dt after it is tiny. In fixed-step mode
-// every frame advances by the same dt, which makes headless runs reproducible.
+// restarted; a restart resets the clock so the first dt after it is tiny (1 ms). In fixed-step
+// mode every frame advances by the same dt, restarts included, which makes headless runs
+// reproducible. Frames are paced to the interval with the platform's sleep (the headless
+// clock only advances), so a headless run without a fixed step sees dt = interval.
 #pragma once
 
 #include <memory>

@@ -123,7 +123,8 @@ public:
     bool isUpdateScheduled() const;
     /// Called once per frame after scheduleUpdate(); the base does nothing.
     virtual void update(float dt);
-    /// Starts an action on this node; returns it.
+    /// Starts an action on this node; returns it (null for a null action). Actions advance
+    /// whether or not the node is running; ActionManager::pauseTarget holds them.
     Action* runAction(Action* action);
     void stopAllActions();
     /// Stops actions and scheduled updates of this node and all its descendants.
