@@ -361,7 +361,7 @@ def title_emblem():
     w, h = 900, 420
     s, c = new(w, h)
     beams, bc = new(w, h)
-    for x0, ang in ((w * 0.3, -0.35), (w * 0.7, 0.35)):
+    for x0, ang in ((w * 0.3, 0.6), (w * 0.7, -0.6)):
         bc.save()
         bc.translate(x0, h - 40)
         bc.rotate(ang)
@@ -370,6 +370,15 @@ def title_emblem():
         bc.fill()
         bc.restore()
     paint(c, blurred(beams, 12))
+    # where the beams cross, an aircraft caught in the light
+    cx, cy = w / 2, h - 40 - (w * 0.2) / math.tan(0.6)
+    c.set_source(rgrad(cx, cy, 4, 70, [(0, alpha(PAL["beam"], 0.9)), (1, alpha(PAL["beam"], 0))]))
+    c.arc(cx, cy, 70, 0, 2 * math.pi)
+    c.fill()
+    rgba(c, hexc("1a1e16"))
+    poly(c, [(cx - 46, cy), (cx - 8, cy - 5), (cx + 2, cy - 14), (cx + 8, cy - 5), (cx + 46, cy - 2), (cx + 46, cy + 3),
+             (cx + 8, cy + 4), (cx + 4, cy + 12), (cx - 4, cy + 12), (cx - 8, cy + 4), (cx - 46, cy + 3)])
+    c.fill()
     rng = np.random.RandomState(5)
     rgba(c, hexc("0a0f1e"))
     x = 0

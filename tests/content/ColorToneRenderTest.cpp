@@ -1,0 +1,111 @@
+// ColorToneRenderTest.cpp — the colour-tone shaders drawn for real (SDL offscreen, Mesa): the
+// node's colour is added to the picture, (0, 0, 0) leaves it unchanged, opacity scales alpha.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "eng/FileSystem.h"
+#include "eng/FrameDriver.h"
+#include "eng/Node.h"
+#include "eng/Platform.h"
+#include "eng/SdlPlatform.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+constexpr int kSide = 64;  // window of 64 × 64 points and pixels
+
+// The pixel at the window's centre of a screenshot of the last frame.
+std::vector<int> centrePixel(const std::string& path) {
+    std::vector<int> px;
+    if (!eng::FrameDriver::instance().getPlatform().screenshot(path)) return px;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return px;
+    const unsigned char* p = data + (size_t(h / 2) * w + w / 2) * 4;
+    px.assign(p, p + 3);
+    stbi_image_free(data);
+    return px;
+}
+
+TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.reset();
+    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    ASSERT_TRUE(platform) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    eng::WindowConfig config;
+    config.pixelWidth = config.pointWidth = kSide;
+    config.pixelHeight = config.pointHeight = kSide;
+    config.vsync = false;
+    ASSERT_TRUE(platform->createWindow(config));
+    driver.setPlatform(std::move(platform));
+
+    eng::FileSystem& files = eng::FileSystem::instance();
+    files.setContentRoot(SL_CONTENT_DIR);
+    files.addSearchPath("Assets");
+
+    eng::RefPtr<eng::ShaderProgram> program = eng::ShaderProgram::create();
+    ASSERT_TRUE(program->initWithFiles("colorTone_vert.glsl", "colorTone_frag.glsl"));
+    program->bindAttribLocation("a_position", eng::kAttribPosition);
+    program->bindAttribLocation("a_color", eng::kAttribColor);
+    program->bindAttribLocation("a_texCoord", eng::kAttribTexCoord);
+    ASSERT_TRUE(program->link());
+    program->updateUniforms();
+    EXPECT_GE(program->getMvpLocation(), 0);
+    EXPECT_GE(program->getTextureLocation(), 0);
+
+    // An opaque 8 × 8 picture of one colour, stretched over the whole window.
+    std::vector<unsigned char> rgba(8 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 60, rgba[i + 1] = 120, rgba[i + 2] = 180, rgba[i + 3] = 255;
+    }
+    eng::RefPtr<eng::Texture> texture = eng::Texture::create(rgba.data(), 8, 8);
+    eng::RefPtr<eng::Scene> scene = eng::Scene::create();
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(texture.get(), eng::Rect(0, 0, 8, 8));
+    ASSERT_NE(sprite, nullptr);
+    sprite->setPosition(kSide / 2.0f, kSide / 2.0f);
+    sprite->setScale(kSide / 8.0f);
+    sprite->setShaderProgram(program.get());
+    scene->addChild(sprite);
+    driver.runWithScene(scene.get());
+    sltest::TempDir dir("sl-colortone");
+
+    struct Case {
+        eng::Color3B color;
+        uint8_t opacity;
+        std::vector<int> expected;  // over the black clear colour
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 0}, 255, {60, 120, 180}},      // black: the picture as it is
+        {{100, 50, 0}, 255, {160, 170, 180}},  // added, channel by channel
+        {{255, 255, 255}, 255, {255, 255, 255}},  // saturates, never wraps
+        {{0, 0, 0}, 128, {30, 60, 90}},        // half opacity over black halves it
+    };
+    for (const Case& c : cases) {
+        sprite->setColor(c.color);
+        sprite->setOpacity(c.opacity);
+        driver.drawScene();
+        const std::vector<int> px = centrePixel(dir.file("shot.png"));
+        ASSERT_EQ(px.size(), 3u);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(px[ch], c.expected[ch], 2) << "colour (" << int(c.color.r) << ", " << int(c.color.g) << ", "
+                                                   << int(c.color.b) << ") opacity " << int(c.opacity) << " channel "
+                                                   << ch;
+    }
+    driver.reset();
+}
+
+}  // namespace
