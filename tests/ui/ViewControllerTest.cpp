@@ -338,12 +338,11 @@ TEST_F(ViewControllerTest, AnOddTouchIdentifierCostsOneEntry) {
 
 TEST_F(ViewControllerTest, ControllerDroppedWithFingersDownAndViewsWaitingReleasesThem) {
     JournalView* a = view("a");
-    JournalView* waiting = view("waiting");
     a->onTouchBegan = [](const eng::Vec2&, int) { return true; };
     controller->pushView(a);
     step();
     controller->touchBegan(eng::Vec2(1, 1), 0);
-    controller->pushView(waiting);
+    controller->pushView(view("waiting"));
     controller.reset();
     eng::AutoreleasePool::instance().drain();
     EXPECT_NE(indexOf(journal, "a.destroyed"), -1);
