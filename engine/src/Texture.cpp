@@ -33,7 +33,12 @@ namespace eng {
 
 namespace {
 
-Renderer& currentRenderer() { return FrameDriver::instance().getPlatform().renderer(); }
+// The live graphics context's renderer when a window exists (it may not be the frame
+// driver's platform yet while the window is being made), else the driver's.
+Renderer& currentRenderer() {
+    if (Renderer* live = graphicsContext().renderer) return *live;
+    return FrameDriver::instance().getPlatform().renderer();
+}
 
 // Big-endian 32-bit number of the PNG header.
 unsigned readBe32(const unsigned char* p) {

@@ -1,0 +1,140 @@
+// Sound effects on SDL2_mixer with the dummy audio driver: ids through the Audio core,
+// stopping by id (a stale id stops nothing), the effects volume applied to playing and
+// later effects, channels added when all are busy, pitched and panned plays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "GraphicsKit.h"
+#include "eng/Audio.h"
+#include "eng/SdlPlatform.h"
+#include "sdl/SdlAudioDevice.h"
+
+namespace {
+
+using eng::Audio;
+
+// A 16-bit mono WAV of `seconds` of a 440 Hz tone.
+bool writeTone(const std::string& path, double seconds) {
+    const int rate = 22050;
+    const auto frames = uint32_t(rate * seconds);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (uint32_t i = 0; i < frames; ++i) u16(uint16_t(int16_t(8000 * std::sin(i * 2 * M_PI * 440 / rate))));
+    return bool(out);
+}
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform_ = eng::createSdlPlatform();
+        ASSERT_NE(platform_, nullptr);
+        device_ = dynamic_cast<eng::SdlAudioDevice*>(&platform_->audioDevice());
+        ASSERT_NE(device_, nullptr);
+        ASSERT_TRUE(device_->open()) << "the mixer opens on the dummy driver";
+        Audio::instance().reset();
+        Audio::instance().setDevice(device_);
+        tone_ = dir_.file("tone.wav");
+        ASSERT_TRUE(writeTone(tone_, 1.0));
+    }
+    void TearDown() override {
+        Audio::instance().setDevice(nullptr);
+        Audio::instance().reset();
+    }
+
+    gfxtest::TempDir dir_;
+    std::unique_ptr<eng::Platform> platform_;
+    eng::SdlAudioDevice* device_ = nullptr;
+    std::string tone_;
+};
+
+TEST_F(AudioDeviceTest, IdsAreUniqueAndNeverNoneAndStopWorksByIdOnly) {
+    Audio& audio = Audio::instance();
+    audio.preloadEffect(tone_);
+    std::set<unsigned> ids;
+    for (int i = 0; i < 40; ++i) {
+        const unsigned id = audio.playEffect(tone_, true);
+        ASSERT_NE(id, 0u);
+        EXPECT_NE(id, Audio::kNoEffect);
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " given twice";
+        EXPECT_TRUE(audio.isEffectPlaying(id));
+        audio.stopEffect(id);
+        EXPECT_FALSE(audio.isEffectPlaying(id));
+    }
+
+    // The channel of a stopped effect is reused; its old id must not stop the new sound.
+    const unsigned first = audio.playEffect(tone_, true);
+    audio.stopEffect(first);
+    const unsigned second = audio.playEffect(tone_, true);
+    audio.stopEffect(first);
+    EXPECT_TRUE(audio.isEffectPlaying(second));
+    audio.stopEffect(12345678);  // never given
+    EXPECT_TRUE(audio.isEffectPlaying(second));
+    audio.stopEffect(second);
+    EXPECT_FALSE(audio.isEffectPlaying(second));
+}
+
+TEST_F(AudioDeviceTest, StaleHandlesAreRefusedByTheDevice) {
+    const int a = device_->play(tone_, true, 1, 0, 1, 1);
+    ASSERT_GE(a, 0);
+    device_->stop(a);
+    const int b = device_->play(tone_, true, 1, 0, 1, 1);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(a, b) << "every play has its own handle, even on a reused channel";
+    device_->stop(a);
+    EXPECT_TRUE(device_->isPlaying(b));
+    EXPECT_FALSE(device_->isPlaying(a));
+    EXPECT_FALSE(device_->isPlaying(-1));
+    device_->stop(b);
+}
+
+TEST_F(AudioDeviceTest, VolumeIsGainTimesEffectsVolumeAndAppliesAtOnce) {
+    const int loud = device_->play(tone_, true, 1, 0, 1.0f, 1.0f);
+    const int quiet = device_->play(tone_, true, 1, 0, 0.5f, 1.0f);
+    EXPECT_EQ(device_->channelVolume(loud), 128);
+    EXPECT_EQ(device_->channelVolume(quiet), 64);
+    device_->setVolume(0.5f);
+    EXPECT_EQ(device_->channelVolume(loud), 64) << "playing effects follow the new volume";
+    EXPECT_EQ(device_->channelVolume(quiet), 32);
+    const int later = device_->play(tone_, true, 1, 0, 1.0f, 0.5f);
+    EXPECT_EQ(device_->channelVolume(later), 64);
+
+    // Through the core: its volume reaches the device and later plays.
+    Audio& audio = Audio::instance();
+    audio.setEffectsVolume(0.0f);
+    EXPECT_EQ(device_->channelVolume(loud), 0);
+    audio.setEffectsVolume(1.0f);
+    EXPECT_EQ(device_->channelVolume(loud), 128);
+}
+
+TEST_F(AudioDeviceTest, AllChannelsBusyMeansMoreChannels) {
+    const int before = device_->channelCount();
+    std::vector<int> handles;
+    for (int i = 0; i < before + 5; ++i) {
+        handles.push_back(device_->play(tone_, true, 1, 0, 1, 1));
+        ASSERT_GE(handles.back(), 0) << "play " << i;
+    }
+    EXPECT_GT(device_->channelCount(), before);
+    for (int h : handles) EXPECT_TRUE(device_->isPlaying(h));
+}
+
+TEST_F(AudioDeviceTest, PitchedAndPannedPlaysStartAndMissingFilesFail) {
+    for (float pitch : {0.5f, 2.0f, 1.0f})
+        for (float pan : {-1.0f, 0.3f, 1.0f}) EXPECT_GE(device_->play(tone_, true, pitch, pan, 1, 1), 0);
+    gfxtest::LogLines log;
+    EXPECT_EQ(device_->play(dir_.file("silence.wav"), false, 1, 0, 1, 1), -1);
+    EXPECT_FALSE(device_->preload(dir_.file("silence.wav")));
+    EXPECT_TRUE(log.contains("silence.wav"));
+    EXPECT_EQ(Audio::instance().playEffect("nowhere.wav"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// RenderKit.h — a real SDL window (offscreen video driver) for the render tests.
+//
+// Each test opens its own window of the size it needs, draws through the frame driver and
+// reads the frame back through the platform's screenshot, so the whole path a player's
+// frame takes is exercised: nodes → renderer → GL → kept frame → PNG.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GraphicsKit.h"
+#include "eng/Node.h"
+#include "eng/Platform.h"
+#include "eng/SdlPlatform.h"
+#include "gl/GlRenderer.h"
+
+namespace gfxtest {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearEngineCaches();
+        eng::FileSystem& fs = eng::FileSystem::instance();
+        fs.setContentRoot(SL_CONTENT_DIR);
+        fs.clearSearchPaths();
+        fs.addSearchPath(dir.path());
+        fs.addSearchPath("Assets");
+    }
+    void TearDown() override {
+        clearEngineCaches();
+        eng::FrameDriver::instance().setPlatform(nullptr);
+    }
+
+    /// Opens a window of `pixelW` × `pixelH` pixels showing `pointW` × `pointH` points
+    /// (0 = the platform's choice) and makes it the frame driver's platform.
+    bool open(int pixelW = 200, int pixelH = 200, int pointW = 200, int pointH = 200) {
+        std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+        if (!platform) return false;
+        eng::WindowConfig config;
+        config.title = "render test";
+        config.pixelWidth = pixelW, config.pixelHeight = pixelH;
+        config.pointWidth = pointW, config.pointHeight = pointH;
+        config.vsync = false;
+        if (!platform->createWindow(config)) return false;
+        platform_ = platform.get();
+        eng::FrameDriver::instance().setPlatform(std::move(platform));
+        scene = eng::Scene::create();
+        eng::FrameDriver::instance().runWithScene(scene);
+        return true;
+    }
+
+    /// Draws the scene and returns the frame as the screenshot file holds it.
+    Image frame() {
+        eng::FrameDriver::instance().drawScene();
+        const std::string file = dir.file("frame.png");
+        if (!platform_->screenshot(file)) return Image();
+        return readPng(file);
+    }
+
+    eng::Platform& platform() { return *platform_; }
+    eng::GlRenderer* gl() { return dynamic_cast<eng::GlRenderer*>(&platform_->renderer()); }
+
+    /// A PNG in the test folder, by bare name.
+    std::string solid(const std::string& name, int w, int h, eng::Color4B c) {
+        EXPECT_TRUE(writeSolidPng(dir.file(name), w, h, c));
+        return name;
+    }
+
+    TempDir dir;
+    eng::Scene* scene = nullptr;
+
+private:
+    eng::Platform* platform_ = nullptr;
+};
+
+/// Pixels of `image` for which `pick` holds, and the box they span (scene coordinates,
+/// y up; max exclusive).
+struct Ink {
+    int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
+template <class Pick>
+Ink inkOf(const Image& image, Pick pick) {
+    Ink ink;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!pick(image.at(x, y))) continue;
+            ++ink.count;
+            ink.minX = std::min(ink.minX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxX = std::max(ink.maxX, x + 1);
+            ink.maxY = std::max(ink.maxY, y + 1);
+        }
+    }
+    return ink;
+}
+
+inline bool isRed(eng::Color4B c) { return c.r > 200 && c.g < 50 && c.b < 50; }
+inline bool isBlack(eng::Color4B c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+
+}  // namespace gfxtest

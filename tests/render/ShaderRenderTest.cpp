@@ -1,0 +1,143 @@
+// Shader programs compiled for real: a node's own program and its uniform values change
+// what is drawn; compile and link errors are logged with the file names; a program rebuilt
+// in place draws again with the values it kept.
+#include <gtest/gtest.h>
+
+#include "RenderKit.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Sprite.h"
+
+namespace {
+
+using eng::Color4B;
+using eng::ShaderProgram;
+
+class ShaderRenderTest : public gfxtest::RenderTest {
+protected:
+    // Loads a program from two files of the test folder the way the game does.
+    ShaderProgram* load(const std::string& name, const std::string& vertex, const std::string& fragment,
+                        bool* ok = nullptr) {
+        EXPECT_TRUE(gfxtest::writeText(dir.file(name + "_vert.glsl"), vertex));
+        EXPECT_TRUE(gfxtest::writeText(dir.file(name + "_frag.glsl"), fragment));
+        ShaderProgram* program = ShaderProgram::create();
+        bool good = program->initWithFiles(name + "_vert.glsl", name + "_frag.glsl");
+        program->bindAttribLocation("a_position", eng::kAttribPosition);
+        program->bindAttribLocation("a_color", eng::kAttribColor);
+        program->bindAttribLocation("a_texCoord", eng::kAttribTexCoord);
+        good = program->link() && good;
+        program->updateUniforms();
+        if (ok) *ok = good;
+        return program;
+    }
+};
+
+const char* kVertex = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_mvpMatrix;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_mvpMatrix * a_position;
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+// Draws the picture's alpha in the colour of a uniform.
+const char* kTintFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = vec4(u_tint.rgb, u_tint.a * texture2D(u_texture, v_texCoord).a * v_color.a);
+}
+)";
+
+TEST_F(ShaderRenderTest, ANodesProgramAndItsUniformsChangeTheColour) {
+    ASSERT_TRUE(open());
+    bool ok = false;
+    ShaderProgram* tint = load("tint", kVertex, kTintFragment, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(tint->isUsable());
+    const int location = tint->getUniformLocation("u_tint");
+    ASSERT_GE(location, 0);
+    tint->setUniform4f(location, 0, 0, 1, 1);
+
+    const std::string white = solid("white.png", 40, 40, Color4B(255, 255, 255, 255));
+    eng::Sprite* tinted = eng::Sprite::create(white);
+    tinted->setShaderProgram(tint);
+    tinted->setPosition(50, 100);
+    eng::Sprite* plain = eng::Sprite::create(white);
+    plain->setPosition(150, 100);
+    scene->addChild(tinted);
+    scene->addChild(plain);
+
+    gfxtest::Image image = frame();
+    EXPECT_EQ(image.at(50, 100), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(image.at(150, 100), Color4B(255, 255, 255, 255)) << "only the node with the program changes";
+
+    // A new value is applied at the next draw.
+    tint->setUniform4f(location, 0, 1, 0, 1);
+    image = frame();
+    EXPECT_EQ(image.at(50, 100), Color4B(0, 255, 0, 255));
+
+    // Rebuilt in place (as after a lost context): the kept value still applies.
+    tint->reset();
+    EXPECT_FALSE(tint->isUsable());
+    ASSERT_TRUE(tint->initWithFiles("tint_vert.glsl", "tint_frag.glsl"));
+    tint->bindAttribLocation("a_position", eng::kAttribPosition);
+    tint->bindAttribLocation("a_color", eng::kAttribColor);
+    tint->bindAttribLocation("a_texCoord", eng::kAttribTexCoord);
+    ASSERT_TRUE(tint->link());
+    tint->updateUniforms();
+    EXPECT_EQ(tint->getUniformLocation("u_tint"), location);
+    image = frame();
+    EXPECT_EQ(image.at(50, 100), Color4B(0, 255, 0, 255));
+}
+
+TEST_F(ShaderRenderTest, CompileErrorsAreLoggedWithTheFileName) {
+    ASSERT_TRUE(open());
+    gfxtest::LogLines log;
+    bool ok = true;
+    ShaderProgram* broken = load("broken", kVertex, "void main() { gl_FragColor = undefinedThing; }", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(broken->isLinked());
+    bool named = false;
+    for (const std::string& line : log.lines)
+        named = named || (line.rfind("broken_frag.glsl: ", 0) == 0 && line.size() > 20);
+    EXPECT_TRUE(named) << "\"broken_frag.glsl: <compiler message>\" expected";
+    EXPECT_FALSE(log.contains("broken_vert.glsl:")) << "the good file is not blamed";
+
+    // A node with the broken program still draws, with the default one.
+    eng::Sprite* sprite = eng::Sprite::create(solid("white.png", 20, 20, Color4B(255, 255, 255, 255)));
+    sprite->setShaderProgram(broken);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    EXPECT_EQ(frame().at(100, 100), Color4B(255, 255, 255, 255));
+}
+
+TEST_F(ShaderRenderTest, LinkErrorsNameBothFiles) {
+    ASSERT_TRUE(open());
+    gfxtest::LogLines log;
+    // Each file compiles alone, but the fragment reads a varying the vertex never declares.
+    const char* fragment = R"(
+precision mediump float;
+varying vec4 v_missing;
+void main() { gl_FragColor = v_missing; }
+)";
+    bool ok = true;
+    ShaderProgram* program = load("mismatch", kVertex, fragment, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(program->isLinked());
+    bool named = false;
+    for (const std::string& line : log.lines)
+        named = named || (line.find("mismatch_vert.glsl") != std::string::npos &&
+                          line.find("mismatch_frag.glsl") != std::string::npos);
+    EXPECT_TRUE(named);
+}
+
+}  // namespace
