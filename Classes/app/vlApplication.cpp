@@ -54,6 +54,7 @@ bool vlApplication::applicationDidFinishLaunching() {
     driver.setAnimationInterval(1.0 / 60);
     vlWindow& window = vlWindow::instance();
     driver.runWithScene(window.getScene());
+    window.listenToTouches();
 
     const ControllerFactory& factory = seams().firstController;
     vlViewController* first = factory ? factory() : vlViewController::create();

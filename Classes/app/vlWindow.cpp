@@ -30,8 +30,16 @@ vlWindow::vlWindow() {
     if (scene) scene->addChild(this);
     eng::Layer::init();
 
-    listener = eng::TouchListener::create();
+    listenToTouches();
+}
+
+void vlWindow::listenToTouches() {
+    auto& dispatch = eng::FrameDriver::instance().getTouchDispatch();
     if (listener) {
+        dispatch.removeListener(listener.get());
+    } else {
+        listener = eng::TouchListener::create();
+        if (!listener) return;
         listener->onTouchesBegan = [](const std::vector<eng::Touch*>& t) {
             vlWindow::instance().touchesBegan(t);
         };
@@ -44,8 +52,8 @@ vlWindow::vlWindow() {
         listener->onTouchesCancelled = [](const std::vector<eng::Touch*>& t) {
             vlWindow::instance().touchesCancelled(t);
         };
-        eng::FrameDriver::instance().getTouchDispatch().addListener(listener.get(), kTouchPriority);
     }
+    dispatch.addListener(listener.get(), kTouchPriority);
 }
 
 vlWindow::~vlWindow() {

@@ -41,6 +41,11 @@ public:
     void touchesEnded(const std::vector<eng::Touch*>& touches);
     void touchesCancelled(const std::vector<eng::Touch*>& touches);
 
+    /// (Re)registers the window's touch listener with the engine at its fixed priority; the
+    /// window does this when it is made and at every launch, so that an engine whose
+    /// listeners were reset (between tests) reaches the window again.
+    void listenToTouches();
+
     /// The top controller, or null when none is pushed.
     vlViewController* topViewController() const;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"  // LogLines
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 #include "vlLocalize.h"
@@ -47,17 +48,6 @@ protected:
     std::string savedRoot;
 };
 
-struct Lines {
-    Lines() : capture([this](const std::string& l) { lines.push_back(l); }) {}
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-    eng::LogCapture capture;
-};
-
 TEST_F(LocalizeTest, DeviceLanguageCodes) {
     using L = eng::LanguageType;
     const std::pair<L, const char*> table[] = {
@@ -96,7 +86,7 @@ TEST_F(LocalizeTest, LanguageChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " with " + c.settings);
         device(c.locale);
-        Lines log;
+        sltest::LogLines log;
         vlLocalize table(c.settings, "texts.plist");
         EXPECT_EQ(table.getCurrentLocal(), c.chosen);
         EXPECT_EQ(table.getStr("hello"), c.hello);
@@ -127,11 +117,11 @@ TEST_F(LocalizeTest, NestedDictionariesJoinTheTopLevelAndTheFirstKeyMetWins) {
 TEST_F(LocalizeTest, MissingTextWarnsAndShowsTheKey) {
     device("en_US.UTF-8");
     vlLocalize table("settings.plist", "texts.plist");
-    Lines log;
+    sltest::LogLines log;
     EXPECT_EQ(table.getStr("noSuchText"), "noSuchText");
-    EXPECT_EQ(log.count("vlLocalize Warning: Can't find value for key noSuchText"), 1);
+    EXPECT_EQ(log.count("vlLocalize Warning: Can't find value for key noSuchText"), 1u);
     EXPECT_EQ(table.getStr("hello"), "Hello");
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(LocalizeTest, RealTablesShipEveryListedLanguage) {

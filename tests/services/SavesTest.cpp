@@ -8,11 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "EngineTest.h"  // TempDir
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
 #include "vlSaves.h"
@@ -66,13 +65,9 @@ std::string everything() {
 
 class SavesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sl-saves-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
+    sltest::TempDir folder{"sl-saves"};
+    const std::string& dir = folder.path();
 };
 
 TEST_F(SavesTest, FreshInstallReadsSoundAndMusicOnAndEverythingElseZero) {

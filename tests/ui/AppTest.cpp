@@ -40,7 +40,7 @@ protected:
         eng::setLogToStderr(false);
         LogLines log;
         engineEntry();
-        entryLog = new std::vector<std::string>(log.lines);
+        entryLog = new std::vector<std::string>(log.lines());
     }
     static void TearDownTestSuite() {
         delete entryLog;
@@ -118,7 +118,7 @@ TEST_F(AppTest, LaunchWhenTheFactoryGivesNothingStillSucceeds) {
     LogLines log;
     EXPECT_TRUE(app()->applicationDidFinishLaunching());
     EXPECT_TRUE(vlWindow::instance().viewControllers.empty());
-    EXPECT_EQ(log.count("no first controller"), 1);
+    EXPECT_EQ(log.count("no first controller"), 1u);
     EXPECT_EQ(connector.calls.size(), 2u);
 }
 

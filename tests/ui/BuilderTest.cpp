@@ -70,7 +70,7 @@ TEST_F(BuilderTest, RegistryKeepsTheFirstCreatorAndReportsUnknownNames) {
 
     LogLines log;
     EXPECT_EQ(factory.GetStrCallBacks("noSuchWidget"), nullptr);
-    EXPECT_EQ(log.count("Error GetStrCallBacks can't find type: noSuchWidget"), 1);
+    EXPECT_EQ(log.count("Error GetStrCallBacks can't find type: noSuchWidget"), 1u);
     EXPECT_FALSE(factory.isRegistered("noSuchWidget"));
 }
 
@@ -85,7 +85,7 @@ TEST_F(BuilderTest, CreatorMakesAnUninitialisedAutoreleasedNode) {
 TEST_F(BuilderTest, ViewDescriptionMessages) {
     struct Case {
         const char* body;
-        int withoutObjects, zeroObjects;
+        size_t withoutObjects, zeroObjects;
     };
     const Case cases[] = {
         {"", 1, 0},
@@ -114,7 +114,7 @@ TEST_F(BuilderTest, UnknownTypeIsSkippedAndTheRestBuilt) {
     eng::RefPtr<vlView> v =
         build(objects(entry("testPanel", "<key>tag</key><integer>1</integer>") + entry("vlNoSuchThing") +
                       entry("testPanel", "<key>tag</key><integer>3</integer>")));
-    EXPECT_EQ(log.count("Error GetStrCallBacks can't find type: vlNoSuchThing"), 1);
+    EXPECT_EQ(log.count("Error GetStrCallBacks can't find type: vlNoSuchThing"), 1u);
     ASSERT_EQ(v->getChildrenCount(), 2u);
     EXPECT_EQ(v->getChildren()[0]->getTag(), 1);
     EXPECT_EQ(v->getChildren()[1]->getTag(), 3);
@@ -144,7 +144,7 @@ TEST_F(BuilderTest, DuplicateStrTagGivesOneMessageAndTheFirstNode) {
     LogLines log;
     eng::RefPtr<vlView> v = build(objects(entry("testPanel", "<key>strTag</key><string>same</string>") +
                                           entry("testPanel", "<key>strTag</key><string>same</string>")));
-    EXPECT_EQ(log.count("registerTag strTag:same alredy added"), 1);
+    EXPECT_EQ(log.count("registerTag strTag:same alredy added"), 1u);
     EXPECT_EQ(v->getNodeForTag("same"), v->getChildren()[0]);
 }
 
@@ -294,7 +294,7 @@ TEST_F(BuilderTest, ViewFromAFileFoundThroughTheSearchPaths) {
     vlView* missing = vlView::createFromFile("noSuchFile.plist");
     ASSERT_NE(missing, nullptr);  // an empty description still makes an (empty) view
     EXPECT_EQ(missing->getChildrenCount(), 0u);
-    EXPECT_EQ(log.count("view whith out objects"), 1);
+    EXPECT_EQ(log.count("view whith out objects"), 1u);
     files.setContentRoot(savedRoot);
 }
 

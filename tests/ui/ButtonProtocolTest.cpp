@@ -193,7 +193,7 @@ TEST_F(ButtonProtocolTest, SecondSelectorForOneSignalIsRefusedWithAMessage) {
     LogLines log;
     int second = 0;
     screen->registerButtonSelector("left", screen.get(), [&](vlButtonInterface*) { ++second; });
-    EXPECT_EQ(log.count("registerButtonSelector signal:left alredy added"), 1);
+    EXPECT_EQ(log.count("registerButtonSelector signal:left alredy added"), 1u);
     screen->callButtonFunc(left, "left");
     EXPECT_EQ(second, 0);
     EXPECT_EQ(fired.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(ButtonProtocolTest, TagsKeepTheirFirstNode) {
     LogLines log;
     screen->registerTag("title", left);
     screen->registerTag("title", right);
-    EXPECT_EQ(log.count("registerTag strTag:title alredy added"), 1);
+    EXPECT_EQ(log.count("registerTag strTag:title alredy added"), 1u);
     EXPECT_EQ(screen->getNodeForTag("title"), left);
     EXPECT_EQ(screen->getNodeForTag("missing"), nullptr);
     screen->unregisterTag("title");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineTest.h"  // LogLines
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
 #include "eng/Log.h"
@@ -134,21 +135,7 @@ private:
     JournalController(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
 };
 
-/// Collects log lines while alive.
-class LogLines {
-public:
-    LogLines() : capture_([this](const std::string& line) { lines.push_back(line); }) {}
-    /// How many captured lines contain `text`.
-    int count(const std::string& text) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    eng::LogCapture capture_;
-};
+using sltest::LogLines;
 
 /// A headless engine of `points` for each test; drains the release pool afterwards so that
 /// objects made in a test live and die inside it.

@@ -187,4 +187,19 @@ TEST_F(WindowTest, EngineTouchEventsReachTheWindow) {
     EXPECT_EQ(journal, (Journal{"topView.began3", "topView.ended3"}));
 }
 
+TEST_F(WindowTest, ListeningAgainAfterTheEngineForgotItsListenersRegistersOnce) {
+    window().pushViewController(takingController("top"));
+    journal.clear();
+    auto& dispatch = eng::FrameDriver::instance().getTouchDispatch();
+    dispatch.removeAllListeners();
+    Event e({eng::Touch(0, eng::Vec2(1, 1))});
+    dispatch.dispatch(eng::TouchPhase::Began, e.pointers);
+    EXPECT_TRUE(journal.empty());
+
+    window().listenToTouches();
+    window().listenToTouches();
+    dispatch.dispatch(eng::TouchPhase::Began, e.pointers);
+    EXPECT_EQ(journal, Journal{"topView.began0"});
+}
+
 }  // namespace
