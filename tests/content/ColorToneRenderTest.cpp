@@ -89,10 +89,10 @@ TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
         std::vector<int> expected;  // over the black clear colour
     };
     const std::vector<Case> cases = {
-        {{0, 0, 0}, 255, {60, 120, 180}},      // black: the picture as it is
-        {{100, 50, 0}, 255, {160, 170, 180}},  // added, channel by channel
+        {{0, 0, 0}, 255, {60, 120, 180}},         // black: the picture as it is
+        {{100, 50, 0}, 255, {160, 170, 180}},     // added, channel by channel
         {{255, 255, 255}, 255, {255, 255, 255}},  // saturates, never wraps
-        {{0, 0, 0}, 128, {30, 60, 90}},        // half opacity over black halves it
+        {{0, 0, 0}, 128, {30, 60, 90}},           // half opacity over black halves it
     };
     for (const Case& c : cases) {
         sprite->setColor(c.color);
@@ -101,9 +101,9 @@ TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
         const std::vector<int> px = centrePixel(dir.file("shot.png"));
         ASSERT_EQ(px.size(), 3u);
         for (int ch = 0; ch < 3; ++ch)
-            EXPECT_NEAR(px[ch], c.expected[ch], 2) << "colour (" << int(c.color.r) << ", " << int(c.color.g) << ", "
-                                                   << int(c.color.b) << ") opacity " << int(c.opacity) << " channel "
-                                                   << ch;
+            EXPECT_NEAR(px[ch], c.expected[ch], 2)
+                << "colour (" << int(c.color.r) << ", " << int(c.color.g) << ", " << int(c.color.b)
+                << ") opacity " << int(c.opacity) << " channel " << ch;
     }
     driver.reset();
 }

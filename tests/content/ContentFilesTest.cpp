@@ -48,25 +48,67 @@ std::vector<std::string> composedAndBattleNames() {
         names.push_back(std::string(shader) + "_vert.glsl");
         names.push_back(std::string(shader) + "_frag.glsl");
     }
-    for (const char* n : {"sky.png", "bottom.png", "town.png", "station.png", "projector.png", "ray.png",
-                          "circle.png", "hedg.png", "gun_spot.png", "gun_off.png", "gun_on_01.png", "gun_on_02.png",
-                          "big_bomber.png", "bomber.png", "diving_bomber01.png", "diving_bomber02.png",
-                          "fighter01.png", "fighter02.png", "fighter11.png", "fighter12.png", "bomb.png", "box.png",
-                          "b_lens.png", "b_time.png", "b_fighter.png", "b_target.png", "b_shield.png",
-                          "b_cannon.png", "b_bomb.png", "b_pluse.png", "loader.png", "sound_on.png",
-                          "sound_off.png", "nullImg.png", "persTest.png", "bigbomber_flight.mp3",
-                          "bomber_crash.mp3", "bomber_flight.mp3", "bomber_whipped.mp3",
-                          "diving_bomber_flight_01.mp3", "diving_bomber_flight_02.mp3", "fighter_crash.mp3",
-                          "click.mp3", "enemyDeath.mp3", "tracers.plist", "smokeBly.plist",
-                          "smokeHouseBang.plist", "thrash.plist", "smokeBulletBang.plist", "smokeBonusBang.plist",
-                          "STENCIL.ttf", "applicationSettings.plist", "localization.plist"})
+    for (const char* n : {"sky.png",
+                          "bottom.png",
+                          "town.png",
+                          "station.png",
+                          "projector.png",
+                          "ray.png",
+                          "circle.png",
+                          "hedg.png",
+                          "gun_spot.png",
+                          "gun_off.png",
+                          "gun_on_01.png",
+                          "gun_on_02.png",
+                          "big_bomber.png",
+                          "bomber.png",
+                          "diving_bomber01.png",
+                          "diving_bomber02.png",
+                          "fighter01.png",
+                          "fighter02.png",
+                          "fighter11.png",
+                          "fighter12.png",
+                          "bomb.png",
+                          "box.png",
+                          "b_lens.png",
+                          "b_time.png",
+                          "b_fighter.png",
+                          "b_target.png",
+                          "b_shield.png",
+                          "b_cannon.png",
+                          "b_bomb.png",
+                          "b_pluse.png",
+                          "loader.png",
+                          "sound_on.png",
+                          "sound_off.png",
+                          "nullImg.png",
+                          "persTest.png",
+                          "bigbomber_flight.mp3",
+                          "bomber_crash.mp3",
+                          "bomber_flight.mp3",
+                          "bomber_whipped.mp3",
+                          "diving_bomber_flight_01.mp3",
+                          "diving_bomber_flight_02.mp3",
+                          "fighter_crash.mp3",
+                          "click.mp3",
+                          "enemyDeath.mp3",
+                          "tracers.plist",
+                          "smokeBly.plist",
+                          "smokeHouseBang.plist",
+                          "thrash.plist",
+                          "smokeBulletBang.plist",
+                          "smokeBonusBang.plist",
+                          "STENCIL.ttf",
+                          "applicationSettings.plist",
+                          "localization.plist"})
         names.push_back(n);
     return names;
 }
 
 std::vector<std::string> shippedLanguages() {
     std::vector<std::string> codes;
-    const eng::ValueDict settings = eng::PropertyList::readDictionary((kContent / "data/applicationSettings.plist").string());
+    const eng::ValueDict settings =
+        eng::PropertyList::readDictionary((kContent / "data/applicationSettings.plist").string());
     if (const eng::ValueArray* list = settings.arrayFor("localization"))
         for (const auto& v : *list) codes.push_back(v.asString());
     return codes;
@@ -79,7 +121,8 @@ TEST_F(ContentFiles, EveryNameWrittenInTheGameExists) {
             if (isAssetName(lit)) wanted.emplace(lit, fs::relative(src, kSource).string());
     ASSERT_FALSE(wanted.empty()) << "no asset names found in Classes/: the scan is broken";
     for (const auto& [name, where] : wanted)
-        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name << " (written in " << where << ")";
+        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty())
+            << name << " (written in " << where << ")";
 }
 
 TEST_F(ContentFiles, EveryNameInTheContentsOwnDescriptionsExists) {
@@ -105,7 +148,8 @@ TEST_F(ContentFiles, ComposedAndBattleNamesExist) {
     const std::vector<std::string> codes = shippedLanguages();
     ASSERT_FALSE(codes.empty());
     for (const auto& code : codes) names.push_back("start_" + code + ".png");  // the main menu's start button
-    for (const auto& name : names) EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name;
+    for (const auto& name : names)
+        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name;
 }
 
 TEST_F(ContentFiles, BareNamesAreUniqueAcrossTheSearchPaths) {
@@ -132,7 +176,8 @@ TEST_F(ContentFiles, EveryPropertyListParsesToADictionary) {
 TEST_F(ContentFiles, ParticleDefinitionsHaveALifeAndSomethingToEmit) {
     for (const char* name : {"tracers.plist", "smokeBly.plist", "smokeHouseBang.plist", "thrash.plist",
                              "smokeBulletBang.plist", "smokeBonusBang.plist"}) {
-        const eng::ValueDict d = eng::PropertyList::readDictionary(eng::FileSystem::instance().fullPathFor(name));
+        const eng::ValueDict d =
+            eng::PropertyList::readDictionary(eng::FileSystem::instance().fullPathFor(name));
         SCOPED_TRACE(name);
         EXPECT_GT(d.floatFor("life"), 0.0f);
         EXPECT_GT(d.floatFor("emissionRate"), 0.0f);
@@ -184,7 +229,8 @@ TEST_F(ContentFiles, PicturesThatReplaceEachOtherShareASize) {
         {"smoke01.png", "smoke02.png"},
     };
     for (const auto& group : sameSize)
-        for (const auto& name : group) EXPECT_EQ(size(name), size(group.front())) << name << " vs " << group.front();
+        for (const auto& name : group)
+            EXPECT_EQ(size(name), size(group.front())) << name << " vs " << group.front();
     std::vector<std::string> starts;
     for (const auto& code : shippedLanguages()) starts.push_back("start_" + code + ".png");
     for (const auto& name : starts) EXPECT_EQ(size(name), size(starts.front())) << name;

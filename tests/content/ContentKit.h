@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 /// The search paths the game sets at start-up, relative to the content root.
 inline const std::vector<std::string>& searchPaths() {
-    static const std::vector<std::string> paths = {"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"};
+    static const std::vector<std::string> paths = {"Assets/GUI", "Assets/Sounds", "Assets", "data/menus",
+                                                   "data"};
     return paths;
 }
 

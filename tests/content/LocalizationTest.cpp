@@ -20,16 +20,18 @@ const fs::path kSource = SL_SOURCE_DIR;
 using Table = std::vector<std::pair<std::string, std::string>>;
 
 struct Texts {
-    std::vector<std::string> codes;      // from applicationSettings.plist, in order
+    std::vector<std::string> codes;       // from applicationSettings.plist, in order
     std::map<std::string, Table> tables;  // code → flattened table
 };
 
 Texts loadTexts() {
     Texts t;
-    const eng::ValueDict settings = eng::PropertyList::readDictionary((kContent / "data/applicationSettings.plist").string());
+    const eng::ValueDict settings =
+        eng::PropertyList::readDictionary((kContent / "data/applicationSettings.plist").string());
     if (const eng::ValueArray* list = settings.arrayFor("localization"))
         for (const auto& v : *list) t.codes.push_back(v.asString());
-    const eng::ValueDict all = eng::PropertyList::readDictionary((kContent / "data/localization.plist").string());
+    const eng::ValueDict all =
+        eng::PropertyList::readDictionary((kContent / "data/localization.plist").string());
     for (const auto& [code, value] : all) {
         Table table;
         std::set<std::string> seen;
@@ -47,12 +49,13 @@ const std::string* find(const Table& table, const std::string& key) {
 
 // Keys the game's code asks for by name, and the keys the UI descriptions give their labels.
 std::set<std::string> keysInUse() {
-    std::set<std::string> keys = {"newRecord", "current", "PostGame", "PostRecord", "PostResult",
+    std::set<std::string> keys = {"newRecord", "current",  "PostGame",  "PostRecord",  "PostResult",
                                   "hashTag",   "pageLink", "fbCaption", "totalScores", "max"};
     static const std::regex getStr(R"xx(getStr\(\s*"([^"]+)"\s*\))xx");
     for (const auto& src : filesUnder(kSource / "Classes", {".cpp", ".h"})) {
         const std::string text = readText(src);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), getStr); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), getStr); it != std::sregex_iterator();
+             ++it)
             keys.insert((*it)[1].str());
     }
     std::function<void(const eng::Value&)> walk = [&](const eng::Value& v) {
@@ -60,7 +63,8 @@ std::set<std::string> keysInUse() {
             for (const auto& item : v.asArray()) walk(item);
         } else if (v.isDict()) {
             for (const auto& [key, item] : v.asDict()) {
-                if (key == "textLocalKey" && item.isString() && !item.asString().empty()) keys.insert(item.asString());
+                if (key == "textLocalKey" && item.isString() && !item.asString().empty())
+                    keys.insert(item.asString());
                 walk(item);
             }
         }
@@ -74,7 +78,11 @@ std::set<std::string> keysInUse() {
 bool decodeUtf8(const std::string& s, std::vector<char32_t>& out) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) return false;
         char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
         for (int k = 1; k <= extra; ++k) {
@@ -96,8 +104,8 @@ TEST(Localization, ShipsEnglishAndRussianAndATableForEveryListedLanguage) {
     EXPECT_TRUE(codes.count("en"));
     EXPECT_TRUE(codes.count("ru"));
     // Only codes of the device-language table can ever be chosen.
-    const std::set<std::string> device = {"en", "zh", "fr", "it", "de", "es", "ru", "ko", "ja", "hu", "pt", "ar",
-                                          "nb", "pl"};
+    const std::set<std::string> device = {"en", "zh", "fr", "it", "de", "es", "ru",
+                                          "ko", "ja", "hu", "pt", "ar", "nb", "pl"};
     for (const auto& code : t.codes) {
         EXPECT_TRUE(device.count(code)) << code;
         // A listed language without a table would show every key instead of its text.
@@ -120,7 +128,8 @@ TEST(Localization, EveryLanguageHasEveryKeyInUseAndTheSameKeysAsEnglish) {
                 EXPECT_FALSE(v->empty()) << code << "." << key << " is empty";
             }
         }
-        for (const auto& [key, text] : table) EXPECT_NE(find(en, key), nullptr) << code << " has a stray key " << key;
+        for (const auto& [key, text] : table)
+            EXPECT_NE(find(en, key), nullptr) << code << " has a stray key " << key;
     }
 }
 
