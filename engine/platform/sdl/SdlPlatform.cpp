@@ -296,6 +296,17 @@ std::unique_ptr<Platform> createSdlPlatform() {
         log("SDL: video is not available: %s", SDL_GetError());
         return nullptr;
     }
+    // With no display SDL falls back to its window-less drivers by itself; a game nobody
+    // sees is no use, so those count only when they were asked for (tests, screenshots).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool windowless = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                                       SDL_strcmp(driver, "evdev") == 0);
+    if (windowless && !(asked && SDL_strcasestr(asked, driver))) {
+        log("SDL: no display (only the %s video driver started; set SDL_VIDEODRIVER=%s to use it)", driver, driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
     if (SDL_GetNumVideoDisplays() < 1) {
         log("SDL: no display (%s video)", SDL_GetCurrentVideoDriver());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
