@@ -32,22 +32,22 @@ def tt(n):
 
 def band_noise(n, lo, hi, rng, tilt=0.0):
     """Noise with energy between lo and hi Hz (circular: it repeats seamlessly every n samples)."""
-    spec = np.fft.rfft(rng.randn(n))
+    spectrum = np.fft.rfft(rng.randn(n))
     f = np.fft.rfftfreq(n, 1 / SR)
     mask = ((f >= lo) & (f <= hi)).astype(float)
     edge = 0.15 * (hi - lo) + 1
     mask = np.clip(np.minimum((f - lo + edge) / edge, (hi + edge - f) / edge), 0, 1)
     if tilt:
         mask *= (np.maximum(f, 20) / 100.0) ** (-tilt)
-    x = np.fft.irfft(spec * mask, n)
+    x = np.fft.irfft(spectrum * mask, n)
     return x / (np.abs(x).max() + 1e-9)
 
 
 def lowpass(x, cutoff):
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(len(x), 1 / SR)
-    spec *= 1 / np.sqrt(1 + (f / cutoff) ** 4)
-    return np.fft.irfft(spec, len(x))
+    spectrum *= 1 / np.sqrt(1 + (f / cutoff) ** 4)
+    return np.fft.irfft(spectrum, len(x))
 
 
 def tone(freq, harmonics=(1.0,), phase=0.0):
