@@ -41,6 +41,20 @@ public:
 protected:
     vlButtonInterface() = default;
 
+    /// Creation in code: the engine's sprite set-up, then the button's own string
+    /// initialisation with `args`; autoreleased, or null when either fails. (T befriends
+    /// this class so its constructor can stay protected.)
+    template <class T, class... Args>
+    static T* createInitialised(const Args&... args) {
+        auto* button = new T();
+        if (!button->eng::Sprite::init() || !button->init(args...)) {
+            button->release();
+            return nullptr;
+        }
+        button->autorelease();
+        return button;
+    }
+
     /// Plays `clickSound` once (no loop, pitch 1, pan 0, gain 1), if there is one.
     void click();
     /// Asks the button's view to run the method bound to `signal` (nothing without a view).

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "eng/FrameDriver.h"
 #include "Color3BFromString.h"
+#include "eng/FrameDriver.h"
 #include "vlLocalize.h"
 #include "vlUINodeFactory.h"
 #include "vlUtils.h"
@@ -44,7 +44,8 @@ bool vlLabel::init(const eng::ValueDict& dict) {
     replace(text, "$break", "\n");
 
     const std::string fontName = dict.stringFor("fontName");
-    const float size = scaledFontSize(dict.intFor("fontSize"), eng::FrameDriver::instance().getWinSize().width);
+    const float size =
+        scaledFontSize(dict.intFor("fontSize"), eng::FrameDriver::instance().getWinSize().width);
     const eng::Size dimensions = eng::sizeFromString(dict.stringFor("dimensions"));
     initWithTTF(text, fontName, size, dimensions, hAlignmentFrom(dict.stringFor("hAlignment")),
                 vAlignmentFrom(dict.stringFor("vAlignment")));
