@@ -331,7 +331,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!program) program = ProgramCache::instance().getDefaultLabelProgram();
     if (renderer.wantsPixels()) {
         const float ppp = FrameDriver::instance().getContentScale();
-        if (dirty_ || ppp != rasterScale_) rasterise(ppp);
+        // A texture of a graphics context that has gone is drawn again in the new one.
+        if (dirty_ || ppp != rasterScale_ || (texture_ && !texture_->hasLiveHandle())) rasterise(ppp);
         if (!texture_) return;
     }
     // Headless the quad still goes out (untextured), so draw statistics match a real window.

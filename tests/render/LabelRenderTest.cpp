@@ -110,4 +110,21 @@ TEST_F(LabelRenderTest, ADenserWindowRasterisesSharperAtTheSameSize) {
     EXPECT_NEAR(widthAtTwo, 2 * widthAtOne, 3) << "ink covers twice the pixels";
 }
 
+TEST_F(LabelRenderTest, ALabelIsDrawnAgainInANewGraphicsContext) {
+    ASSERT_TRUE(open());
+    eng::RefPtr<Label> label = Label::create("AGAIN", "STENCIL.ttf", 30);
+    label->setPosition(100, 100);
+    scene->addChild(label.get());
+    const int before = gfxtest::inkOf(frame(), lit).count;
+    ASSERT_GT(before, 100);
+    // The window and its context go; the label lives on and is shown in a new window.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(open());
+    label->removeFromParent();
+    scene->addChild(label.get());
+    // The same glyphs, not a box of the white stand-in texture.
+    EXPECT_EQ(gfxtest::inkOf(frame(), lit).count, before);
+}
+
 }  // namespace
