@@ -3,9 +3,9 @@
 // Both draw the same N textured 32 × 32 quads at the same places into a 768 × 1024 window
 // under the offscreen video driver (Mesa), in the same run: each iteration draws one frame
 // with our scene graph and GL renderer and one with SDL_Renderer, each waited for with
-// glFinish, both sampling the texture linearly. The reported time is ours; counters give both times per frame, their ratio
-// (SDL time / our time: above 1 means ours is faster) and our draw calls per frame.
-// Not part of ./test. Run: build/bench/render_bench
+// glFinish, both sampling the texture linearly. The reported time is ours; counters give both times per
+// frame, their ratio (SDL time / our time: above 1 means ours is faster) and our draw calls per frame. Not
+// part of ./test. Run: build/bench/render_bench
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -104,8 +104,10 @@ void BM_Sprites(benchmark::State& state) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     eng::Scene* scene = eng::Scene::create();
     for (SDL_FRect& r : places) {
-        r = SDL_FRect{float(lrand48() % (kWidth - kSide)), float(lrand48() % (kHeight - kSide)), kSide, kSide};
-        eng::Sprite* sprite = eng::Sprite::createWithTexture(bench.texture.get(), eng::Rect(0, 0, kSide, kSide));
+        r = SDL_FRect{float(lrand48() % (kWidth - kSide)), float(lrand48() % (kHeight - kSide)), kSide,
+                      kSide};
+        eng::Sprite* sprite =
+            eng::Sprite::createWithTexture(bench.texture.get(), eng::Rect(0, 0, kSide, kSide));
         sprite->setAnchorPoint(eng::Vec2(0, 0));
         // SDL's rectangles have a top-left origin; our scene has a bottom-left one.
         sprite->setPosition(r.x, float(kHeight) - r.y - kSide);

@@ -8,10 +8,10 @@
 // Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), stb_truetype.
 #include "eng/Label.h"
 
-#include <cmath>    // ceil, floor
-#include <map>      // font cache
-#include <memory>   // unique_ptr
-#include <set>      // fonts already reported missing
+#include <cmath>   // ceil, floor
+#include <map>     // font cache
+#include <memory>  // unique_ptr
+#include <set>     // fonts already reported missing
 
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
@@ -115,8 +115,8 @@ Label* Label::create() {
     return autoreleased(label);
 }
 
-Label* Label::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
-                     TextHAlignment h, TextVAlignment v) {
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
+                     const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     auto* label = new Label();
     if (!label->init() || !label->initWithTTF(text, fontName, fontSize, dimensions, h, v)) {
         delete label;
@@ -174,7 +174,8 @@ float Label::measure(const std::u32string& text) const {
         stbtt_GetCodepointHMetrics(&font_->info, int(text[i]), &advance, &bearing);
         width += float(advance) * scale;
         if (i + 1 < text.size())
-            width += float(stbtt_GetCodepointKernAdvance(&font_->info, int(text[i]), int(text[i + 1]))) * scale;
+            width +=
+                float(stbtt_GetCodepointKernAdvance(&font_->info, int(text[i]), int(text[i + 1]))) * scale;
     }
     return width;
 }
@@ -197,7 +198,8 @@ void Label::layout() {
         size_t start = 0;
         while (true) {
             const size_t end = all.find(U'\n', start);
-            const std::u32string paragraph = all.substr(start, end == std::u32string::npos ? end : end - start);
+            const std::u32string paragraph =
+                all.substr(start, end == std::u32string::npos ? end : end - start);
             std::u32string line;
             for (char32_t cp : paragraph) {
                 line.push_back(cp);
@@ -280,15 +282,19 @@ void Label::rasterise(float ppp) {
     const float lineH = lineHeight_ * ppp;
     const float textH = float(layout_.size()) * lineH;
     float top = 0;
-    if (vAlign_ == TextVAlignment::Center) top = (float(bh) - textH) / 2;
-    else if (vAlign_ == TextVAlignment::Bottom) top = float(bh) - textH;
+    if (vAlign_ == TextVAlignment::Center)
+        top = (float(bh) - textH) / 2;
+    else if (vAlign_ == TextVAlignment::Bottom)
+        top = float(bh) - textH;
     std::vector<uint8_t> glyph;
     for (size_t li = 0; li < layout_.size(); ++li) {
         const Line& line = layout_[li];
         const float lineW = line.width * ppp;
         float x = 0;
-        if (hAlign_ == TextHAlignment::Center) x = (float(bw) - lineW) / 2;
-        else if (hAlign_ == TextHAlignment::Right) x = float(bw) - lineW;
+        if (hAlign_ == TextHAlignment::Center)
+            x = (float(bw) - lineW) / 2;
+        else if (hAlign_ == TextHAlignment::Right)
+            x = float(bw) - lineW;
         const float baseline = top + float(li) * lineH + float(font_->ascent) * scale;
         const int by = int(std::floor(baseline + 0.5f));
         for (size_t i = 0; i < line.text.size(); ++i) {
@@ -299,7 +305,8 @@ void Label::rasterise(float ppp) {
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0) {
                 glyph.assign(size_t(gw) * size_t(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale, xShift, 0, cp);
+                stbtt_MakeCodepointBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale, xShift, 0,
+                                                  cp);
                 const int ox = int(xFloor) + x0, oy = by + y0;
                 for (int gy = 0; gy < gh; ++gy) {
                     const int py = oy + gy;

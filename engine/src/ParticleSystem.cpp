@@ -140,7 +140,8 @@ void ParticleSystem::emit() {
     Particle p;
     p.life = life_ + lifeVar_ * rLife;
     if (p.life <= 0) return;
-    const Vec2 origin = positionType_ == ParticlePositionType::Free ? nodeToParentTransform().apply(Vec2()) : Vec2();
+    const Vec2 origin =
+        positionType_ == ParticlePositionType::Free ? nodeToParentTransform().apply(Vec2()) : Vec2();
     p.pos = Vec2(origin.x + posVar_.x * rX, origin.y + posVar_.y * rY);
     const float angle = (angle_ + angleVar_ * rAngle) * kDegToRad;
     const float speed = speed_ + speedVar_ * rSpeed;
@@ -154,8 +155,9 @@ void ParticleSystem::emit() {
                         clamp01(startColor_.g + startColorVar_.g * rStart[1]),
                         clamp01(startColor_.b + startColorVar_.b * rStart[2]),
                         clamp01(startColor_.a + startColorVar_.a * rStart[3]));
-    const Color4F end(clamp01(endColor_.r + endColorVar_.r * rEnd[0]), clamp01(endColor_.g + endColorVar_.g * rEnd[1]),
-                      clamp01(endColor_.b + endColorVar_.b * rEnd[2]), clamp01(endColor_.a + endColorVar_.a * rEnd[3]));
+    const Color4F end(
+        clamp01(endColor_.r + endColorVar_.r * rEnd[0]), clamp01(endColor_.g + endColorVar_.g * rEnd[1]),
+        clamp01(endColor_.b + endColorVar_.b * rEnd[2]), clamp01(endColor_.a + endColorVar_.a * rEnd[3]));
     p.color = start;
     p.deltaColor = Color4F((end.r - start.r) / p.life, (end.g - start.g) / p.life, (end.b - start.b) / p.life,
                            (end.a - start.a) / p.life);
@@ -214,7 +216,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         auto corner = [&](float x, float y) {
             return toWorld.apply(Vec2(p.pos.x + x * c + y * s, p.pos.y - x * s + y * c));
         };
-        const Color4B color(toByte(p.color.r * float(tint.r) / 255.0f), toByte(p.color.g * float(tint.g) / 255.0f),
+        const Color4B color(toByte(p.color.r * float(tint.r) / 255.0f),
+                            toByte(p.color.g * float(tint.g) / 255.0f),
                             toByte(p.color.b * float(tint.b) / 255.0f), toByte(p.color.a * opacity));
         Quad q;
         const Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);

@@ -24,12 +24,16 @@ bool hasContext() { return graphicsContext().renderer != nullptr; }
 
 std::string infoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     if (length <= 1) return "(no message)";
     std::vector<char> text(size_t(length) + 1, '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, text.data());
-    else glGetShaderInfoLog(object, length, nullptr, text.data());
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
     std::string s(text.data());
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
     return s;
@@ -115,7 +119,8 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     FileSystem& fs = FileSystem::instance();
     const std::string vertexPath = fs.fullPathFor(vertexFile), fragmentPath = fs.fullPathFor(fragmentFile);
     bool ok = true;
-    for (const auto& [name, path] : {std::pair{vertexFile, vertexPath}, std::pair{fragmentFile, fragmentPath}}) {
+    for (const auto& [name, path] :
+         {std::pair{vertexFile, vertexPath}, std::pair{fragmentFile, fragmentPath}}) {
         if (path.empty()) {
             log("%s: shader file not found", name.c_str());
             ok = false;
@@ -229,7 +234,8 @@ void ShaderProgram::declareUniforms(const std::string& source) {
 
 void ShaderProgram::bindAttribLocation(const std::string& attribute, int index) {
     attributes_[attribute] = index;
-    if (handle_ != 0 && isLiveGeneration(generation_)) glBindAttribLocation(handle_, GLuint(index), attribute.c_str());
+    if (handle_ != 0 && isLiveGeneration(generation_))
+        glBindAttribLocation(handle_, GLuint(index), attribute.c_str());
 }
 
 bool ShaderProgram::link() {
@@ -313,10 +319,17 @@ void ShaderProgram::use() {
     // Values live in the program, not in GL, so they survive a rebuilt context.
     for (const auto& [location, value] : values_) {
         switch (value.count) {
-            case 1: glUniform1f(location, value.v[0]); break;
-            case 2: glUniform2f(location, value.v[0], value.v[1]); break;
-            case 4: glUniform4f(location, value.v[0], value.v[1], value.v[2], value.v[3]); break;
-            default: break;
+            case 1:
+                glUniform1f(location, value.v[0]);
+                break;
+            case 2:
+                glUniform2f(location, value.v[0], value.v[1]);
+                break;
+            case 4:
+                glUniform4f(location, value.v[0], value.v[1], value.v[2], value.v[3]);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -66,7 +66,8 @@ bool Sprite::initWithFile(const std::string& fileName) {
         setTextureRect(Rect());
         return false;
     }
-    return initWithTexture(texture, Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
+    return initWithTexture(texture,
+                           Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
 }
 
 bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
@@ -102,7 +103,8 @@ Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const {
     const Size& size = getContentSize();
     Quad q;
     const Vec2 bl = nodeToWorld.apply(Vec2(0, 0)), br = nodeToWorld.apply(Vec2(size.width, 0));
-    const Vec2 tl = nodeToWorld.apply(Vec2(0, size.height)), tr = nodeToWorld.apply(Vec2(size.width, size.height));
+    const Vec2 tl = nodeToWorld.apply(Vec2(0, size.height)),
+               tr = nodeToWorld.apply(Vec2(size.width, size.height));
     q.bl.x = bl.x, q.bl.y = bl.y;
     q.br.x = br.x, q.br.y = br.y;
     q.tl.x = tl.x, q.tl.y = tl.y;

@@ -44,8 +44,8 @@ void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentToWorld
     };
     for (Node* child : children) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        const bool gatherable = sprite && sprite->getTexture() == texture_.get() && child->getChildrenCount() == 0 &&
-                                !child->getShaderProgram();
+        const bool gatherable = sprite && sprite->getTexture() == texture_.get() &&
+                                child->getChildrenCount() == 0 && !child->getShaderProgram();
         if (!gatherable) {
             send();
             child->visit(renderer, toWorld);

@@ -92,7 +92,8 @@ void Texture::upload(const unsigned char* rgba) {
 }
 
 bool Texture::hasLiveHandle() const {
-    return handle_ != 0 && renderer_ && isLiveGeneration(generation_) && graphicsContext().renderer == renderer_;
+    return handle_ != 0 && renderer_ && isLiveGeneration(generation_) &&
+           graphicsContext().renderer == renderer_;
 }
 
 void Texture::freeHandle() {
@@ -120,8 +121,10 @@ void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
     width_ = width;
     height_ = height;
     if (path_.empty()) {
-        if (rgba) pixels_.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-        else pixels_.clear();
+        if (rgba)
+            pixels_.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+        else
+            pixels_.clear();
     }
     upload(rgba);
 }

@@ -126,7 +126,9 @@ TEST_F(LabelMetricsTest, CyrillicAndMalformedTextAreMeasured) {
     EXPECT_GT(russian->getContentSize().width, 60.0f);
     // Six two-byte letters are six glyphs, not twelve.
     EXPECT_LT(russian->getContentSize().width, make("WWWWWWWWWWWW")->getContentSize().width);
-    Label* broken = make("A\xFF\xFE" "B\xC3");
+    Label* broken = make(
+        "A\xFF\xFE"
+        "B\xC3");
     EXPECT_EQ(broken->getLineCount(), 1);
     EXPECT_GT(broken->getContentSize().width, make("AB")->getContentSize().width);
 }

@@ -19,14 +19,15 @@ class ParticleSystemTest : public gfxtest::HeadlessTest {
 protected:
     // A definition file with the given keys (all values as text, as property lists keep them).
     std::string define(const std::string& name, const std::map<std::string, std::string>& keys) {
-        std::string xml =
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
         for (const auto& [key, value] : keys) {
-            if (value == "true" || value == "false") xml += "<key>" + key + "</key><" + value + "/>\n";
+            if (value == "true" || value == "false")
+                xml += "<key>" + key + "</key><" + value + "/>\n";
             else if (value.find('{') != std::string::npos ||
                      (!std::isdigit(static_cast<unsigned char>(value[0])) && value[0] != '-'))
                 xml += "<key>" + key + "</key><string>" + value + "</string>\n";
-            else xml += "<key>" + key + "</key><real>" + value + "</real>\n";
+            else
+                xml += "<key>" + key + "</key><real>" + value + "</real>\n";
         }
         xml += "</dict>\n</plist>\n";
         EXPECT_TRUE(gfxtest::writeText(dir.file(name), xml));
@@ -43,8 +44,9 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, AFiniteSystemEmitsThenDiesAndRemovesItself) {
-    ParticleSystem* system = ParticleSystem::create(define(
-        "burst.plist", {{"emissionRate", "120"}, {"duration", "0.5"}, {"life", "0.25"}, {"maxParticles", "500"}}));
+    ParticleSystem* system = ParticleSystem::create(
+        define("burst.plist",
+               {{"emissionRate", "120"}, {"duration", "0.5"}, {"life", "0.25"}, {"maxParticles", "500"}}));
     ASSERT_NE(system, nullptr);
     system->setAutoRemoveOnFinish(true);
     eng::Scene* scene = run(system);
@@ -66,8 +68,8 @@ TEST_F(ParticleSystemTest, AFiniteSystemEmitsThenDiesAndRemovesItself) {
 }
 
 TEST_F(ParticleSystemTest, WithoutAutoRemovalAFinishedSystemStaysAndCanRestart) {
-    ParticleSystem* system =
-        ParticleSystem::create(define("once.plist", {{"emissionRate", "60"}, {"duration", "0.1"}, {"life", "0.1"}}));
+    ParticleSystem* system = ParticleSystem::create(
+        define("once.plist", {{"emissionRate", "60"}, {"duration", "0.1"}, {"life", "0.1"}}));
     ASSERT_NE(system, nullptr);
     EXPECT_FALSE(system->isAutoRemoveOnFinish());
     eng::Scene* scene = run(system);
@@ -81,8 +83,8 @@ TEST_F(ParticleSystemTest, WithoutAutoRemovalAFinishedSystemStaysAndCanRestart) 
 }
 
 TEST_F(ParticleSystemTest, EndlessSystemsKeepEmittingUpToTheirMaximum) {
-    ParticleSystem* system = ParticleSystem::create(
-        define("smoke.plist", {{"emissionRate", "600"}, {"duration", "-1"}, {"life", "5"}, {"maxParticles", "40"}}));
+    ParticleSystem* system = ParticleSystem::create(define(
+        "smoke.plist", {{"emissionRate", "600"}, {"duration", "-1"}, {"life", "5"}, {"maxParticles", "40"}}));
     ASSERT_NE(system, nullptr);
     run(system);
     runFrames(120);
@@ -94,10 +96,17 @@ TEST_F(ParticleSystemTest, EndlessSystemsKeepEmittingUpToTheirMaximum) {
 }
 
 TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLooks) {
-    ParticleSystem* system = ParticleSystem::create(define(
-        "spark.plist", {{"emissionRate", "60"}, {"duration", "-1"}, {"life", "10"}, {"speed", "100"},
-                        {"angle", "0"}, {"gravityY", "-50"}, {"startSize", "10"}, {"endSize", "30"},
-                        {"startColor", "{1, 0, 0, 1}"}, {"endColor", "{0, 0, 1, 0}"}, {"maxParticles", "1"}}));
+    ParticleSystem* system = ParticleSystem::create(define("spark.plist", {{"emissionRate", "60"},
+                                                                           {"duration", "-1"},
+                                                                           {"life", "10"},
+                                                                           {"speed", "100"},
+                                                                           {"angle", "0"},
+                                                                           {"gravityY", "-50"},
+                                                                           {"startSize", "10"},
+                                                                           {"endSize", "30"},
+                                                                           {"startColor", "{1, 0, 0, 1}"},
+                                                                           {"endColor", "{0, 0, 1, 0}"},
+                                                                           {"maxParticles", "1"}}));
     ASSERT_NE(system, nullptr);
     system->setPosition(200, 300);
     run(system);
@@ -116,9 +125,14 @@ TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLoo
 }
 
 TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
-    const std::string file = define("random.plist", {{"emissionRate", "50"}, {"life", "1"}, {"lifeVariance", "0.5"},
-                                                     {"speed", "80"}, {"speedVariance", "40"}, {"angle", "90"},
-                                                     {"angleVariance", "45"}, {"positionVarianceX", "30"}});
+    const std::string file = define("random.plist", {{"emissionRate", "50"},
+                                                     {"life", "1"},
+                                                     {"lifeVariance", "0.5"},
+                                                     {"speed", "80"},
+                                                     {"speedVariance", "40"},
+                                                     {"angle", "90"},
+                                                     {"angleVariance", "45"},
+                                                     {"positionVarianceX", "30"}});
     std::vector<std::vector<float>> runs;
     for (int r = 0; r < 2; ++r) {
         srand48(12345);
@@ -138,8 +152,9 @@ TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
 
 TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {
     ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("dot.png"), 8, 8, eng::Color4B(255, 255, 255, 255)));
-    ParticleSystem* system = ParticleSystem::create(define(
-        "glow.plist", {{"emissionRate", "600"}, {"life", "5"}, {"texture", "dot.png"}, {"blendAdditive", "true"}}));
+    ParticleSystem* system = ParticleSystem::create(
+        define("glow.plist",
+               {{"emissionRate", "600"}, {"life", "5"}, {"texture", "dot.png"}, {"blendAdditive", "true"}}));
     ASSERT_NE(system, nullptr);
     ASSERT_NE(system->getTexture(), nullptr);
     EXPECT_EQ(system->getTexture()->getPixelsWide(), 8);

@@ -40,7 +40,8 @@ TEST_F(ShaderProgramTest, DeclaredUniformsHaveStableDistinctLocations) {
     EXPECT_GE(program->getTextureLocation(), 0);
 
     std::vector<int> seen;
-    for (const char* name : {"u_mvpMatrix", "a_lightPos1", "a_lightPos2", "u_texture", "a_lightColor1", "u_weights"}) {
+    for (const char* name :
+         {"u_mvpMatrix", "a_lightPos1", "a_lightPos2", "u_texture", "a_lightColor1", "u_weights"}) {
         const int location = program->getUniformLocation(name);
         EXPECT_GE(location, 0) << name;
         EXPECT_EQ(program->getUniformLocation(name), location) << name << " must be stable";

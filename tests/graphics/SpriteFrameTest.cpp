@@ -55,9 +55,10 @@ TEST_F(SpriteFrameTest, AtlasFramesAreRectanglesOfOneImage) {
 TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLogged) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     gfxtest::LogLines log;
-    ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas(
-        "walk.plist", "", frame("good.png", "{{0, 0}, {8, 8}}") + frame("outside.png", "{{60, 0}, {8, 8}}") +
-                              frame("empty.png", "{{0, 0}, {0, 8}}") + frame("garbage.png", "hello"))));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(
+        atlas("walk.plist", "",
+              frame("good.png", "{{0, 0}, {8, 8}}") + frame("outside.png", "{{60, 0}, {8, 8}}") +
+                  frame("empty.png", "{{0, 0}, {0, 8}}") + frame("garbage.png", "hello"))));
     EXPECT_NE(cache.getSpriteFrameByName("good.png"), nullptr);
     for (const char* bad : {"outside.png", "empty.png", "garbage.png"}) {
         EXPECT_EQ(cache.getSpriteFrameByName(bad), nullptr) << bad;
@@ -65,21 +66,22 @@ TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLog
     }
     EXPECT_FALSE(cache.addSpriteFramesWithFile("absent.plist"));
     EXPECT_TRUE(log.contains("absent.plist"));
-    EXPECT_FALSE(cache.addSpriteFramesWithFile(atlas("lost.plist", "lost.png", frame("x.png", "{{0,0},{1,1}}"))));
+    EXPECT_FALSE(
+        cache.addSpriteFramesWithFile(atlas("lost.plist", "lost.png", frame("x.png", "{{0,0},{1,1}}"))));
     EXPECT_TRUE(log.contains("lost.png"));
     EXPECT_EQ(cache.getSpriteFrameByName("x.png"), nullptr);
 }
 
 TEST_F(SpriteFrameTest, AnimateShowsEachFrameForItsDelayThenCallsBack) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
-    ASSERT_TRUE(cache.addSpriteFramesWithFile(
-        atlas("walk.plist", "walk.png",
-              frame("f1.png", "{{0, 0}, {10, 10}}") + frame("f2.png", "{{10, 0}, {20, 10}}") +
-                  frame("f3.png", "{{30, 0}, {30, 10}}"))));
-    eng::Animation* animation = eng::Animation::create(
-        {cache.getSpriteFrameByName("f1.png"), cache.getSpriteFrameByName("f2.png"),
-         cache.getSpriteFrameByName("f3.png"), nullptr},
-        0.1f);
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas("walk.plist", "walk.png",
+                                                    frame("f1.png", "{{0, 0}, {10, 10}}") +
+                                                        frame("f2.png", "{{10, 0}, {20, 10}}") +
+                                                        frame("f3.png", "{{30, 0}, {30, 10}}"))));
+    eng::Animation* animation =
+        eng::Animation::create({cache.getSpriteFrameByName("f1.png"), cache.getSpriteFrameByName("f2.png"),
+                                cache.getSpriteFrameByName("f3.png"), nullptr},
+                               0.1f);
     ASSERT_EQ(animation->getFrames().size(), 3u) << "a null frame is skipped";
     EXPECT_FLOAT_EQ(animation->getDuration(), 0.3f);
 

@@ -74,7 +74,8 @@ TEST_F(TextureSpriteTest, CacheSharesOneTexturePerFileAndItsParameters) {
     eng::Sprite* a = eng::Sprite::create("tile.png");
     eng::Sprite* b = eng::Sprite::create("tile.png");
     ASSERT_EQ(a->getTexture(), b->getTexture());
-    a->getTexture()->setTexParameters(eng::kGlNearest, eng::kGlNearest, eng::kGlClampToEdge, eng::kGlClampToEdge);
+    a->getTexture()->setTexParameters(eng::kGlNearest, eng::kGlNearest, eng::kGlClampToEdge,
+                                      eng::kGlClampToEdge);
     EXPECT_EQ(b->getTexture()->getMinFilter(), 0x2600);
     EXPECT_EQ(b->getTexture()->getMagFilter(), 0x2600);
     EXPECT_EQ(b->getTexture()->getWrapS(), 0x812F);

@@ -31,7 +31,8 @@ protected:
         eng::TouchListener* listener = eng::TouchListener::create();
         auto record = [this](TouchPhase phase) {
             return [this, phase](const std::vector<eng::Touch*>& touches) {
-                for (eng::Touch* t : touches) seen.push_back({phase, t->getId(), t->getLocation().x, t->getLocation().y});
+                for (eng::Touch* t : touches)
+                    seen.push_back({phase, t->getId(), t->getLocation().x, t->getLocation().y});
             };
         };
         listener->onTouchesBegan = record(TouchPhase::Began);
@@ -91,8 +92,8 @@ TEST_F(InputEventTest, TheMouseIsFingerZeroWhileItsButtonIsDown) {
     EXPECT_EQ(poll(), PlatformEvent::None);
     ASSERT_EQ(seen.size(), 3u);
     // Window coordinates (pixels here, top-left origin) become points with y up.
-    const Seen expected[] = {{TouchPhase::Began, 0, 20, 150}, {TouchPhase::Moved, 0, 30, 140},
-                             {TouchPhase::Ended, 0, 30, 140}};
+    const Seen expected[] = {
+        {TouchPhase::Began, 0, 20, 150}, {TouchPhase::Moved, 0, 30, 140}, {TouchPhase::Ended, 0, 30, 140}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(seen[i].phase, expected[i].phase) << i;
         EXPECT_EQ(seen[i].id, expected[i].id) << i;
@@ -102,14 +103,14 @@ TEST_F(InputEventTest, TheMouseIsFingerZeroWhileItsButtonIsDown) {
 }
 
 TEST_F(InputEventTest, FingersTakeTheSmallestFreeIdsBesideTheMouse) {
-    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);         // mouse: 0
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);          // mouse: 0
     finger(SDL_FINGERDOWN, 70, 0.25f, 0.75f);  // 1
     finger(SDL_FINGERDOWN, 80, 0.5f, 0.5f);    // 2
     finger(SDL_FINGERMOTION, 70, 0.5f, 1.0f);
-    finger(SDL_FINGERUP, 70, 0.5f, 1.0f);      // frees 1
-    finger(SDL_FINGERDOWN, 90, 1.0f, 0.0f);    // reuses 1
-    mouse(SDL_MOUSEBUTTONUP, 0, 0);            // frees 0
-    finger(SDL_FINGERDOWN, 95, 0.0f, 0.0f);    // reuses 0
+    finger(SDL_FINGERUP, 70, 0.5f, 1.0f);    // frees 1
+    finger(SDL_FINGERDOWN, 90, 1.0f, 0.0f);  // reuses 1
+    mouse(SDL_MOUSEBUTTONUP, 0, 0);          // frees 0
+    finger(SDL_FINGERDOWN, 95, 0.0f, 0.0f);  // reuses 0
     EXPECT_EQ(poll(), PlatformEvent::None);
     std::vector<std::pair<TouchPhase, int>> got;
     for (const Seen& s : seen) got.emplace_back(s.phase, s.id);
@@ -140,15 +141,15 @@ TEST_F(InputEventTest, LifeCycleEventsArriveOneAtATime) {
     window(SDL_WINDOWEVENT_MINIMIZED);
     window(SDL_WINDOWEVENT_MINIMIZED);  // already in the background
     window(SDL_WINDOWEVENT_RESTORED);
-    window(SDL_WINDOWEVENT_RESTORED);   // already back
+    window(SDL_WINDOWEVENT_RESTORED);  // already back
     plain(SDL_APP_WILLENTERBACKGROUND);
     plain(SDL_APP_DIDENTERFOREGROUND);
     plain(SDL_QUIT);
     std::vector<PlatformEvent> got;
     for (PlatformEvent e = poll(); e != PlatformEvent::None; e = poll()) got.push_back(e);
-    const std::vector<PlatformEvent> expected = {PlatformEvent::EnterBackground, PlatformEvent::EnterForeground,
-                                                 PlatformEvent::EnterBackground, PlatformEvent::EnterForeground,
-                                                 PlatformEvent::Quit};
+    const std::vector<PlatformEvent> expected = {
+        PlatformEvent::EnterBackground, PlatformEvent::EnterForeground, PlatformEvent::EnterBackground,
+        PlatformEvent::EnterForeground, PlatformEvent::Quit};
     EXPECT_EQ(got, expected);
 }
 

@@ -62,14 +62,26 @@ TEST_F(LabelRenderTest, AlignmentPlacesTheTextInItsBox) {
         const int slack = 8;  // side bearings and the space between cap height and line top
         const int lineHeight = int(label->getLineHeight());
         switch (c.h) {
-            case TextHAlignment::Left: EXPECT_LT(ink.minX, 10 + slack); break;
-            case TextHAlignment::Right: EXPECT_GT(ink.maxX, 190 - slack); break;
-            case TextHAlignment::Center: EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 100, 3); break;
+            case TextHAlignment::Left:
+                EXPECT_LT(ink.minX, 10 + slack);
+                break;
+            case TextHAlignment::Right:
+                EXPECT_GT(ink.maxX, 190 - slack);
+                break;
+            case TextHAlignment::Center:
+                EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 100, 3);
+                break;
         }
         switch (c.v) {
-            case TextVAlignment::Top: EXPECT_GT(ink.maxY, 160 - lineHeight / 2); break;
-            case TextVAlignment::Bottom: EXPECT_LT(ink.minY, 40 + lineHeight / 2); break;
-            case TextVAlignment::Center: EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 100, lineHeight / 4.0); break;
+            case TextVAlignment::Top:
+                EXPECT_GT(ink.maxY, 160 - lineHeight / 2);
+                break;
+            case TextVAlignment::Bottom:
+                EXPECT_LT(ink.minY, 40 + lineHeight / 2);
+                break;
+            case TextVAlignment::Center:
+                EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 100, lineHeight / 4.0);
+                break;
         }
         EXPECT_GE(ink.minX, 10);
         EXPECT_LE(ink.maxX, 190);

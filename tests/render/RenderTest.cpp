@@ -106,7 +106,7 @@ TEST_F(SpriteRenderTest, OpacityBlendsAndColourTints) {
         Color4B expected;
     };
     const Case cases[] = {
-        {{50, 50}, {255, 255, 255}, 128, {128, 128, 128, 255}},   // half white over black
+        {{50, 50}, {255, 255, 255}, 128, {128, 128, 128, 255}},    // half white over black
         {{150, 150}, {255, 255, 255}, 128, {255, 128, 128, 255}},  // half white over red
         {{150, 50}, {0, 255, 0}, 255, {0, 255, 0, 255}},           // tinted green
         {{50, 150}, {255, 255, 255}, 0, {255, 0, 0, 255}},         // transparent: red shows

@@ -103,7 +103,8 @@ bool SdlAudioDevice::preload(const std::string& fullPath) {
     return chunkFor(fullPath) != nullptr;
 }
 
-int SdlAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain, float volume) {
+int SdlAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+                         float volume) {
     if (!open()) return -1;
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return -1;

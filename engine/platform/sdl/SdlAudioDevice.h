@@ -26,7 +26,8 @@ public:
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
     bool preload(const std::string& fullPath) override;
-    int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain, float volume) override;
+    int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+             float volume) override;
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;

@@ -66,7 +66,9 @@ public:
     bool createWindow(const WindowConfig& config) override;
     bool hasWindow() const override { return window_ != nullptr; }
     Size windowPoints() const override { return points_; }
-    float pixelsPerPoint() const override { return points_.width > 0 ? float(pixelW_) / points_.width : 1.0f; }
+    float pixelsPerPoint() const override {
+        return points_.width > 0 ? float(pixelW_) / points_.width : 1.0f;
+    }
     PlatformEvent pollEvents(FrameDriver& driver) override;
     void present() override;
     double now() const override;
@@ -129,8 +131,8 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     }
     if (width <= 0 || height <= 0) width = 768, height = 1024;
 
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         log("SDL: can't open a window: %s", SDL_GetError());
         return false;
@@ -172,7 +174,8 @@ void SdlPlatform::updateSizes() {
 Vec2 SdlPlatform::windowToPoints(float x, float y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return Vec2(x * points_.width / float(std::max(1, w)), (float(h) - y) * points_.height / float(std::max(1, h)));
+    return Vec2(x * points_.width / float(std::max(1, w)),
+                (float(h) - y) * points_.height / float(std::max(1, h)));
 }
 
 void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at) {
@@ -214,7 +217,8 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
+                    break;
                 mouseDown_ = true;
                 dispatch(driver, TouchPhase::Began, fingers_.acquire(kMouseFinger),
                          windowToPoints(float(e.button.x), float(e.button.y)));
@@ -226,7 +230,8 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                          windowToPoints(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                    break;
                 mouseDown_ = false;
                 dispatch(driver, TouchPhase::Ended, fingers_.release(kMouseFinger),
                          windowToPoints(float(e.button.x), float(e.button.y)));
@@ -238,9 +243,12 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 const Vec2 at(e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height);
                 // A finger id is unique within its touch device; fold the device in.
                 const long long key = (static_cast<long long>(e.tfinger.touchId) << 20) ^ e.tfinger.fingerId;
-                if (e.type == SDL_FINGERDOWN) dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
-                else if (e.type == SDL_FINGERMOTION) dispatch(driver, TouchPhase::Moved, fingers_.find(key), at);
-                else dispatch(driver, TouchPhase::Ended, fingers_.release(key), at);
+                if (e.type == SDL_FINGERDOWN)
+                    dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
+                else if (e.type == SDL_FINGERMOTION)
+                    dispatch(driver, TouchPhase::Moved, fingers_.find(key), at);
+                else
+                    dispatch(driver, TouchPhase::Ended, fingers_.release(key), at);
                 break;
             }
             default:
@@ -300,10 +308,11 @@ std::unique_ptr<Platform> createSdlPlatform() {
     // sees is no use, so those count only when they were asked for (tests, screenshots).
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    const bool windowless = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
-                                       SDL_strcmp(driver, "evdev") == 0);
+    const bool windowless = driver && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                       SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "evdev") == 0);
     if (windowless && !(asked && SDL_strcasestr(asked, driver))) {
-        log("SDL: no display (only the %s video driver started; set SDL_VIDEODRIVER=%s to use it)", driver, driver);
+        log("SDL: no display (only the %s video driver started; set SDL_VIDEODRIVER=%s to use it)", driver,
+            driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }

@@ -46,12 +46,14 @@ void main() {
 void setAttributes() {
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(kAttribPosition);
-    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(kAttribColor);
     glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(kAttribTexCoord);
-    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
 }
 
 }  // namespace
@@ -72,7 +74,8 @@ GlRenderer::GlRenderer() {
         i[3] = uint16_t(base + 2), i[4] = uint16_t(base + 1), i[5] = uint16_t(base + 3);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     whiteTexture_ = createTexture(white, 1, 1);
@@ -122,7 +125,8 @@ void GlRenderer::ensureTarget(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) log("GlRenderer: offscreen target incomplete (0x%x)", unsigned(status));
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        log("GlRenderer: offscreen target incomplete (0x%x)", unsigned(status));
     targetWidth_ = width;
     targetHeight_ = height;
     boundTexture_ = 0;

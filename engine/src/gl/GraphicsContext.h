@@ -12,7 +12,7 @@ namespace eng {
 class Renderer;
 
 struct GraphicsContext {
-    Renderer* renderer = nullptr;     ///< the renderer of the live context, or null
+    Renderer* renderer = nullptr;       ///< the renderer of the live context, or null
     unsigned long long generation = 0;  ///< bumped for every context made or destroyed
 };
 
