@@ -140,14 +140,28 @@ void ParticleSystem::emit() {
     Particle p;
     p.life = life_ + lifeVar_ * rLife;
     if (p.life <= 0) return;
-    const Vec2 origin =
-        positionType_ == ParticlePositionType::Free ? nodeToParentTransform().apply(Vec2()) : Vec2();
-    p.pos = Vec2(origin.x + posVar_.x * rX, origin.y + posVar_.y * rY);
+    const Vec2 offset(posVar_.x * rX, posVar_.y * rY);
     const float angle = (angle_ + angleVar_ * rAngle) * kDegToRad;
     const float speed = speed_ + speedVar_ * rSpeed;
-    p.vel = Vec2(std::cos(angle) * speed, std::sin(angle) * speed);
+    const Vec2 velocity(std::cos(angle) * speed, std::sin(angle) * speed);
     p.size = std::max(0.0f, startSize_ + startSizeVar_ * rStartSize);
-    const float endSize = endSize_ < 0 ? p.size : std::max(0.0f, endSize_ + endSizeVar_ * rEndSize);
+    float endSize = endSize_ < 0 ? p.size : std::max(0.0f, endSize_ + endSizeVar_ * rEndSize);
+    if (positionType_ == ParticlePositionType::Free) {
+        // Free particles live in world space, so a moving emitter leaves a trail. The node's
+        // transform at the moment of emission places them and turns and scales their motion
+        // and size; gravity keeps pointing down the screen, scaled like the rest.
+        const AffineTransform toWorld = nodeToWorldTransform();
+        const float scale = std::sqrt(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
+        p.pos = toWorld.apply(offset);
+        p.vel = Vec2(toWorld.a * velocity.x + toWorld.c * velocity.y, toWorld.b * velocity.x + toWorld.d * velocity.y);
+        p.gravity = gravity_ * scale;
+        p.size *= scale;
+        endSize *= scale;
+    } else {
+        p.pos = offset;
+        p.vel = velocity;
+        p.gravity = gravity_;
+    }
     p.deltaSize = (endSize - p.size) / p.life;
     p.rotation = rotStart_;
     p.deltaRotation = (rotEnd_ - rotStart_) / p.life;
@@ -181,7 +195,7 @@ void ParticleSystem::update(float dt) {
     }
     for (Particle& p : particles_) {
         p.age += dt;
-        p.vel += gravity_ * dt;
+        p.vel += p.gravity * dt;
         p.pos += p.vel * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
@@ -201,10 +215,9 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (particles_.empty()) return;
-    // Free particles are stored in the parent's space; Relative ones move with the node.
-    const AffineTransform toWorld = positionType_ == ParticlePositionType::Free
-                                        ? nodeToWorld.concat(nodeToParentTransform().inverse())
-                                        : nodeToWorld;
+    // Free particles are stored in world space; Relative ones move with the node.
+    const AffineTransform toWorld =
+        positionType_ == ParticlePositionType::Free ? AffineTransform::identity() : nodeToWorld;
     const Color3B& tint = getColor();
     const float opacity = float(getOpacity()) / 255.0f;
     quads_.clear();

@@ -124,6 +124,70 @@ TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLoo
     EXPECT_NEAR(p.color.b, 0.1f, 0.01f);
 }
 
+TEST_F(ParticleSystemTest, FreeParticlesLeaveATrailInWorldSpaceRelativeOnesFollowTheNode) {
+    // One slow particle, emitted rightwards, from a system inside a carrier that is moved,
+    // scaled by 2 and turned a quarter clockwise.
+    const std::map<std::string, std::string> keys = {{"emissionRate", "1000"}, {"life", "10"},
+                                                     {"speed", "10"},         {"angle", "0"},
+                                                     {"gravityY", "-4"},      {"startSize", "6"},
+                                                     {"maxParticles", "1"}};
+    struct Case {
+        eng::ParticlePositionType type;
+        float x, y, vx, vy, gravityY, size;  // expected state right after emission
+    };
+    const Case cases[] = {
+        // Free: at the carrier's world point, motion turned to point down and doubled,
+        // gravity doubled but still down the screen, size doubled.
+        {eng::ParticlePositionType::Free, 100, 50, 0, -20, -8, 12},
+        // Relative: all in the node's own space.
+        {eng::ParticlePositionType::Relative, 0, 0, 10, 0, -4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type == eng::ParticlePositionType::Free ? "Free" : "Relative");
+        ParticleSystem* system = ParticleSystem::create(define("trail.plist", keys));
+        ASSERT_NE(system, nullptr);
+        system->setPositionType(c.type);
+        eng::Node* carrier = eng::Node::create();
+        carrier->setPosition(100, 50);
+        carrier->setScale(2);
+        carrier->setRotation(90);
+        carrier->addChild(system);
+        eng::Scene* scene = eng::Scene::create();
+        scene->addChild(carrier);
+        eng::FrameDriver::instance().runWithScene(scene);
+        runFrames(1);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        const ParticleSystem::Particle p = system->getParticles()[0];
+        EXPECT_NEAR(p.pos.x, c.x, 0.5f);
+        EXPECT_NEAR(p.pos.y, c.y, 0.5f);
+        EXPECT_NEAR(p.vel.x, c.vx, 0.01f);
+        EXPECT_NEAR(p.vel.y, c.vy + c.gravityY / 60.0f, 0.01f);
+        EXPECT_NEAR(p.gravity.y, c.gravityY, 1e-4f);
+        EXPECT_NEAR(p.size, c.size, 1e-4f);
+
+        // Moving the carrier moves a Relative particle on screen, not a Free one.
+        eng::Quad before{}, after{};
+        auto capture = [&](eng::Quad& q) {
+            struct Grab : eng::NullRenderer {
+                eng::Quad* out;
+                void submit(eng::Texture*, eng::ShaderProgram*, const eng::BlendFunc&, const eng::Quad* quads,
+                            size_t n) override {
+                    if (n) *out = quads[0];
+                }
+            } grab;
+            grab.out = &q;
+            grab.beginFrame(eng::Size(768, 1024), eng::Size(768, 1024), eng::Color4F());
+            scene->visit(grab, eng::AffineTransform::identity());
+            grab.endFrame();
+        };
+        capture(before);
+        carrier->setPosition(300, 50);
+        capture(after);
+        const float shift = after.bl.x - before.bl.x;
+        EXPECT_NEAR(shift, c.type == eng::ParticlePositionType::Free ? 0.0f : 200.0f, 0.01f);
+    }
+}
+
 TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
     const std::string file = define("random.plist", {{"emissionRate", "50"},
                                                      {"life", "1"},

@@ -56,9 +56,9 @@ public:
     void update(float dt) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-    /// One live particle (positions in the parent's space for Free, local for Relative).
+    /// One live particle (positions in world space for Free, local for Relative).
     struct Particle {
-        Vec2 pos, vel;
+        Vec2 pos, vel, gravity;
         float life = 0, age = 0;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;
