@@ -300,6 +300,15 @@ std::unique_ptr<Platform> createSdlPlatform() {
     // Touches arrive as finger events; mouse events made from them are ignored by the
     // platform, and no touch events are to be made from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__)
+    // Without a display server to talk to, say so before SDL probes its drivers: the
+    // display libraries print warnings of their own while they fail.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!requested || !*requested) && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        log("SDL: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return nullptr;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("SDL: video is not available: %s", SDL_GetError());
         return nullptr;
