@@ -95,8 +95,10 @@ vlViewController* vlWindow::topViewController() const {
 void vlWindow::touchesBegan(const std::vector<eng::Touch*>& touches) {
     if (viewControllers.empty()) return;
     for (eng::Touch* touch : touches) {
-        // Afresh for every finger: the previous one may have pushed a controller.
-        vlViewController* top = topViewController();
+        // Afresh for every finger: the previous one may have pushed a controller. Held for
+        // the call: a view may pull its own controller from touchBegan, and the controller
+        // still has to store the finger after the view returns.
+        eng::RefPtr<vlViewController> top(topViewController());
         if (!top) return;  // the previous finger pulled the last one
         top->touchBegan(touch->getLocation(), touch->getId());
     }

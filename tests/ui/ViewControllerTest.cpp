@@ -238,9 +238,12 @@ TEST_F(ViewControllerTest, PausedViewIsNotSteppedButStillTakesTouches) {
     EXPECT_EQ(a->steps, 1);
 }
 
-TEST_F(ViewControllerTest, PausedControllerFreezesStepsAndActionsButRoutesTouches) {
+TEST_F(ViewControllerTest, PausedControllerFreezesStepsAndActionsButButtonsStillReact) {
     JournalView* a = view("a");
-    a->onTouchBegan = [](const eng::Vec2&, int) { return true; };
+    JournalButton* resume = JournalButton::make("resume", eng::Vec2(100, 100));
+    a->addChild(resume);
+    int resumed = 0;
+    a->registerButtonSelector("resume", a, [&](vlButtonInterface*) { ++resumed; });
     controller->pushView(a);
     step();
 
@@ -267,8 +270,11 @@ TEST_F(ViewControllerTest, PausedControllerFreezesStepsAndActionsButRoutesTouche
     EXPECT_EQ(stackNames(), std::vector<std::string>{"a"});
     EXPECT_EQ(a->steps, 0);
 
-    controller->touchBegan(eng::Vec2(1, 1), 3);
+    controller->touchBegan(eng::Vec2(100, 100), 3);
+    controller->touchEnded(eng::Vec2(100, 100), 3);
     EXPECT_NE(indexOf(journal, "a.began3"), -1);
+    EXPECT_EQ(resume->calls, (std::vector<std::string>{"down3", "pressed3"}));
+    EXPECT_EQ(resumed, 1);
 
     controller->pause(true);  // same state: no effect
     controller->pause(false);

@@ -163,6 +163,29 @@ TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedHearsTheRestOfTheEvent) {
     EXPECT_EQ(journal, Journal{"belowView.began0"});
 }
 
+TEST_F(WindowTest, ControllerPulledInItsOwnTouchBeganLivesUntilThatCallReturns) {
+    // The window holds the only reference: without a hold of its own the controller and its
+    // view would be destroyed inside the view's touchBegan, with the controller still to
+    // store the finger.
+    JournalView* topView = nullptr;
+    window().pushViewController(takingController("below"));
+    JournalController* top = takingController("top", &topView);
+    window().pushViewController(top);
+    drain();
+    topView->onTouchBegan = [&](const eng::Vec2&, int id) {
+        if (id == 0) window().pullViewController(top);
+        journal.push_back("handler returns");
+        return true;
+    };
+    journal.clear();
+
+    Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
+    window().touchesBegan(e.pointers);
+    EXPECT_EQ(journal, (Journal{"topView.began0", "top.willDisappear", "top.didDisappear", "handler returns",
+                                "top.destroyed", "topView.destroyed", "belowView.began1"}));
+    EXPECT_EQ(window().viewControllers.size(), 1u);
+}
+
 TEST_F(WindowTest, FingerThatPullsTheLastControllerEndsTheBeganLoop) {
     JournalView* onlyView = nullptr;
     JournalController* only = takingController("only", &onlyView);
