@@ -253,4 +253,10 @@ void FrameDriver::reset() {
     statDrawCalls_ = 0;
 }
 
+void FrameDriver::shutDown() {
+    reset();
+    AutoreleasePool::instance().drain();
+    setPlatform(nullptr);
+}
+
 }  // namespace eng

@@ -18,7 +18,6 @@
 #include "eng/KeyValueStore.h"     // save folder
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
-#include "eng/Ref.h"               // AutoreleasePool
 #include "eng/SdlPlatform.h"       // the windowed backend
 
 #ifndef SL_CONTENT_DIR
@@ -29,14 +28,6 @@ namespace {
 
 constexpr const char* kNoDisplay =
     "searchlight: no display available \xE2\x80\x94 run with --headless, or set SDL_VIDEODRIVER=offscreen\n";
-
-/// Releases the scene, the game's nodes and the platform while the engine is still whole.
-void shutDown() {
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    eng::AutoreleasePool::instance().drain();
-    driver.setPlatform(nullptr);
-}
 
 }  // namespace
 
@@ -89,7 +80,7 @@ int main(int argc, char** argv) {
     eng::setLogToStderr(true);
     if (!opened) {
         std::fputs(kNoDisplay, stderr);
-        shutDown();
+        driver.shutDown();
         return 1;
     }
     if (options.fixedDt > 0) driver.setFixedDeltaTime(options.fixedDt);
@@ -98,12 +89,12 @@ int main(int argc, char** argv) {
     eng::Application* app = eng::Application::instance();
     if (!app) {
         std::fputs("searchlight: the game created no application object\n", stderr);
-        shutDown();
+        driver.shutDown();
         return 1;
     }
     if (!app->applicationDidFinishLaunching()) {
         std::fputs("searchlight: the game failed to launch (see the log)\n", stderr);
-        shutDown();
+        driver.shutDown();
         return 1;
     }
 
@@ -120,6 +111,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "searchlight: could not write the screenshot %s\n", options.screenshot.c_str());
         status = 1;
     }
-    shutDown();
+    driver.shutDown();
     return status;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "Screenshot.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Node.h"
@@ -16,30 +17,9 @@
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
 constexpr int kSide = 64;  // window of 64 × 64 points and pixels
-
-// The pixel at the window's centre of a screenshot of the last frame.
-std::vector<int> centrePixel(const std::string& path) {
-    std::vector<int> px;
-    if (!eng::FrameDriver::instance().getPlatform().screenshot(path)) return px;
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) return px;
-    const unsigned char* p = data + (size_t(h / 2) * w + w / 2) * 4;
-    px.assign(p, p + 3);
-    stbi_image_free(data);
-    return px;
-}
 
 TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
@@ -98,10 +78,12 @@ TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
         sprite->setColor(c.color);
         sprite->setOpacity(c.opacity);
         driver.drawScene();
-        const std::vector<int> px = centrePixel(dir.file("shot.png"));
-        ASSERT_EQ(px.size(), 3u);
+        const sltest::Image shot = sltest::screenshot(dir.file("shot.png"));
+        ASSERT_FALSE(shot.empty()) << "no screenshot of the frame";
+        // The pixel at the window's centre: column w / 2, row h / 2 from the top.
+        const eng::Color4B px = shot.at(shot.width / 2, shot.height - 1 - shot.height / 2);
         for (int ch = 0; ch < 3; ++ch)
-            EXPECT_NEAR(px[ch], c.expected[ch], 2)
+            EXPECT_NEAR(sltest::channel(px, ch), c.expected[ch], 2)
                 << "colour (" << int(c.color.r) << ", " << int(c.color.g) << ", " << int(c.color.b)
                 << ") opacity " << int(c.opacity) << " channel " << ch;
     }

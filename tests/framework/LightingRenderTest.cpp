@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "Screenshot.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Node.h"
@@ -18,40 +19,12 @@
 #include "vlGameScene.h"
 #include "vlLightingBack.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 namespace {
 
-// A decoded screenshot, addressed in world points (origin bottom-left).
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    float pixelsPerPoint = 1;
-
-    static Shot take(const std::string& path, float pointsWide) {
-        Shot s;
-        EXPECT_TRUE(eng::FrameDriver::instance().getPlatform().screenshot(path));
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
-        if (!data) return s;
-        s.rgba.assign(data, data + size_t(s.width) * s.height * 4);
-        stbi_image_free(data);
-        s.pixelsPerPoint = float(s.width) / pointsWide;
-        return s;
-    }
-    bool empty() const { return rgba.empty(); }
-    // Channel c of the pixel under world point (x, y).
-    int at(float x, float y, int c) const {
-        const int px = int(x * pixelsPerPoint), py = height - 1 - int(y * pixelsPerPoint);
-        return rgba[(size_t(py) * width + px) * 4 + c];
-    }
-};
+// Channel c of the pixel under world point (x, y) of a screenshot.
+int channelAt(const sltest::Image& shot, float x, float y, int c) {
+    return sltest::channel(shot.atPoint(x, y), c);
+}
 
 TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
@@ -89,14 +62,14 @@ TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
     scene->update(0.0f);
     driver.drawScene();
     sltest::TempDir dir("sl-fw-render");
-    const Shot before = Shot::take(dir.file("before.png"), 768);
-    ASSERT_FALSE(before.empty());
+    const sltest::Image before = sltest::screenshot(dir.file("before.png"));
+    ASSERT_FALSE(before.empty()) << "no screenshot of the frame";
 
     // The picture is where the game says, drawn unchanged while no light is on.
-    EXPECT_EQ(before.at(384, 300, 0), 96);
-    EXPECT_EQ(before.at(384, 300, 2), 96);
-    EXPECT_EQ(before.at(384, 700, 0), 0) << "above the picture: the clear colour";
-    EXPECT_EQ(before.at(384, 50, 0), 0) << "below the picture";
+    EXPECT_EQ(channelAt(before, 384, 300, 0), 96);
+    EXPECT_EQ(channelAt(before, 384, 300, 2), 96);
+    EXPECT_EQ(channelAt(before, 384, 700, 0), 0) << "above the picture: the clear colour";
+    EXPECT_EQ(channelAt(before, 384, 50, 0), 0) << "below the picture";
 
     // A downed aircraft's flash at (300, 500): warm colour, params (0.0002, 2.6).
     const eng::Vec2 at(300, 500);
@@ -105,16 +78,16 @@ TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
     ASSERT_FLOAT_EQ(back->getLight1Time(), scene->getGameTime()) << "the backdrop did not take the flash";
     scene->update(0.0f);  // writes the light at full strength
     driver.drawScene();
-    const Shot lit = Shot::take(dir.file("lit.png"), 768);
-    ASSERT_FALSE(lit.empty());
+    const sltest::Image lit = sltest::screenshot(dir.file("lit.png"));
+    ASSERT_FALSE(lit.empty()) << "no screenshot of the frame";
 
     // At the light: much brighter, red above blue (the light's warm colour).
-    EXPECT_GT(lit.at(at.x, at.y, 0), 200);
-    EXPECT_GT(lit.at(at.x, at.y, 0), lit.at(at.x, at.y, 2));
-    EXPECT_GT(lit.at(at.x + 20, at.y - 20, 1), 96 + 40);
+    EXPECT_GT(channelAt(lit, at.x, at.y, 0), 200);
+    EXPECT_GT(channelAt(lit, at.x, at.y, 0), channelAt(lit, at.x, at.y, 2));
+    EXPECT_GT(channelAt(lit, at.x + 20, at.y - 20, 1), 96 + 40);
     // Brightness falls with the distance.
-    EXPECT_GT(lit.at(at.x + 30, at.y, 1), lit.at(at.x + 70, at.y, 1));
-    EXPECT_GT(lit.at(at.x + 70, at.y, 1), lit.at(at.x + 120, at.y, 1));
+    EXPECT_GT(channelAt(lit, at.x + 30, at.y, 1), channelAt(lit, at.x + 70, at.y, 1));
+    EXPECT_GT(channelAt(lit, at.x + 70, at.y, 1), channelAt(lit, at.x + 120, at.y, 1));
 
     // Far from it (more than 180 points at k = 0.5) the picture is exactly as before, and
     // outside the picture nothing is drawn.
@@ -124,21 +97,21 @@ TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
             const float d = std::hypot(x - at.x, y - at.y);
             if (d < 180) continue;
             ++farChecked;
-            for (int c = 0; c < 3; ++c) farChanged += lit.at(x, y, c) != before.at(x, y, c);
+            for (int c = 0; c < 3; ++c) farChanged += channelAt(lit, x, y, c) != channelAt(before, x, y, c);
         }
     }
     EXPECT_GT(farChecked, 200);
     EXPECT_EQ(farChanged, 0);
-    EXPECT_EQ(lit.at(at.x, 700, 0), 0);
+    EXPECT_EQ(channelAt(lit, at.x, 700, 0), 0);
 
     // A second later the light has faded out of its slot's second: the last strength written
     // is what remains, so step through the fade as the game does and see it dim.
     for (int i = 0; i < 30; ++i) scene->update(1.0f / 60);
     driver.drawScene();
-    const Shot half = Shot::take(dir.file("half.png"), 768);
-    ASSERT_FALSE(half.empty());
-    EXPECT_LT(half.at(at.x + 30, at.y, 1), lit.at(at.x + 30, at.y, 1));
-    EXPECT_GT(half.at(at.x + 30, at.y, 1), before.at(at.x + 30, at.y, 1));
+    const sltest::Image half = sltest::screenshot(dir.file("half.png"));
+    ASSERT_FALSE(half.empty()) << "no screenshot of the frame";
+    EXPECT_LT(channelAt(half, at.x + 30, at.y, 1), channelAt(lit, at.x + 30, at.y, 1));
+    EXPECT_GT(channelAt(half, at.x + 30, at.y, 1), channelAt(before, at.x + 30, at.y, 1));
 
     driver.reset();
     scene.reset();

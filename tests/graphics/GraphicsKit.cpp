@@ -1,10 +1,9 @@
-// GraphicsKit.cpp — temporary folders and PNG fixtures for the graphics and render tests.
+// GraphicsKit.cpp — PNG and text fixtures for the graphics and render tests.
 #include "GraphicsKit.h"
 
-#include <stdlib.h>  // mkdtemp
-
-#include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -13,24 +12,9 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
 #pragma GCC diagnostic pop
 
 namespace gfxtest {
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sl-gfx-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (mkdtemp(buffer.data())) path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
 
 bool writePng(const std::string& path, int width, int height,
               const std::function<eng::Color4B(int x, int y)>& pixel) {
@@ -53,23 +37,6 @@ bool writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     return bool(out);
-}
-
-eng::Color4B Image::at(int x, int yFromBottom) const {
-    const int y = height - 1 - yFromBottom;
-    if (x < 0 || y < 0 || x >= width || y >= height) return eng::Color4B(0, 0, 0, 0);
-    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    return eng::Color4B(p[0], p[1], p[2], p[3]);
-}
-
-Image readPng(const std::string& path) {
-    Image image;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &n, 4);
-    if (!data) return Image();
-    image.rgba.assign(data, data + size_t(image.width) * size_t(image.height) * 4);
-    stbi_image_free(data);
-    return image;
 }
 
 }  // namespace gfxtest

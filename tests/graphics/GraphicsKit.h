@@ -1,21 +1,21 @@
 // GraphicsKit.h — helpers shared by the graphics tests (headless) and the render tests.
 //
-// Temporary folders, captured log lines, and image fixtures: PNG files made on the fly
-// from a pixel function, so no binary fixture has to be kept in the tree.
+// Image fixtures: PNG files made on the fly from a pixel function, so no binary fixture has
+// to be kept in the tree; and a headless engine whose files are found in a temporary folder.
+// Temporary folders and captured log lines come from EngineTest.h, decoded pictures from
+// Screenshot.h.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "EngineTest.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
-#include "eng/Log.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/SpriteFrame.h"
@@ -24,35 +24,6 @@
 
 namespace gfxtest {
 
-/// A fresh folder under the system's temporary folder, removed with its content.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-/// Every log line written while it lives.
-class LogLines {
-public:
-    LogLines() : capture_([this](const std::string& line) { lines.push_back(line); }) {}
-    bool contains(const std::string& part) const {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    eng::LogCapture capture_;
-};
-
 /// Writes a PNG whose pixel (x, y) (top-left origin) is `pixel(x, y)`. Returns success.
 bool writePng(const std::string& path, int width, int height,
               const std::function<eng::Color4B(int x, int y)>& pixel);
@@ -60,16 +31,6 @@ bool writePng(const std::string& path, int width, int height,
 bool writeSolidPng(const std::string& path, int width, int height, eng::Color4B color);
 /// Writes text to a file. Returns success.
 bool writeText(const std::string& path, const std::string& text);
-
-/// An RGBA8 image, top row first.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    /// The pixel at (x, y) with y counted from the BOTTOM, as scene coordinates are.
-    eng::Color4B at(int x, int yFromBottom) const;
-};
-/// Reads a PNG file; an empty image when it cannot.
-Image readPng(const std::string& path);
 
 /// Forgets every cached texture, frame and program and the driver's scene and actions.
 inline void clearEngineCaches() {
@@ -102,7 +63,7 @@ protected:
     static void runFrames(int count) {
         for (int i = 0; i < count; ++i) eng::FrameDriver::instance().runFrame();
     }
-    TempDir dir;
+    sltest::TempDir dir{"sl-gfx"};
 };
 
 }  // namespace gfxtest

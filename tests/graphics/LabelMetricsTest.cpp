@@ -93,15 +93,15 @@ TEST_F(LabelMetricsTest, TextSizeAndBoxChangeLater) {
 }
 
 TEST_F(LabelMetricsTest, MissingFontIsLoggedOnceAndFallsBackToTheGameFont) {
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     Label* label = make("FALLBACK", 30, Size(), "NoSuchFont.ttf");
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(log.contains("NoSuchFont.ttf"));
     EXPECT_TRUE(endsWith(label->getFontPath(), "STENCIL.ttf")) << label->getFontPath();
     EXPECT_EQ(label->getContentSize(), make("FALLBACK")->getContentSize());
-    const size_t lines = log.lines.size();
+    const size_t lines = log.lines().size();
     make("AGAIN", 30, Size(), "NoSuchFont.ttf");
-    EXPECT_EQ(log.lines.size(), lines) << "one message per missing font, not per label";
+    EXPECT_EQ(log.lines().size(), lines) << "one message per missing font, not per label";
     // A platform font name without a file is looked up with the usual extension first.
     EXPECT_TRUE(endsWith(make("X", 30, Size(), "STENCIL")->getFontPath(), "STENCIL.ttf"));
 }

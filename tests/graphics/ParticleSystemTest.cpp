@@ -233,11 +233,11 @@ TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {
 
 TEST_F(ParticleSystemTest, MissingDefinitionsAndTexturesAreLogged) {
     {
-        gfxtest::LogLines log;
+        sltest::LogLines log;
         EXPECT_EQ(ParticleSystem::create("nothing.plist"), nullptr);
         EXPECT_TRUE(log.contains("nothing.plist"));
     }
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     ParticleSystem* system = ParticleSystem::create(define("bare.plist", {{"texture", "lost.png"}}));
     ASSERT_NE(system, nullptr) << "a missing texture does not stop the effect";
     EXPECT_EQ(system->getTexture(), nullptr);

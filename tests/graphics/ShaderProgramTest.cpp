@@ -84,7 +84,7 @@ TEST_F(ShaderProgramTest, UniformValuesAreStoredAndSurviveResetAndReload) {
 
 TEST_F(ShaderProgramTest, MissingFilesFailAndNameTheFile) {
     ASSERT_TRUE(gfxtest::writeText(dir.file("half_vert.glsl"), kVertex));
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     ShaderProgram* program = ShaderProgram::create();
     EXPECT_FALSE(program->initWithFiles("half_vert.glsl", "half_frag.glsl"));
     EXPECT_TRUE(log.contains("half_frag.glsl"));

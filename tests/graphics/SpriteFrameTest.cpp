@@ -54,7 +54,7 @@ TEST_F(SpriteFrameTest, AtlasFramesAreRectanglesOfOneImage) {
 
 TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLogged) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     ASSERT_TRUE(cache.addSpriteFramesWithFile(
         atlas("walk.plist", "",
               frame("good.png", "{{0, 0}, {8, 8}}") + frame("outside.png", "{{60, 0}, {8, 8}}") +

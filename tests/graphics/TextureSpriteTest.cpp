@@ -85,7 +85,7 @@ TEST_F(TextureSpriteTest, CacheSharesOneTexturePerFileAndItsParameters) {
 TEST_F(TextureSpriteTest, MissingOrBrokenImagesAreLoggedAndGiveEmptySprites) {
     ASSERT_TRUE(gfxtest::writeText(dir.file("fake.png"), "not a png"));
     for (const char* name : {"nowhere.png", "fake.png"}) {
-        gfxtest::LogLines log;
+        sltest::LogLines log;
         EXPECT_EQ(eng::TextureCache::instance().addImage(name), nullptr) << name;
         EXPECT_TRUE(log.contains(name)) << "the log names the file " << name;
         eng::Sprite* sprite = eng::Sprite::create(name);

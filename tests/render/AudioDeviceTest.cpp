@@ -51,7 +51,7 @@ protected:
         Audio::instance().reset();
     }
 
-    gfxtest::TempDir dir_;
+    sltest::TempDir dir_{"sl-gfx"};
     std::unique_ptr<eng::Platform> platform_;
     eng::SdlAudioDevice* device_ = nullptr;
     std::string tone_;
@@ -130,7 +130,7 @@ TEST_F(AudioDeviceTest, AllChannelsBusyMeansMoreChannels) {
 TEST_F(AudioDeviceTest, PitchedAndPannedPlaysStartAndMissingFilesFail) {
     for (float pitch : {0.5f, 2.0f, 1.0f})
         for (float pan : {-1.0f, 0.3f, 1.0f}) EXPECT_GE(device_->play(tone_, true, pitch, pan, 1, 1), 0);
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     EXPECT_EQ(device_->play(dir_.file("silence.wav"), false, 1, 0, 1, 1), -1);
     EXPECT_FALSE(device_->preload(dir_.file("silence.wav")));
     EXPECT_TRUE(log.contains("silence.wav"));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GraphicsKit.h"
+#include "Screenshot.h"
 #include "eng/Node.h"
 #include "eng/Platform.h"
 #include "eng/SdlPlatform.h"
@@ -52,11 +53,9 @@ protected:
     }
 
     /// Draws the scene and returns the frame as the screenshot file holds it.
-    Image frame() {
+    sltest::Image frame() {
         eng::FrameDriver::instance().drawScene();
-        const std::string file = dir.file("frame.png");
-        if (!platform_->screenshot(file)) return Image();
-        return readPng(file);
+        return sltest::screenshot(dir.file("frame.png"));
     }
 
     eng::Platform& platform() { return *platform_; }
@@ -68,7 +67,7 @@ protected:
         return name;
     }
 
-    TempDir dir;
+    sltest::TempDir dir{"sl-gfx"};
     eng::Scene* scene = nullptr;
 
 private:
@@ -81,7 +80,7 @@ struct Ink {
     int count = 0, minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
 };
 template <class Pick>
-Ink inkOf(const Image& image, Pick pick) {
+Ink inkOf(const sltest::Image& image, Pick pick) {
     Ink ink;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

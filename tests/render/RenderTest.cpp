@@ -14,8 +14,8 @@ namespace {
 
 using eng::Color4B;
 using eng::Vec2;
-using gfxtest::Image;
 using gfxtest::Ink;
+using sltest::Image;
 
 class SpriteRenderTest : public gfxtest::RenderTest {};
 
@@ -219,7 +219,7 @@ TEST_F(SpriteRenderTest, ScreenshotsHaveTheWindowsPixelsAndTheLastFrame) {
     platform().present();  // swapped away: the kept frame is what the screenshot shows
     const std::string file = dir.file("shot.png");
     ASSERT_TRUE(platform().screenshot(file));
-    const Image image = gfxtest::readPng(file);
+    const Image image = sltest::readPng(file);
     EXPECT_EQ(image.width, 300);
     EXPECT_EQ(image.height, 400);
     EXPECT_EQ(gfxtest::inkOf(image, gfxtest::isRed).count, 300 * 400);
@@ -230,7 +230,7 @@ TEST_F(SpriteRenderTest, DefaultWindowIsPortraitThreeByFourInsideTheDisplay) {
     eng::FrameDriver::instance().drawScene();
     const std::string file = dir.file("default.png");
     ASSERT_TRUE(platform().screenshot(file));
-    const Image image = gfxtest::readPng(file);
+    const Image image = sltest::readPng(file);
     ASSERT_GT(image.width, 0);
     EXPECT_LT(image.width, image.height);
     EXPECT_NEAR(double(image.width) / image.height, 0.75, 0.01);
@@ -240,7 +240,7 @@ TEST_F(SpriteRenderTest, DefaultWindowIsPortraitThreeByFourInsideTheDisplay) {
 
 TEST_F(SpriteRenderTest, ScreenshotBeforeAnyFrameFailsAndSaysSo) {
     ASSERT_TRUE(open());
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     EXPECT_FALSE(platform().screenshot(dir.file("none.png")));
     EXPECT_TRUE(log.contains("Screenshot"));
 }
@@ -253,9 +253,7 @@ TEST_F(SpriteRenderTest, CachedTexturesAndDefaultProgramsSurviveANewContext) {
     EXPECT_TRUE(texture->hasLiveHandle());
     // The old window goes; a new one (a new GL context) comes.
     scene = nullptr;
-    eng::FrameDriver::instance().reset();
-    eng::AutoreleasePool::instance().drain();
-    eng::FrameDriver::instance().setPlatform(nullptr);
+    eng::FrameDriver::instance().shutDown();
     EXPECT_FALSE(texture->hasLiveHandle());
     ASSERT_TRUE(open());
     EXPECT_TRUE(texture->hasLiveHandle()) << "the cache rebuilt it";
@@ -264,6 +262,50 @@ TEST_F(SpriteRenderTest, CachedTexturesAndDefaultProgramsSurviveANewContext) {
     sprite->setPosition(100, 100);
     scene->addChild(sprite);
     EXPECT_EQ(gfxtest::inkOf(frame(), gfxtest::isRed).count, 400);
+}
+
+// A node that notes, when it dies, whether the window it was drawn in was still open.
+class WindowWitness : public eng::Node {
+public:
+    struct Note {
+        bool died = false, windowOpen = false;
+    };
+    static WindowWitness* create(Note* note) {
+        auto* node = new WindowWitness();
+        node->init();
+        node->note_ = note;
+        return eng::autoreleased(node);
+    }
+    ~WindowWitness() override {
+        note_->died = true;
+        note_->windowOpen = eng::FrameDriver::instance().getPlatform().hasWindow();
+    }
+
+private:
+    Note* note_ = nullptr;
+};
+
+TEST_F(SpriteRenderTest, ShutDownReleasesTheSceneAndPendingObjectsWhileTheWindowIsOpen) {
+    ASSERT_TRUE(open());
+    eng::Sprite* sprite = eng::Sprite::create(solid("red.png", 20, 20, Color4B(255, 0, 0, 255)));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    WindowWitness::Note inScene, pending;
+    scene->addChild(WindowWitness::create(&inScene));
+    ASSERT_EQ(gfxtest::inkOf(frame(), gfxtest::isRed).count, 400);
+    eng::AutoreleasePool::instance().drain();  // as at a frame's end: the scene alone holds its nodes
+    WindowWitness::create(&pending);           // held by nothing but its queued release
+
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    scene = nullptr;  // the driver held the only reference
+    driver.shutDown();
+    EXPECT_TRUE(inScene.died) << "the scene and its nodes are released";
+    EXPECT_TRUE(inScene.windowOpen) << "nodes go before the window (and its graphics context)";
+    EXPECT_TRUE(pending.died) << "queued releases are carried out";
+    EXPECT_TRUE(pending.windowOpen);
+    EXPECT_EQ(driver.getRunningScene(), nullptr);
+    EXPECT_EQ(eng::AutoreleasePool::instance().size(), 0u);
+    EXPECT_FALSE(driver.getPlatform().hasWindow()) << "the window is closed; a bare default backend follows";
 }
 
 TEST_F(SpriteRenderTest, ParticlesAreDrawnAroundTheirEmitter) {

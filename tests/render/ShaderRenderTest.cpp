@@ -76,7 +76,7 @@ TEST_F(ShaderRenderTest, ANodesProgramAndItsUniformsChangeTheColour) {
     scene->addChild(tinted);
     scene->addChild(plain);
 
-    gfxtest::Image image = frame();
+    sltest::Image image = frame();
     EXPECT_EQ(image.at(50, 100), Color4B(0, 0, 255, 255));
     EXPECT_EQ(image.at(150, 100), Color4B(255, 255, 255, 255)) << "only the node with the program changes";
 
@@ -101,13 +101,13 @@ TEST_F(ShaderRenderTest, ANodesProgramAndItsUniformsChangeTheColour) {
 
 TEST_F(ShaderRenderTest, CompileErrorsAreLoggedWithTheFileName) {
     ASSERT_TRUE(open());
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     bool ok = true;
     ShaderProgram* broken = load("broken", kVertex, "void main() { gl_FragColor = undefinedThing; }", &ok);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(broken->isLinked());
     bool named = false;
-    for (const std::string& line : log.lines)
+    for (const std::string& line : log.lines())
         named = named || (line.rfind("broken_frag.glsl: ", 0) == 0 && line.size() > 20);
     EXPECT_TRUE(named) << "\"broken_frag.glsl: <compiler message>\" expected";
     EXPECT_FALSE(log.contains("broken_vert.glsl:")) << "the good file is not blamed";
@@ -122,7 +122,7 @@ TEST_F(ShaderRenderTest, CompileErrorsAreLoggedWithTheFileName) {
 
 TEST_F(ShaderRenderTest, LinkErrorsNameBothFiles) {
     ASSERT_TRUE(open());
-    gfxtest::LogLines log;
+    sltest::LogLines log;
     // Each file compiles alone, but the fragment reads a varying the vertex never declares.
     const char* fragment = R"(
 precision mediump float;
@@ -134,7 +134,7 @@ void main() { gl_FragColor = v_missing; }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(program->isLinked());
     bool named = false;
-    for (const std::string& line : log.lines)
+    for (const std::string& line : log.lines())
         named = named || (line.find("mismatch_vert.glsl") != std::string::npos &&
                           line.find("mismatch_frag.glsl") != std::string::npos);
     EXPECT_TRUE(named);

@@ -9,14 +9,7 @@
 #include <vector>
 
 #include "EngineTest.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "Screenshot.h"
 
 extern char** environ;
 
@@ -36,25 +29,11 @@ int runPreview(const std::vector<std::string>& args) {
     return WEXITSTATUS(status);
 }
 
-// A decoded PNG, read at world points (origin bottom-left, one pixel per point).
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-
-    explicit Picture(const std::string& path) {
-        int n = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &n, 4);
-        if (!data) return;
-        rgba.assign(data, data + size_t(width) * height * 4);
-        stbi_image_free(data);
-    }
-    // "r,g,b" of the pixel under world point (x, y).
-    std::string at(float x, float y) const {
-        const int px = int(x), py = height - 1 - int(y);
-        const unsigned char* p = &rgba[(size_t(py) * width + px) * 4];
-        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-    }
-};
+// "r,g,b" of the pixel under world point (x, y) of a PNG drawn at one pixel per point.
+std::string rgbAt(const sltest::Image& shot, float x, float y) {
+    const eng::Color4B p = shot.atPoint(x, y);
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
 
 const std::string kData = SL_TEST_DATA_DIR;
 const std::string kRed = "255,0,0", kBlue = "0,0,255", kBlack = "0,0,0";
@@ -72,26 +51,26 @@ TEST(UiPreview, DrawsTheDescriptionWhereItPlacesItsSprites) {
         ASSERT_EQ(runPreview({c.file, "--size", std::to_string(c.width) + "x" + std::to_string(c.height),
                               "--screenshot", out, "--content", kData}),
                   0);
-        const Picture shot(out);
-        ASSERT_FALSE(shot.rgba.empty()) << "no PNG at " << out;
+        const sltest::Image shot = sltest::readPng(out);
+        ASSERT_FALSE(shot.empty()) << "no PNG at " << out;
         EXPECT_EQ(shot.width, c.width);
         EXPECT_EQ(shot.height, c.height);
 
         // The red square: 40 points wide whatever the window, centred on (60, 60).
-        EXPECT_EQ(shot.at(60, 60), kRed);
-        EXPECT_EQ(shot.at(45, 75), kRed);
-        EXPECT_EQ(shot.at(85, 60), kBlack);
-        EXPECT_EQ(shot.at(60, 35), kBlack);
+        EXPECT_EQ(rgbAt(shot, 60, 60), kRed);
+        EXPECT_EQ(rgbAt(shot, 45, 75), kRed);
+        EXPECT_EQ(rgbAt(shot, 85, 60), kBlack);
+        EXPECT_EQ(rgbAt(shot, 60, 35), kBlack);
 
         // The blue square: a quarter of the width, centred at three quarters of the window.
         const float w = float(c.width), h = float(c.height);
-        EXPECT_EQ(shot.at(0.75f * w, 0.75f * h), kBlue);
-        EXPECT_EQ(shot.at(0.75f * w - 0.1f * w, 0.75f * h + 0.1f * w), kBlue);
-        EXPECT_EQ(shot.at(0.75f * w - 0.15f * w, 0.75f * h), kBlack);
+        EXPECT_EQ(rgbAt(shot, 0.75f * w, 0.75f * h), kBlue);
+        EXPECT_EQ(rgbAt(shot, 0.75f * w - 0.1f * w, 0.75f * h + 0.1f * w), kBlue);
+        EXPECT_EQ(rgbAt(shot, 0.75f * w - 0.15f * w, 0.75f * h), kBlack);
 
         // Nothing else is drawn.
-        EXPECT_EQ(shot.at(0.5f * w, 0.5f * h), kBlack);
-        EXPECT_EQ(shot.at(60, 0.75f * h), kBlack);
+        EXPECT_EQ(rgbAt(shot, 0.5f * w, 0.5f * h), kBlack);
+        EXPECT_EQ(rgbAt(shot, 60, 0.75f * h), kBlack);
     }
 }
 

@@ -88,14 +88,6 @@ std::string parseArguments(const std::vector<std::string>& args, Options& option
     return std::string();
 }
 
-// Releases the scene and the platform while the engine is still whole.
-void shutDown() {
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    eng::AutoreleasePool::instance().drain();
-    driver.setPlatform(nullptr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +129,7 @@ int main(int argc, char** argv) {
     driver.setPlatform(std::move(platform));
     if (!window.createWindow(config)) {
         std::fputs("ui-preview: could not open the offscreen window\n", stderr);
-        shutDown();
+        driver.shutDown();
         return 1;
     }
     driver.setFixedDeltaTime(1.0f / 60);
@@ -164,6 +156,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    shutDown();
+    driver.shutDown();
     return status;
 }

@@ -100,6 +100,9 @@ public:
 
     /// Forgets the scene, listeners, actions and clock (between tests).
     void reset();
+    /// Ends a run in order: releases the scene and everything pending release, then the
+    /// platform, while the engine is still whole (a host calls it before leaving main).
+    void shutDown();
 
 private:
     FrameDriver();
