@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "UiTestKit.h"
 #include "eng/Application.h"
@@ -34,8 +35,24 @@ struct ActiveCounter : vlEventListener {
     int count = 0;
 };
 
+// Headless, and remembers the title of every window it was asked to open.
+struct TitledPlatform : eng::HeadlessPlatform {
+    bool createWindow(const eng::WindowConfig& config) override {
+        titles.push_back(config.title);
+        return eng::HeadlessPlatform::createWindow(config);
+    }
+    std::vector<std::string> titles;
+};
+
 class AppTest : public HeadlessTest {
 protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        auto p = std::make_unique<TitledPlatform>();
+        platform = p.get();
+        headless = p.get();
+        eng::FrameDriver::instance().setPlatform(std::move(p));
+    }
     static void SetUpTestSuite() {
         eng::setLogToStderr(false);
         LogLines log;
@@ -55,6 +72,7 @@ protected:
     static vlApplication* app() { return dynamic_cast<vlApplication*>(eng::Application::instance()); }
 
     static std::vector<std::string>* entryLog;
+    TitledPlatform* platform = nullptr;
     Journal journal;
     RecordingConnector connector;
 };
@@ -87,6 +105,7 @@ TEST_F(AppTest, LaunchRunsTheWindowSceneAndPushesTheFirstController) {
 
     EXPECT_TRUE(app()->applicationDidFinishLaunching());
     EXPECT_TRUE(driver.hasView());
+    EXPECT_EQ(platform->titles, std::vector<std::string>{"My Game"});
     EXPECT_FALSE(driver.isDisplayStats());
     EXPECT_DOUBLE_EQ(driver.getAnimationInterval(), 1.0 / 60);
     EXPECT_EQ(driver.getRunningScene(), vlWindow::instance().getScene());

@@ -180,13 +180,15 @@ TEST_F(ButtonProtocolTest, HitTestUsesTheWorldBoxThroughScaledParents) {
     EXPECT_FALSE(view->touchBegan(eng::Vec2(210, 90), 0));
 }
 
-TEST_F(ButtonProtocolTest, SignalsWithoutAMethodOrEmptyDoNothing) {
+TEST_F(ButtonProtocolTest, SignalsWithoutAMethodOrEmptyDoNothingSilently) {
     int calls = 0;
     screen->registerButtonSelector("", screen.get(), [&](vlButtonInterface*) { ++calls; });
+    LogLines log;
     screen->callButtonFunc(left, "");
     screen->callButtonFunc(left, "unbound");
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(fired.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(ButtonProtocolTest, SecondSelectorForOneSignalIsRefusedWithAMessage) {

@@ -304,9 +304,12 @@ TEST_F(ViewControllerTest, FingerStaysWithTheFirstViewFromTheTopThatAcceptsIt) {
     controller->touchMoved(eng::Vec2(20, 10), 1);
     controller->touchEnded(eng::Vec2(20, 10), 1);
     controller->touchCancelled(eng::Vec2(20, 10), 0);
-    // Fingers that were never seen, or have lifted, are ignored.
+    // Fingers that were never seen, or have lifted, are ignored, silently.
+    LogLines log;
     controller->touchMoved(eng::Vec2(20, 10), 1);
     controller->touchEnded(eng::Vec2(20, 10), 7);
+    controller->touchCancelled(eng::Vec2(20, 10), 8);
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(journal, (Journal{"top.began0", "bottom.began0", "top.began1", "bottom.moved0", "top.moved1",
                                 "top.ended1", "bottom.cancelled0"}));
     EXPECT_TRUE(controller->touchViews.empty());

@@ -210,6 +210,25 @@ TEST_F(WindowTest, EngineTouchEventsReachTheWindow) {
     EXPECT_EQ(journal, (Journal{"topView.began3", "topView.ended3"}));
 }
 
+TEST_F(WindowTest, WindowListensBetweenPriorities99And101) {
+    window().pushViewController(takingController("top"));
+    journal.clear();
+    auto& dispatch = eng::FrameDriver::instance().getTouchDispatch();
+    std::vector<eng::RefPtr<eng::TouchListener>> others;
+    for (int priority : {101, 99}) {
+        eng::RefPtr<eng::TouchListener> l = eng::TouchListener::create();
+        l->onTouchesBegan = [this, priority](const std::vector<eng::Touch*>&) {
+            journal.push_back("listener" + std::to_string(priority));
+        };
+        dispatch.addListener(l.get(), priority);
+        others.push_back(l);
+    }
+    Event e({eng::Touch(0, eng::Vec2(1, 1))});
+    dispatch.dispatch(eng::TouchPhase::Began, e.pointers);
+    EXPECT_EQ(journal, (Journal{"listener99", "topView.began0", "listener101"}));
+    for (const auto& l : others) dispatch.removeListener(l.get());
+}
+
 TEST_F(WindowTest, ListeningAgainAfterTheEngineForgotItsListenersRegistersOnce) {
     window().pushViewController(takingController("top"));
     journal.clear();
