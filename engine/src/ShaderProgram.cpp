@@ -113,6 +113,8 @@ bool loadDefault(ShaderProgram* program, const std::string& name) {
 
 ShaderProgram* ShaderProgram::create() { return autoreleased(new ShaderProgram()); }
 
+const char* ShaderProgram::defaultVertexSource() { return kDefaultVertex; }
+
 ShaderProgram::~ShaderProgram() { freeGlObjects(); }
 
 bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::string& fragmentFile) {

@@ -31,19 +31,8 @@ protected:
     }
 };
 
-const char* kVertex = R"(
-attribute vec4 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-uniform mat4 u_mvpMatrix;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_Position = u_mvpMatrix * a_position;
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+// Custom programs bring their fragment shader and take the engine's standard vertex shader.
+const char* const kVertex = ShaderProgram::defaultVertexSource();
 
 // Draws the picture's alpha in the colour of a uniform.
 const char* kTintFragment = R"(

@@ -30,6 +30,9 @@ public:
     /// Compiles from source text; `name` is used in messages.
     bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource,
                          const std::string& name);
+    /// The default programs' vertex shader: standard attributes and u_mvpMatrix in, v_color
+    /// and v_texCoord out, so a custom program can bring only its fragment shader.
+    static const char* defaultVertexSource();
     void bindAttribLocation(const std::string& attribute, int index);
     /// Links; false on failure (logged with the file names).
     bool link();
