@@ -376,6 +376,52 @@ TEST(GameObjectCreate, UnregisteredTypeLogsAndGivesNull) {
         << log.lines()[0];
 }
 
+// A registered type whose initialisation refuses, after it has subscribed to an event.
+class Refusing : public vlGameObject {
+public:
+    ~Refusing() override { ++destroyedCount(); }
+    bool init(eng::Dictionary* description) override {
+        vlGameObject::init(description);
+        return false;
+    }
+    bool handleEvent(vlEvent*) override {
+        ++heardCount();
+        return false;
+    }
+    static int& destroyedCount() {
+        static int n = 0;
+        return n;
+    }
+    static int& heardCount() {
+        static int n = 0;
+        return n;
+    }
+};
+
+TEST(GameObjectCreate, RefusedInitialisationLogsGivesNullAndFreesTheObject) {
+    vlGameObjectFactory::instance().RegisterStrCallBacks(
+        "RefusingType", []() -> vlGameObject* { return eng::autoreleased(new Refusing()); });
+    eng::ValueDict d;
+    d.set("type", "RefusingType");
+    d.set("events", eng::ValueArray{eng::Value("3")});
+    eng::RefPtr<eng::Dictionary> dict = eng::Dictionary::create(d);
+    eng::AutoreleasePool::instance().drain();
+    const unsigned before = dict->referenceCount();
+    const int destroyedBefore = Refusing::destroyedCount();
+
+    sltest::LogLines log;
+    eng::setLogToStderr(false);
+    EXPECT_EQ(vlGameObject::create(dict.get()), nullptr);
+    eng::setLogToStderr(true);
+    EXPECT_TRUE(log.contains("vlGameObject init failed for type: RefusingType"));
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(Refusing::destroyedCount(), destroyedBefore + 1) << "freed at the end of the frame";
+    EXPECT_EQ(dict->referenceCount(), before) << "its description went with it";
+    const int heardBefore = Refusing::heardCount();
+    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    EXPECT_EQ(Refusing::heardCount(), heardBefore) << "its subscriptions went with it";
+}
+
 // A registered type of the tests.
 class Described : public vlGameObject {
 public:

@@ -116,6 +116,7 @@ TEST_F(LightingBackTest, PictureIsScaledToTheWindowAndDrawnThroughItsOwnProgram)
         for (int j = 0; j < i; ++j) EXPECT_NE(locations[i], locations[j]);
     }
     EXPECT_TRUE(back->isListening(EventAppActive));
+    EXPECT_EQ(back->getPriority(EventAppActive), 0);
     EXPECT_FALSE(back->isListening(EventLightFlash)) << "flashes are heard once in a scene";
 }
 
@@ -200,6 +201,33 @@ TEST_F(LightingBackTest, FlashOutsideTheReachIsRefused) {
     EXPECT_FLOAT_EQ(back->getLight2Time(), 0) << "a refused flash takes no slot";
 }
 
+TEST_F(LightingBackTest, ReachAndPictureFollowTheWindowWidth) {
+    // The picture (1536 × 1024 at design size) is scaled by k = W / 1536 and so is the reach
+    // params.y × 100; a cloud layer hangs from its point, so the reference centre is that point.
+    struct Case {
+        eng::Size window;
+        float k;
+    };
+    const Case cases[] = {{{1536, 2048}, 1.0f}, {{768, 1024}, 0.5f}, {{640, 1136}, 640.0f / 1536}};
+    for (const Case& c : cases) {
+        useWindow(c.window);
+        scene = vlGameScene::create();
+        const eng::Vec2 hang(c.window.width / 2, c.window.height * 0.9f);
+        CountingBack* back = addBack({0.5f, 1}, hang, 3);
+        ASSERT_NE(back->getProgram(), nullptr);
+        step(1.5f);
+        const float halfH = 512 * c.k, reach = 2.6f * 100 * c.k;
+        EXPECT_TRUE(back->setLight({hang.x, hang.y + halfH + reach - 0.5f}, kFlashColor, kFlashParams))
+            << "window width " << c.window.width;
+        EXPECT_FALSE(back->setLight({hang.x, hang.y + halfH + reach + 0.5f}, kFlashColor, kFlashParams))
+            << "window width " << c.window.width;
+        EXPECT_TRUE(back->setLight({c.window.width + reach - 0.5f, hang.y}, kFlashColor, kFlashParams))
+            << "window width " << c.window.width;
+        EXPECT_FALSE(back->setLight({c.window.width + reach + 0.5f, hang.y}, kFlashColor, kFlashParams))
+            << "window width " << c.window.width;
+    }
+}
+
 TEST_F(LightingBackTest, FrontMostBackdropHearsTheFlashFirstAndTakesIt) {
     // The battle's layout: the town at z 1 first, then clouds at z 3, 2 and 1, hung high.
     CountingBack* town = addBack({0.5f, 0}, {768, 0}, 1);
@@ -275,6 +303,17 @@ TEST_F(LightingBackTest, FlickerIntervalsAndLights) {
         if (t - light1Before > 1.0f) {
             EXPECT_EQ(cloud->getLight1Position(), expected);
             EXPECT_FLOAT_EQ(cloud->getLight1Time(), t);
+            // Written in the same step at full strength: the flicker's own colour and params.
+            const auto pos = uniform(cloud, cloud->getLightPos1Location());
+            const auto col = uniform(cloud, cloud->getLightColor1Location());
+            EXPECT_FLOAT_EQ(pos.v[0], expected.x);
+            EXPECT_FLOAT_EQ(pos.v[1], expected.y);
+            EXPECT_FLOAT_EQ(pos.v[2], 0.0001f);
+            EXPECT_FLOAT_EQ(pos.v[3], 0.2f);
+            EXPECT_FLOAT_EQ(col.v[0], 220 / 255.0f);
+            EXPECT_FLOAT_EQ(col.v[1], 155 / 255.0f);
+            EXPECT_FLOAT_EQ(col.v[2], 113 / 255.0f);
+            EXPECT_FLOAT_EQ(col.v[3], 1.0f);
         } else if (t - light2Before > 1.0f) {
             EXPECT_EQ(cloud->getLight2Position(), expected);
             EXPECT_FLOAT_EQ(cloud->getLight2Time(), t);

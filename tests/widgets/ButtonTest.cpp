@@ -162,6 +162,43 @@ TEST_F(ButtonTest, ActivationTouchedTwiceFiresAndClicksOnce) {
     EXPECT_EQ(fired, (Names{"go", "go"}));
 }
 
+// The click is one plain play of the effect: no loop, pitch 1, pan 0, gain 1. Push buttons
+// click on touch-down and fire on lift; the switch fires on touch-down and clicks after.
+TEST_F(ButtonTest, ClickIsOnePlainPlayAndComesInItsPlaceAroundTheFiring) {
+    struct Case {
+        const char* type;
+        eng::ValueDict entry;
+        size_t clicksWhenFired;
+    };
+    const Case cases[] = {
+        {"vlButton", desc({{"normalSprite", "btn_pause.png"}, {"selectedSprite", "btn_resume.png"}}), 1},
+        {"vlScaleButton", desc({{"normalSprite", "btn_pause.png"}}), 1},
+        {"vlButtonActivation", desc({{"normalSprite", "sound_on.png"}, {"activeSprite", "sound_off.png"}}),
+         0},
+    };
+    for (const Case& c : cases) {
+        eng::ValueDict entry = c.entry;
+        entry.set("clickSound", "click.mp3");
+        entry.set("signal", "tap");  // "go" is bound to the fixture's recorder
+        auto* b = button<vlButtonInterface>(c.type, entry);
+        ASSERT_NE(b, nullptr) << c.type;
+        std::vector<size_t> clicksAtFiring;
+        view->registerButtonSelector(
+            "tap", view.get(), [&](vlButtonInterface*) { clicksAtFiring.push_back(playCalls().size()); });
+        platform().recordingAudio().clearCalls();
+        ASSERT_TRUE(view->touchBegan(on, 0)) << c.type;
+        view->touchEnded(on, 0);
+        EXPECT_EQ(clicksAtFiring, std::vector<size_t>{c.clicksWhenFired}) << c.type;
+        const std::vector<eng::RecordedAudioCall> plays = playCalls();
+        ASSERT_EQ(plays.size(), 1u) << c.type;
+        EXPECT_EQ(widgets::baseName(plays[0].path), "click.mp3") << c.type;
+        EXPECT_FALSE(plays[0].loop) << c.type;
+        EXPECT_FLOAT_EQ(plays[0].pitch, 1.0f) << c.type;
+        EXPECT_FLOAT_EQ(plays[0].pan, 0.0f) << c.type;
+        EXPECT_FLOAT_EQ(plays[0].gain, 1.0f) << c.type;
+    }
+}
+
 TEST_F(ButtonTest, PushButtonShowsItsSelectedImageWhileHeld) {
     auto* b = button<vlButton>("vlButton", desc({{"normalSprite", "btn_pause.png"},
                                                  {"selectedSprite", "btn_resume.png"},
@@ -324,12 +361,14 @@ TEST_F(ButtonTest, CreationInCode) {
     EXPECT_TRUE(played().empty()) << "no click sound was given";
 }
 
-TEST_F(ButtonTest, AButtonOutsideAnyViewFiresNothingAndDoesNotCrash) {
-    vlButton* b = vlButton::create("btn_pause.png", "go");
+TEST_F(ButtonTest, AButtonOutsideAnyViewStillChangesItsLookAndDoesNotCrash) {
+    vlButton* b = vlButton::create("btn_pause.png", "btn_resume.png", "go");
     ASSERT_NE(b, nullptr);
-    b->touchDown(0);
-    b->pressed(0);
-    EXPECT_TRUE(fired.empty());
+    ASSERT_EQ(b->view, nullptr);
+    b->touchDown(4);
+    EXPECT_EQ(b->touchId, 4);
+    EXPECT_EQ(imageOf(*b), "btn_resume.png");
+    b->pressed(4);  // fires into no view: nothing to call
     EXPECT_EQ(imageOf(*b), "btn_pause.png");
 }
 

@@ -94,6 +94,14 @@ protected:
         }
         return names;
     }
+    /// The play requests the headless device received, in order.
+    std::vector<eng::RecordedAudioCall> playCalls() {
+        std::vector<eng::RecordedAudioCall> plays;
+        for (const eng::RecordedAudioCall& call : platform().recordingAudio().calls()) {
+            if (call.kind == eng::RecordedAudioCall::Kind::Play) plays.push_back(call);
+        }
+        return plays;
+    }
     /// The effects it was asked to preload, by file name.
     std::vector<std::string> preloaded() {
         std::vector<std::string> names;
