@@ -246,6 +246,48 @@ TEST_F(GameSceneTest, PercentCoordinatesScaleByTheWorldSize) {
 
 TEST_F(GameSceneTest, CoveringViewsLeaveTheSceneVisible) { EXPECT_FALSE(scene->hideWhenCovered); }
 
+// A scene that listens itself, for the destruction test.
+class ListeningScene : public vlGameScene {
+public:
+    bool handleEvent(vlEvent*) override {
+        ++heard;
+        return false;
+    }
+    int heard = 0;
+};
+
+TEST_F(GameSceneTest, DroppingTheSceneTakesItsObjectsAndEveryoneStopsListening) {
+    eng::RefPtr<ListeningScene> own(new ListeningScene());
+    own->release();  // the RefPtr holds the only reference
+    own->init();
+    own->listenEventType(EventBonusEnded);
+    bool admittedDeleted = false, pendingDeleted = false;
+    Probe* admitted = Probe::make("admitted", &trace);
+    own->addGameObject(admitted);
+    own->update(0.1f);
+    Probe* pending = Probe::make("pending", &trace);
+    own->addGameObject(pending);
+    eng::AutoreleasePool::instance().drain();
+    admitted->deleted = &admittedDeleted;
+    pending->deleted = &pendingDeleted;
+    admitted->listenEventType(EventBonusEnded);
+    pending->listenEventType(EventBonusEnded);
+    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    ASSERT_EQ(own->heard, 1);
+    ASSERT_EQ(trace, (Trace{"admitted hears 3", "pending hears 3"}));
+
+    const vlEventListener* asListener = own.get();  // compared by address only once it is gone
+    own.reset();
+    EXPECT_TRUE(admittedDeleted) << "the objects go with the node tree";
+    EXPECT_TRUE(pendingDeleted);
+    const auto* list = vlEventManager::instance()->listenersFor(EventBonusEnded);
+    ASSERT_NE(list, nullptr);
+    for (const vlListnerOneEvent& entry : *list) EXPECT_NE(entry.listener, asListener);
+    trace.clear();
+    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    EXPECT_TRUE(trace.empty());
+}
+
 // Places a probe so that its box is `box` (with anchor (0.5, 0) the box is the drawn content).
 void placeBox(Probe* p, const eng::Rect& box) {
     p->setAnchorPoint(eng::Vec2(0.5f, 0));
