@@ -404,6 +404,29 @@ TEST_F(GameSceneTest, BoundingBoxFollowsTheAnchorAndTheScalesOfTheChain) {
     }
 }
 
+TEST_F(GameSceneTest, MirroredAncestorKeepsTheBoxSpanWithAPositiveSizeAndItsContacts) {
+    // Holder at (100, 0) mirrored on x: the child's origin (5, 5) lands at (95, 5) and its
+    // width counts -50, so the box spans x 70..120; it is stored with a positive width.
+    eng::RefPtr<eng::Node> holder = eng::Node::create();
+    holder->setPosition(eng::Vec2(100, 0));
+    holder->setScale(-1, 1);
+    scene->addChild(holder.get());
+    Probe* mirrored = add("mirrored");
+    mirrored->removeFromParent();  // still in the scene's lists, now drawn under the mirror
+    holder->addChild(mirrored);
+    mirrored->setAnchorPoint(eng::Vec2(0, 0));
+    mirrored->setContentSize(eng::Size(50, 20));
+    mirrored->setPosition(eng::Vec2(5, 5));
+    EXPECT_EQ(mirrored->getBoundingBox(), eng::Rect(70, 5, 50, 20));
+
+    Probe* inside = add("inside");
+    placeBox(inside, {80, 10, 5, 5});  // wholly inside the span, touching no edge
+    frame();
+    trace.clear();
+    scene->gameObjectMoved(mirrored);
+    EXPECT_EQ(trace, (Trace{"mirrored meets inside", "inside meets mirrored"}));
+}
+
 TEST(GameObjectCreate, UnregisteredTypeLogsAndGivesNull) {
     sltest::LogLines log;
     eng::setLogToStderr(false);
