@@ -153,7 +153,8 @@ void ParticleSystem::emit() {
         const AffineTransform toWorld = nodeToWorldTransform();
         const float scale = std::sqrt(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
         p.pos = toWorld.apply(offset);
-        p.vel = Vec2(toWorld.a * velocity.x + toWorld.c * velocity.y, toWorld.b * velocity.x + toWorld.d * velocity.y);
+        p.vel = Vec2(toWorld.a * velocity.x + toWorld.c * velocity.y,
+                     toWorld.b * velocity.x + toWorld.d * velocity.y);
         p.gravity = gravity_ * scale;
         p.size *= scale;
         endSize *= scale;

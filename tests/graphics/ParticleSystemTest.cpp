@@ -127,10 +127,9 @@ TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLoo
 TEST_F(ParticleSystemTest, FreeParticlesLeaveATrailInWorldSpaceRelativeOnesFollowTheNode) {
     // One slow particle, emitted rightwards, from a system inside a carrier that is moved,
     // scaled by 2 and turned a quarter clockwise.
-    const std::map<std::string, std::string> keys = {{"emissionRate", "1000"}, {"life", "10"},
-                                                     {"speed", "10"},         {"angle", "0"},
-                                                     {"gravityY", "-4"},      {"startSize", "6"},
-                                                     {"maxParticles", "1"}};
+    const std::map<std::string, std::string> keys = {
+        {"emissionRate", "1000"}, {"life", "10"},     {"speed", "10"},      {"angle", "0"},
+        {"gravityY", "-4"},       {"startSize", "6"}, {"maxParticles", "1"}};
     struct Case {
         eng::ParticlePositionType type;
         float x, y, vx, vy, gravityY, size;  // expected state right after emission

@@ -19,7 +19,8 @@ public:
     /// Loads the effect at `fullPath` for later playing. Returns success.
     virtual bool preload(const std::string& fullPath) = 0;
     /// Starts an effect; returns a backend handle ≥ 0, or -1 on failure.
-    virtual int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain, float volume) = 0;
+    virtual int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+                     float volume) = 0;
     /// Stops the handle's sound (nothing when it has ended).
     virtual void stop(int handle) = 0;
     /// True while the handle is still sounding.
@@ -34,7 +35,7 @@ struct RecordedAudioCall {
     std::string path;  ///< full path (Preload, Play)
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1, volume = 1;
-    int handle = -1;   ///< Play: handle given; Stop: handle stopped
+    int handle = -1;  ///< Play: handle given; Stop: handle stopped
 };
 
 /// The headless device: plays nothing, records every call; non-looping effects end at once
@@ -43,7 +44,8 @@ struct RecordedAudioCall {
 class RecordingAudioDevice : public AudioDevice {
 public:
     bool preload(const std::string& fullPath) override;
-    int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain, float volume) override;
+    int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+             float volume) override;
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
@@ -92,7 +94,7 @@ private:
     AudioDevice& activeDevice();
     AudioDevice* device_ = nullptr;
     AudioDevice* idsDevice_ = nullptr;  // the device the ids in handles_ belong to
-    std::map<unsigned, int> handles_;  // id → device handle
+    std::map<unsigned, int> handles_;   // id → device handle
     unsigned nextId_ = 1;
     float volume_ = 1.0f;
 };

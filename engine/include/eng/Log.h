@@ -33,8 +33,22 @@ private:
 
 /// Languages the device can report.
 enum class LanguageType {
-    English, Chinese, French, Italian, German, Spanish, Dutch, Russian,
-    Korean, Japanese, Hungarian, Portuguese, Arabic, Norwegian, Polish, Other
+    English,
+    Chinese,
+    French,
+    Italian,
+    German,
+    Spanish,
+    Dutch,
+    Russian,
+    Korean,
+    Japanese,
+    Hungarian,
+    Portuguese,
+    Arabic,
+    Norwegian,
+    Polish,
+    Other
 };
 
 /// The device's current language, from the locale settings.

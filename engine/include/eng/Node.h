@@ -80,27 +80,52 @@ public:
     ShaderProgram* getShaderProgram() const { return program_.get(); }
 
     // --- transform -----------------------------------------------------------------
-    virtual void setPosition(const Vec2& position) { position_ = position; transformDirty(); }
+    virtual void setPosition(const Vec2& position) {
+        position_ = position;
+        transformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     /// Anchor as a fraction of the content size: (0,0) bottom-left, (1,1) top-right.
-    virtual void setAnchorPoint(const Vec2& anchor) { anchor_ = anchor; transformDirty(); }
+    virtual void setAnchorPoint(const Vec2& anchor) {
+        anchor_ = anchor;
+        transformDirty();
+    }
     const Vec2& getAnchorPoint() const { return anchor_; }
     /// Rotation in degrees, clockwise positive.
-    virtual void setRotation(float degrees) { rotation_ = degrees; transformDirty(); }
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty();
+    }
     float getRotation() const { return rotation_; }
     /// Sets both scales.
-    virtual void setScale(float scale) { scaleX_ = scaleY_ = scale; transformDirty(); }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty(); }
-    virtual void setScaleX(float sx) { scaleX_ = sx; transformDirty(); }
-    virtual void setScaleY(float sy) { scaleY_ = sy; transformDirty(); }
+    virtual void setScale(float scale) {
+        scaleX_ = scaleY_ = scale;
+        transformDirty();
+    }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        transformDirty();
+    }
+    virtual void setScaleX(float sx) {
+        scaleX_ = sx;
+        transformDirty();
+    }
+    virtual void setScaleY(float sy) {
+        scaleY_ = sy;
+        transformDirty();
+    }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     /// The X scale when both are equal (the X scale otherwise).
     float getScale() const { return scaleX_; }
-    virtual void setContentSize(const Size& size) { contentSize_ = size; transformDirty(); }
+    virtual void setContentSize(const Size& size) {
+        contentSize_ = size;
+        transformDirty();
+    }
     const Size& getContentSize() const { return contentSize_; }
 
     /// Local space → parent space.

@@ -65,7 +65,8 @@ public:
     /// Frees a backend texture.
     virtual void deleteTexture(unsigned handle) = 0;
     /// Sets the filtering and wrap parameters of a backend texture (GL enum values).
-    virtual void setTextureParameters(unsigned handle, int minFilter, int magFilter, int wrapS, int wrapT) = 0;
+    virtual void setTextureParameters(unsigned handle, int minFilter, int magFilter, int wrapS,
+                                      int wrapT) = 0;
 
 protected:
     /// Draws one batch.

@@ -52,7 +52,10 @@ public:
     const std::string& getVertexFile() const { return vertexFile_; }
     const std::string& getFragmentFile() const { return fragmentFile_; }
     /// Stored value of a uniform (4 floats; zero when never set).
-    struct UniformValue { int count = 0; float v[4] = {0, 0, 0, 0}; };
+    struct UniformValue {
+        int count = 0;
+        float v[4] = {0, 0, 0, 0};
+    };
     UniformValue getUniformValue(int location) const;
     /// Backend program handle (0 headless).
     unsigned getHandle() const { return handle_; }

@@ -59,9 +59,9 @@ protected:
     void freeHandle();
     int width_ = 0, height_ = 0;
     unsigned handle_ = 0;
-    Renderer* renderer_ = nullptr;        // the renderer that made handle_
-    unsigned long long generation_ = 0;   // its context generation then
-    std::vector<unsigned char> pixels_;   // kept for images without a file, to rebuild them
+    Renderer* renderer_ = nullptr;       // the renderer that made handle_
+    unsigned long long generation_ = 0;  // its context generation then
+    std::vector<unsigned char> pixels_;  // kept for images without a file, to rebuild them
     std::string path_;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
 };

@@ -20,7 +20,11 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
     /// Euclidean length.
     float length() const { return std::sqrt(x * x + y * y); }
 };
@@ -89,12 +93,9 @@ struct AffineTransform {
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// The transform that applies `first`, then `*this`.
     constexpr AffineTransform concat(const AffineTransform& first) const {
-        return {a * first.a + c * first.b,
-                b * first.a + d * first.b,
-                a * first.c + c * first.d,
-                b * first.c + d * first.d,
-                a * first.tx + c * first.ty + tx,
-                b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     /// The inverse transform (identity when singular).
     AffineTransform inverse() const {

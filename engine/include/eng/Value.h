@@ -57,10 +57,10 @@ class Value {
 public:
     enum class Type { String, Array, Dict };
     Value() : data_(std::string()) {}
-    Value(std::string s) : data_(std::move(s)) {}            // NOLINT: implicit on purpose
-    Value(const char* s) : data_(std::string(s)) {}          // NOLINT
-    Value(ValueArray a) : data_(std::move(a)) {}             // NOLINT
-    Value(ValueDict d) : data_(std::move(d)) {}              // NOLINT
+    Value(std::string s) : data_(std::move(s)) {}    // NOLINT: implicit on purpose
+    Value(const char* s) : data_(std::string(s)) {}  // NOLINT
+    Value(ValueArray a) : data_(std::move(a)) {}     // NOLINT
+    Value(ValueDict d) : data_(std::move(d)) {}      // NOLINT
 
     Type type() const { return static_cast<Type>(data_.index()); }
     bool isString() const { return type() == Type::String; }
