@@ -46,13 +46,8 @@ protected:
     /// this class so its constructor can stay protected.)
     template <class T, class... Args>
     static T* createInitialised(const Args&... args) {
-        auto* button = new T();
-        if (!button->eng::Sprite::init() || !button->init(args...)) {
-            button->release();
-            return nullptr;
-        }
-        button->autorelease();
-        return button;
+        return eng::initAndAutorelease(
+            new T(), [&](T* button) { return button->eng::Sprite::init() && button->init(args...); });
     }
 
     /// Plays `clickSound` once (no loop, pitch 1, pan 0, gain 1), if there is one.

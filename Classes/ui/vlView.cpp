@@ -21,13 +21,8 @@ void unlinkDescendants(eng::Node* node, vlView* dying) {
 
 vlView* vlView::createFromFile(const std::string& fileName) {
     eng::Dictionary* dict = DictionaryFromFile(fileName);
-    auto* result = new vlView();
-    if (!dict || !result->init(dict->values())) {
-        result->release();
-        return nullptr;
-    }
-    result->autorelease();
-    return result;
+    if (!dict) return nullptr;
+    return eng::initAndAutorelease(new vlView(), [&](vlView* view) { return view->init(dict->values()); });
 }
 
 vlView::vlView() { view = this; }

@@ -11,14 +11,7 @@ namespace {
 constexpr int kViewZOrderStep = 200;
 }  // namespace
 
-vlViewController* vlViewController::create() {
-    auto* controller = new vlViewController();
-    if (!controller->init()) {
-        controller->release();
-        return nullptr;
-    }
-    return eng::autoreleased(controller);
-}
+vlViewController* vlViewController::create() { return eng::initAndAutorelease(new vlViewController()); }
 
 vlViewController::vlViewController() { scheduleUpdate(); }
 

@@ -106,23 +106,13 @@ std::u32string decodeUtf8(const std::string& s) {
 
 }  // namespace
 
-Label* Label::create() {
-    auto* label = new Label();
-    if (!label->init()) {
-        delete label;
-        return nullptr;
-    }
-    return autoreleased(label);
-}
+Label* Label::create() { return initAndAutorelease(new Label()); }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment h, TextVAlignment v) {
-    auto* label = new Label();
-    if (!label->init() || !label->initWithTTF(text, fontName, fontSize, dimensions, h, v)) {
-        delete label;
-        return nullptr;
-    }
-    return autoreleased(label);
+    return initAndAutorelease(new Label(), [&](Label* label) {
+        return label->init() && label->initWithTTF(text, fontName, fontSize, dimensions, h, v);
+    });
 }
 
 Label::~Label() = default;

@@ -52,12 +52,9 @@ uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistName) {
-    auto* system = new ParticleSystem();
-    if (!system->init() || !system->initWithFile(plistName)) {
-        delete system;
-        return nullptr;
-    }
-    return autoreleased(system);
+    return initAndAutorelease(new ParticleSystem(), [&](ParticleSystem* system) {
+        return system->init() && system->initWithFile(plistName);
+    });
 }
 
 ParticleSystem::~ParticleSystem() = default;

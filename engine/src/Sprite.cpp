@@ -15,42 +15,25 @@
 
 namespace eng {
 
-Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    return autoreleased(s);
-}
+Sprite* Sprite::create() { return initAndAutorelease(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    auto* s = new Sprite();
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->initWithFile(fileName);  // a missing file is logged; the sprite stays, empty
-    return autoreleased(s);
+    return initAndAutorelease(new Sprite(), [&](Sprite* s) {
+        if (!s->init()) return false;
+        s->initWithFile(fileName);  // a missing file is logged; the sprite stays, empty
+        return true;
+    });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) return nullptr;
-    auto* s = new Sprite();
-    if (!s->init() || !s->initWithSpriteFrame(frame)) {
-        delete s;
-        return nullptr;
-    }
-    return autoreleased(s);
+    return initAndAutorelease(new Sprite(),
+                              [&](Sprite* s) { return s->init() && s->initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    auto* s = new Sprite();
-    if (!s->init() || !s->initWithTexture(texture, rect)) {
-        delete s;
-        return nullptr;
-    }
-    return autoreleased(s);
+    return initAndAutorelease(new Sprite(),
+                              [&](Sprite* s) { return s->init() && s->initWithTexture(texture, rect); });
 }
 
 bool Sprite::init() {

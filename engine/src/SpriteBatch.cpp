@@ -18,14 +18,12 @@
 namespace eng {
 
 SpriteBatch* SpriteBatch::create(const std::string& fileName, size_t capacity) {
-    auto* batch = new SpriteBatch();
-    if (!batch->init()) {
-        delete batch;
-        return nullptr;
-    }
-    batch->texture_ = TextureCache::instance().addImage(fileName);  // logs when missing
-    batch->capacity_ = capacity;
-    return autoreleased(batch);
+    return initAndAutorelease(new SpriteBatch(), [&](SpriteBatch* batch) {
+        if (!batch->init()) return false;
+        batch->texture_ = TextureCache::instance().addImage(fileName);  // logs when missing
+        batch->capacity_ = capacity;
+        return true;
+    });
 }
 
 void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentToWorld) {

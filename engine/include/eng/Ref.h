@@ -91,16 +91,22 @@ T* autoreleased(T* object) {
     return object;
 }
 
-/// Two-phase creation in one call: runs `object->init()`; on success hands the object to the
-/// pool and returns it, on failure deletes it and returns null.
-template <class T>
-T* initAndAutorelease(T* object) {
+/// Two-phase creation in one call: runs `initialise(object)`; on success hands the object to
+/// the pool and returns it, on failure deletes it and returns null.
+template <class T, class Initialise>
+T* initAndAutorelease(T* object, Initialise&& initialise) {
     if (!object) return nullptr;
-    if (!object->init()) {
+    if (!initialise(object)) {
         delete object;
         return nullptr;
     }
     return autoreleased(object);
+}
+
+/// Two-phase creation with the object's own init().
+template <class T>
+T* initAndAutorelease(T* object) {
+    return initAndAutorelease(object, [](T* o) { return o->init(); });
 }
 
 }  // namespace eng
