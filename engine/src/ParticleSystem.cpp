@@ -10,6 +10,7 @@
 #include <algorithm>  // remove_if, clamp
 #include <cmath>      // sin, cos
 #include <cstdlib>    // lrand48
+#include <map>        // definitions read so far
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
@@ -49,6 +50,13 @@ float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
 
+// Definitions by full path. Effects are made in the middle of play (every explosion, every
+// puff of smoke), so each file is read and parsed once, not once per effect.
+std::map<std::string, ValueDict>& definitionCache() {
+    static std::map<std::string, ValueDict> cache;
+    return cache;
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistName) {
@@ -65,13 +73,19 @@ bool ParticleSystem::initWithFile(const std::string& plistName) {
         log("ParticleSystem: can't find %s", plistName.c_str());
         return false;
     }
-    const ValueDict definition = PropertyList::readDictionary(path);
-    if (definition.empty()) {
+    auto cached = definitionCache().find(path);
+    if (cached == definitionCache().end()) {
+        ValueDict read = PropertyList::readDictionary(path);
+        if (!read.empty()) cached = definitionCache().emplace(path, std::move(read)).first;
+    }
+    if (cached == definitionCache().end()) {
         log("ParticleSystem: %s has no definition", plistName.c_str());
         return false;
     }
-    return applyDefinition(definition, plistName);
+    return applyDefinition(cached->second, plistName);
 }
+
+void ParticleSystem::clearDefinitionCache() { definitionCache().clear(); }
 
 bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name) {
     auto number = [&](const char* key, float fallback) { return d.has(key) ? d.floatFor(key) : fallback; };

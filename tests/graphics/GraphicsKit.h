@@ -16,6 +16,7 @@
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
+#include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/SpriteFrame.h"
@@ -39,6 +40,7 @@ inline void clearEngineCaches() {
     eng::SpriteFrameCache::instance().removeAllSpriteFrames();
     eng::TextureCache::instance().removeAllTextures();
     eng::ProgramCache::instance().removeAll();
+    eng::ParticleSystem::clearDefinitionCache();
     eng::AutoreleasePool::instance().drain();
 }
 

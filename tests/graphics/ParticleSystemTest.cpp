@@ -187,6 +187,20 @@ TEST_F(ParticleSystemTest, FreeParticlesLeaveATrailInWorldSpaceRelativeOnesFollo
     }
 }
 
+TEST_F(ParticleSystemTest, EachDefinitionFileIsReadOnce) {
+    // Effects are made during play: the second system of a definition must not go back to
+    // the disk. Spoiling the file after the first shows whether it does.
+    const std::string file = define("once.plist", {{"emissionRate", "30"}, {"life", "2"}});
+    ParticleSystem* first = ParticleSystem::create(file);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getEmissionRate(), 30.0f);
+    ASSERT_TRUE(gfxtest::writeText(dir.file("once.plist"), "not a property list"));
+    ParticleSystem* second = ParticleSystem::create(file);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getEmissionRate(), 30.0f);
+    EXPECT_EQ(second->getDuration(), first->getDuration());
+}
+
 TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
     const std::string file = define("random.plist", {{"emissionRate", "50"},
                                                      {"life", "1"},

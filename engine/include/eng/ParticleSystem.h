@@ -31,6 +31,8 @@ public:
     static ParticleSystem* create(const std::string& plistName);
     ~ParticleSystem() override;
     bool initWithFile(const std::string& plistName);
+    /// Forgets the definitions read so far (each file is read once, then kept).
+    static void clearDefinitionCache();
 
     void setTexture(Texture* texture);
     Texture* getTexture() const { return texture_.get(); }
