@@ -7,9 +7,6 @@
 #pragma once
 
 #include "eng/Node.h"
-// Sprites keep their texture by reference: a UI sprite built (or destroyed) in a template
-// instantiated here needs the texture type complete.
-#include "eng/Texture.h"
 #include "vlUINodeViewHolder.h"
 
 /// A UI node over engine node type T.

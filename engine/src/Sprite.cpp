@@ -15,6 +15,10 @@
 
 namespace eng {
 
+// Out of line: the texture pointer needs the complete type to be made and released.
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
 Sprite* Sprite::create() { return initAndAutorelease(new Sprite()); }
 
 Sprite* Sprite::create(const std::string& fileName) {

@@ -28,6 +28,7 @@ public:
     /// A sprite showing a rectangle (in pixels, origin top-left of the image) of a texture.
     static Sprite* createWithTexture(Texture* texture, const Rect& rect);
 
+    ~Sprite() override;
     bool init() override;
     /// (Re)initialises from an image file; false when it is missing (sprite left empty).
     virtual bool initWithFile(const std::string& fileName);
@@ -53,7 +54,7 @@ public:
     Quad makeQuad(const AffineTransform& nodeToWorld) const;
 
 protected:
-    Sprite() = default;
+    Sprite();
     RefPtr<Texture> texture_;
     Rect rect_;
     bool flipX_ = false, flipY_ = false;
