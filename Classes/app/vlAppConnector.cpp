@@ -1,5 +1,5 @@
 // vlAppConnector.cpp — the do-nothing notifications.
-#include "vlAppConnector.h"
+#include "app/vlAppConnector.h"
 
 void vlAppConnector::didFinishLaunching() {}
 void vlAppConnector::authenticateLocalUser() {}

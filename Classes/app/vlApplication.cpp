@@ -1,13 +1,13 @@
 // vlApplication.cpp — entry hook, launch, background and foreground of the game.
-#include "vlApplication.h"
+#include "app/vlApplication.h"
 
+#include "app/vlAppConnector.h"
+#include "app/vlWindow.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
-#include "vlAppConnector.h"
-#include "vlEventManager.h"
-#include "vlViewController.h"
-#include "vlWindow.h"
+#include "framework/vlEventManager.h"
+#include "ui/vlViewController.h"
 
 namespace {
 // Runs while the library loads, before the host calls the entry hook: every file name the

@@ -1,10 +1,10 @@
 // vlWindow.cpp — the root window: controller stack and touch entry points.
-#include "vlWindow.h"
+#include "app/vlWindow.h"
 
 #include <algorithm>
 
 #include "eng/FrameDriver.h"
-#include "vlViewController.h"
+#include "ui/vlViewController.h"
 
 namespace {
 // Above the engine's own listeners, below nothing the game registers.

@@ -1,7 +1,7 @@
 // vlEventListener.cpp — subscription bookkeeping of a receiver.
-#include "vlEventListener.h"
+#include "framework/vlEventListener.h"
 
-#include "vlEventManager.h"
+#include "framework/vlEventManager.h"
 
 vlEventListener::~vlEventListener() {
     // Ascending type order (the map's order); the bus may already be gone at process exit.

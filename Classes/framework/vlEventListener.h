@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "vlEvent.h"
+#include "framework/vlEvent.h"
 
 /// Receives events of the types it subscribed to.
 class vlEventListener {

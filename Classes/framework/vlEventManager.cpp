@@ -1,10 +1,10 @@
 // vlEventManager.cpp — subscription lists and synchronous delivery.
-#include "vlEventManager.h"
+#include "framework/vlEventManager.h"
 
 #include <algorithm>  // stable_sort, remove
 #include <memory>     // unique_ptr
 
-#include "vlEventListener.h"
+#include "framework/vlEventListener.h"
 
 namespace {
 // Plain flag with no destructor: still readable while other statics are torn down after the

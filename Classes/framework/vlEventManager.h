@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include "vlEvent.h"
-#include "vlListnerOneEvent.h"
+#include "framework/vlEvent.h"
+#include "framework/vlListnerOneEvent.h"
 
 class vlEventListener;
 

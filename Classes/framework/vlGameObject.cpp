@@ -1,9 +1,9 @@
 // vlGameObject.cpp — description-driven creation, scene membership and the contact box.
-#include "vlGameObject.h"
+#include "framework/vlGameObject.h"
 
 #include "eng/Log.h"
-#include "vlGameObjectFactory.h"
-#include "vlGameScene.h"
+#include "framework/vlGameObjectFactory.h"
+#include "framework/vlGameScene.h"
 
 vlGameObject* vlGameObject::create(eng::Dictionary* description) {
     const std::string name = description ? description->values().stringFor("type") : std::string();

@@ -11,7 +11,7 @@
 
 #include "eng/Node.h"
 #include "eng/Value.h"
-#include "vlEventListener.h"
+#include "framework/vlEventListener.h"
 
 class vlGameScene;
 

@@ -1,5 +1,5 @@
 // vlGameObjectFactory.cpp — the game-object registry singleton.
-#include "vlGameObjectFactory.h"
+#include "framework/vlGameObjectFactory.h"
 
 vlGameObjectFactory& vlGameObjectFactory::instance() {
     static vlGameObjectFactory factory;

@@ -5,11 +5,11 @@
 // vlGameObject::create initialises it from its description. The framework registers no
 // type; game classes register their own with one line in their .cpp:
 //     static vlGameObjectFactory::Registration<vlSomething> registerSomething("vlSomething");
-// Depends on vlAbstractFactory.h (ui) and vlGameObject.h.
+// Depends on services/vlAbstractFactory.h and vlGameObject.h.
 #pragma once
 
-#include "vlAbstractFactory.h"
-#include "vlGameObject.h"
+#include "framework/vlGameObject.h"
+#include "services/vlAbstractFactory.h"
 
 /// Makes a new game object; no arguments.
 using vlGameObjectCreator = vlGameObject* (*)();

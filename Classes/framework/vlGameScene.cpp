@@ -1,10 +1,10 @@
 // vlGameScene.cpp — the scene step, the sweep, admission and the contact test.
-#include "vlGameScene.h"
+#include "framework/vlGameScene.h"
 
 #include <algorithm>  // find
 
 #include "eng/Ref.h"
-#include "vlGameObject.h"
+#include "framework/vlGameObject.h"
 
 vlGameScene* vlGameScene::create() {
     auto* scene = new vlGameScene();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "eng/Types.h"
-#include "vlEventListener.h"
-#include "vlView.h"
+#include "framework/vlEventListener.h"
+#include "ui/vlView.h"
 
 class vlGameObject;
 class vlAStarPathFinder;

@@ -1,13 +1,13 @@
 // vlLightingBack.cpp — the picture, the two light slots, the flicker and the rebuild.
-#include "vlLightingBack.h"
+#include "framework/vlLightingBack.h"
 
 #include <cstdlib>  // lrand48
 
 #include "eng/FrameDriver.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
-#include "vlGameScene.h"
-#include "vlShaderHelpers.h"
+#include "framework/vlGameScene.h"
+#include "framework/vlShaderHelpers.h"
 
 namespace {
 constexpr float kDesignWidth = 1536.0f;

@@ -11,7 +11,7 @@
 
 #include "eng/Ref.h"
 #include "eng/Types.h"
-#include "vlGameObject.h"
+#include "framework/vlGameObject.h"
 
 namespace eng {
 class ShaderProgram;

@@ -1,7 +1,7 @@
 // vlListnerOneEvent.cpp — equality and delivery order of subscription entries.
-#include "vlListnerOneEvent.h"
+#include "framework/vlListnerOneEvent.h"
 
-#include "vlEventListener.h"  // getPriority
+#include "framework/vlEventListener.h"  // getPriority
 
 bool vlListnerOneEvent::operator==(const vlListnerOneEvent& other) const {
     return listener == other.listener && type == other.type;

@@ -4,7 +4,7 @@
 // of sorting. Depends on vlEvent.h (the type) and vlEventListener (the priority).
 #pragma once
 
-#include "vlEvent.h"  // vlEventType
+#include "framework/vlEvent.h"  // vlEventType
 
 class vlEventListener;
 

@@ -1,5 +1,5 @@
 // vlShaderHelpers.cpp — shader loading, whole-file reading, circle-rectangle test.
-#include "vlShaderHelpers.h"
+#include "framework/vlShaderHelpers.h"
 
 #include <cmath>   // fabs
 #include <cstdio>  // fopen, fread, fseek

@@ -1,5 +1,5 @@
 // SoundController.cpp — the two effects, no loop, pitch 1, pan 0, gain 1.
-#include "SoundController.h"
+#include "services/SoundController.h"
 
 #include "eng/Audio.h"
 

@@ -1,9 +1,9 @@
 // vlLocalize.cpp — choosing the language and merging its texts.
-#include "vlLocalize.h"
+#include "services/vlLocalize.h"
 
-#include "DictionaryFromFile.h"
 #include "eng/Ref.h"
 #include "eng/Value.h"
+#include "services/DictionaryFromFile.h"
 
 namespace {
 // Nested dictionaries only group texts in the file: their entries join the top level.

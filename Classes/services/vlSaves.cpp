@@ -1,5 +1,5 @@
 // vlSaves.cpp — one key of the shared key-value store per setting.
-#include "vlSaves.h"
+#include "services/vlSaves.h"
 
 #include <string>
 

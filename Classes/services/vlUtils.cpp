@@ -1,5 +1,5 @@
 // vlUtils.cpp — small shared helpers.
-#include "vlUtils.h"
+#include "services/vlUtils.h"
 
 #include "eng/FileSystem.h"
 

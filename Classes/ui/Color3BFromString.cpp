@@ -1,5 +1,5 @@
 // Color3BFromString.cpp — parsing the colour text.
-#include "Color3BFromString.h"
+#include "ui/Color3BFromString.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,8 +1,8 @@
 // vlButton.cpp — the push button.
-#include "vlButton.h"
+#include "ui/vlButton.h"
 
-#include "vlUINodeFactory.h"
-#include "vlWidgetSupport.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlWidgetSupport.h"
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlButton> registerButton("vlButton");

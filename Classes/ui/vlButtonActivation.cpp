@@ -1,8 +1,8 @@
 // vlButtonActivation.cpp — the one-shot switch.
-#include "vlButtonActivation.h"
+#include "ui/vlButtonActivation.h"
 
-#include "vlUINodeFactory.h"
-#include "vlWidgetSupport.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlWidgetSupport.h"
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlButtonActivation> registerActivation(

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "vlButtonInterface.h"
+#include "ui/vlButtonInterface.h"
 
 class vlUINodeFactory;
 

@@ -1,9 +1,9 @@
 // vlButtonInterface.cpp — visibility, clean-up, click and firing shared by every button.
-#include "vlButtonInterface.h"
+#include "ui/vlButtonInterface.h"
 
 #include "eng/Audio.h"
-#include "vlView.h"
-#include "vlWidgetSupport.h"
+#include "ui/vlView.h"
+#include "ui/vlWidgetSupport.h"
 
 vlButtonInterface::~vlButtonInterface() {
     // A view being destroyed unlinks its buttons first, so `view` is null then.

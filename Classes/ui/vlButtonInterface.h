@@ -10,7 +10,7 @@
 
 #include "eng/Sprite.h"
 #include "eng/Texture.h"  // the sprite's texture is released in the destructors built here
-#include "vlUINode.h"
+#include "ui/vlUINode.h"
 
 /// The base of every button.
 class vlButtonInterface : public vlUINode<eng::Sprite> {

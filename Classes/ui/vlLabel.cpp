@@ -1,15 +1,15 @@
 // vlLabel.cpp — a label from its description.
-#include "vlLabel.h"
+#include "ui/vlLabel.h"
 
 #include <cmath>
 #include <string>
 
-#include "Color3BFromString.h"
 #include "eng/FrameDriver.h"
-#include "vlLocalize.h"
-#include "vlUINodeFactory.h"
-#include "vlUtils.h"
-#include "vlWidgetSupport.h"
+#include "services/vlLocalize.h"
+#include "services/vlUtils.h"
+#include "ui/Color3BFromString.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlWidgetSupport.h"
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlLabel> registerLabel("vlLabel");

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "eng/Label.h"
-#include "vlUINode.h"
+#include "ui/vlUINode.h"
 
 class vlUINodeFactory;
 

@@ -1,8 +1,8 @@
 // vlLayout.cpp — reading a layout rule and applying it.
-#include "vlLayout.h"
+#include "ui/vlLayout.h"
 
 #include "eng/FrameDriver.h"
-#include "vlUINodeViewHolder.h"
+#include "ui/vlUINodeViewHolder.h"
 
 vlLayout::vlLayout(const eng::ValueDict& dict)
     : relativToScreen(dict.boolFor("relativToScreen")),

@@ -1,8 +1,8 @@
 // vlScaleButton.cpp — the push button that scales while pressed.
-#include "vlScaleButton.h"
+#include "ui/vlScaleButton.h"
 
-#include "vlUINodeFactory.h"
-#include "vlWidgetSupport.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlWidgetSupport.h"
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlScaleButton> registerScaleButton("vlScaleButton");

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "vlButtonInterface.h"
+#include "ui/vlButtonInterface.h"
 
 class vlUINodeFactory;
 

@@ -1,11 +1,11 @@
 // vlSprite.cpp — a sprite from its description.
-#include "vlSprite.h"
+#include "ui/vlSprite.h"
 
 #include <cstdint>
 
-#include "Color3BFromString.h"
-#include "vlUINodeFactory.h"
-#include "vlWidgetSupport.h"
+#include "ui/Color3BFromString.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlWidgetSupport.h"
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlSprite> registerSprite("vlSprite");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "eng/Sprite.h"
-#include "vlUINode.h"
+#include "ui/vlUINode.h"
 
 class vlUINodeFactory;
 

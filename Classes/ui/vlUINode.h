@@ -7,7 +7,7 @@
 #pragma once
 
 #include "eng/Node.h"
-#include "vlUINodeViewHolder.h"
+#include "ui/vlUINodeViewHolder.h"
 
 /// A UI node over engine node type T.
 template <class T>

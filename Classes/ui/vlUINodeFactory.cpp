@@ -1,5 +1,5 @@
 // vlUINodeFactory.cpp — the widget registry singleton.
-#include "vlUINodeFactory.h"
+#include "ui/vlUINodeFactory.h"
 
 vlUINodeFactory& vlUINodeFactory::instance() {
     static vlUINodeFactory factory;

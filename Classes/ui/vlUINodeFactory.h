@@ -10,7 +10,7 @@
 #pragma once
 
 #include "eng/Node.h"
-#include "vlAbstractFactory.h"
+#include "services/vlAbstractFactory.h"
 
 /// Makes a new engine node; no arguments.
 using vlUINodeCreator = eng::Node* (*)();

@@ -1,11 +1,11 @@
 // vlUINodeViewHolder.cpp — the description builder and the non-template halves of vlUINode.
-#include "vlUINodeViewHolder.h"
+#include "ui/vlUINodeViewHolder.h"
 
 #include "eng/Log.h"
-#include "vlButtonInterface.h"
-#include "vlUINodeFactory.h"
-#include "vlView.h"
-#include "vlViewController.h"
+#include "ui/vlButtonInterface.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlView.h"
+#include "ui/vlViewController.h"
 
 namespace {
 // Every widget of one description shares this order, so they draw in description order.

@@ -11,7 +11,7 @@
 
 #include "eng/Node.h"
 #include "eng/Value.h"
-#include "vlLayout.h"
+#include "ui/vlLayout.h"
 
 class vlView;
 

@@ -1,11 +1,11 @@
 // vlView.cpp — tags, button selectors and the button touch protocol of a screen.
-#include "vlView.h"
+#include "ui/vlView.h"
 
 #include <algorithm>
 
-#include "DictionaryFromFile.h"
 #include "eng/Log.h"
-#include "vlButtonInterface.h"
+#include "services/DictionaryFromFile.h"
+#include "ui/vlButtonInterface.h"
 
 namespace {
 // Clears the view link of every UI node below `node` that still points at `dying`, so that

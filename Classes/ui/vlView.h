@@ -13,7 +13,7 @@
 
 #include "eng/Node.h"
 #include "eng/Value.h"
-#include "vlUINode.h"
+#include "ui/vlUINode.h"
 
 class vlButtonInterface;
 class vlViewController;

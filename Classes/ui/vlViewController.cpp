@@ -1,10 +1,10 @@
 // vlViewController.cpp — view stack, frame step, pause and touch routing.
-#include "vlViewController.h"
+#include "ui/vlViewController.h"
 
 #include <algorithm>
 
 #include "eng/FrameDriver.h"
-#include "vlView.h"
+#include "ui/vlView.h"
 
 namespace {
 // Views are drawn in insertion order, well apart so that a view may layer things of its own.

@@ -1,5 +1,5 @@
 // vlWidgetSupport.cpp — position, texture filtering and picture swap of the widgets.
-#include "vlWidgetSupport.h"
+#include "ui/vlWidgetSupport.h"
 
 #include "eng/Texture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "vlEvent.h"
-#include "vlEventListener.h"
-#include "vlEventManager.h"
+#include "framework/vlEvent.h"
+#include "framework/vlEventListener.h"
+#include "framework/vlEventManager.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "eng/Node.h"
 #include "eng/Ref.h"
 #include "eng/Value.h"
-#include "vlEventManager.h"
-#include "vlGameObject.h"
-#include "vlGameObjectFactory.h"
-#include "vlGameScene.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlGameObject.h"
+#include "framework/vlGameObjectFactory.h"
+#include "framework/vlGameScene.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
-#include "vlEventManager.h"
-#include "vlGameScene.h"
-#include "vlLightingBack.h"
-#include "vlShaderHelpers.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlGameScene.h"
+#include "framework/vlLightingBack.h"
+#include "framework/vlShaderHelpers.h"
 
 namespace {
 

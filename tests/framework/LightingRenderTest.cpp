@@ -15,9 +15,9 @@
 #include "eng/Platform.h"
 #include "eng/SdlPlatform.h"
 #include "eng/ShaderProgram.h"
-#include "vlEventManager.h"
-#include "vlGameScene.h"
-#include "vlLightingBack.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlGameScene.h"
+#include "framework/vlLightingBack.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "EngineTest.h"
 #include "eng/Log.h"
-#include "vlShaderHelpers.h"
+#include "framework/vlShaderHelpers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "EngineTest.h"  // LogLines
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
-#include "vlLocalize.h"
+#include "services/vlLocalize.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "EngineTest.h"  // TempDir
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
-#include "vlSaves.h"
+#include "services/vlSaves.h"
 
 namespace {
 

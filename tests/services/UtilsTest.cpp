@@ -4,12 +4,12 @@
 #include <climits>
 #include <memory>
 
-#include "SoundController.h"
 #include "eng/Audio.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
-#include "vlUtils.h"
+#include "services/SoundController.h"
+#include "services/vlUtils.h"
 
 namespace {
 

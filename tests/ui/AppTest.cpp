@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "UiTestKit.h"
+#include "app/vlAppConnector.h"
+#include "app/vlApplication.h"
+#include "app/vlWindow.h"
 #include "eng/Application.h"
 #include "eng/FileSystem.h"
-#include "vlAppConnector.h"
-#include "vlApplication.h"
-#include "vlEventListener.h"
-#include "vlEventManager.h"
-#include "vlWindow.h"
+#include "framework/vlEventListener.h"
+#include "framework/vlEventManager.h"
 
 using namespace uitest;
 

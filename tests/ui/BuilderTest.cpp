@@ -2,11 +2,11 @@
 // layouts of the whole tree, the world bounding box and views read from files.
 #include <gtest/gtest.h>
 
-#include "DictionaryFromFile.h"
 #include "UiTestKit.h"
 #include "eng/FileSystem.h"
 #include "eng/PropertyList.h"
-#include "vlUINodeFactory.h"
+#include "services/DictionaryFromFile.h"
+#include "ui/vlUINodeFactory.h"
 
 using namespace uitest;
 

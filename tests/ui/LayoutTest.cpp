@@ -6,7 +6,7 @@
 
 #include "UiTestKit.h"
 #include "eng/PropertyList.h"
-#include "vlLayout.h"
+#include "ui/vlLayout.h"
 
 using namespace uitest;
 

@@ -17,9 +17,9 @@
 #include "eng/Log.h"
 #include "eng/Ref.h"
 #include "eng/Value.h"
-#include "vlButtonInterface.h"
-#include "vlView.h"
-#include "vlViewController.h"
+#include "ui/vlButtonInterface.h"
+#include "ui/vlView.h"
+#include "ui/vlViewController.h"
 
 namespace uitest {
 

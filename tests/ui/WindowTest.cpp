@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "app/vlWindow.h"
 #include "eng/Touch.h"
-#include "vlWindow.h"
 
 using namespace uitest;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "WidgetKit.h"
-#include "vlButton.h"
-#include "vlButtonActivation.h"
-#include "vlScaleButton.h"
-#include "vlSprite.h"
+#include "ui/vlButton.h"
+#include "ui/vlButtonActivation.h"
+#include "ui/vlScaleButton.h"
+#include "ui/vlSprite.h"
 
 using widgets::desc;
 using widgets::imageOf;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Color3BFromString.h"
+#include "ui/Color3BFromString.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "WidgetKit.h"
-#include "vlLabel.h"
-#include "vlLocalize.h"
-#include "vlSprite.h"
+#include "services/vlLocalize.h"
+#include "ui/vlLabel.h"
+#include "ui/vlSprite.h"
 
 using widgets::desc;
 using widgets::list;

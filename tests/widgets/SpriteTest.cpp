@@ -7,11 +7,11 @@
 
 #include "WidgetKit.h"
 #include "eng/Texture.h"
-#include "vlButton.h"
-#include "vlButtonActivation.h"
-#include "vlLabel.h"
-#include "vlScaleButton.h"
-#include "vlSprite.h"
+#include "ui/vlButton.h"
+#include "ui/vlButtonActivation.h"
+#include "ui/vlLabel.h"
+#include "ui/vlScaleButton.h"
+#include "ui/vlSprite.h"
 
 using widgets::desc;
 using widgets::imageOf;

@@ -18,8 +18,8 @@
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
 #include "eng/Value.h"
-#include "vlUINodeFactory.h"
-#include "vlView.h"
+#include "ui/vlUINodeFactory.h"
+#include "ui/vlView.h"
 
 namespace widgets {
 

@@ -20,7 +20,7 @@
 #include "eng/Platform.h"
 #include "eng/Ref.h"
 #include "eng/SdlPlatform.h"
-#include "vlView.h"
+#include "ui/vlView.h"
 
 #ifndef SL_CONTENT_DIR
 #define SL_CONTENT_DIR "content"

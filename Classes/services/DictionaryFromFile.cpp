@@ -1,5 +1,5 @@
 // DictionaryFromFile.cpp — property-list file → autoreleased dictionary.
-#include "DictionaryFromFile.h"
+#include "services/DictionaryFromFile.h"
 
 #include "eng/FileSystem.h"
 #include "eng/PropertyList.h"
