@@ -106,16 +106,21 @@ const HostMethod* HostCalls::findStaticMethod(const std::string& className, cons
 
 bool HostCalls::callStatic(const std::string& className, const std::string& methodName,
                            const std::string& descriptor, const std::vector<HostArg>& args) {
+    return invokeStatic(className, methodName, descriptor, args).value;
+}
+
+HostCallResult HostCalls::invokeStatic(const std::string& className, const std::string& methodName,
+                                       const std::string& descriptor, const std::vector<HostArg>& args) {
     const HostMethod* found = findStaticMethod(className, methodName, descriptor);
     if (!found) {
         log("HostCalls: %s %s.%s%s not found", hasClass(className) ? "method" : "class", className.c_str(),
             methodName.c_str(), descriptor.c_str());
-        return false;
+        return {};
     }
     if (!argumentsMatch(descriptor, args)) {
         log("HostCalls: %s.%s%s refused: the %zu arguments do not match", className.c_str(),
             methodName.c_str(), descriptor.c_str(), args.size());
-        return false;
+        return {};
     }
     // A copy: the method may register or clear methods while it runs.
     HostMethod method = *found;
@@ -123,7 +128,7 @@ bool HostCalls::callStatic(const std::string& className, const std::string& meth
     std::vector<ParamKind> params;
     char returnType = 'V';
     parseDescriptor(descriptor, params, returnType);
-    return returnType == 'Z' && result;
+    return {true, returnType == 'Z' && result};
 }
 
 void HostCalls::clear() { methods_.clear(); }

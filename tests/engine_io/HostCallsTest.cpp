@@ -1,5 +1,6 @@
 // Host calls: found by class, method and descriptor; arguments checked against the
-// descriptor; "Z" methods answer their boolean, "V" methods false.
+// descriptor; "Z" methods answer their boolean, "V" methods false; invokeStatic also says
+// whether a method ran.
 #include <gtest/gtest.h>
 
 #include "IoTestSupport.h"
@@ -70,6 +71,13 @@ TEST_F(HostCallsTest, CallsAreFoundOrRefusedWithoutCallingAnything) {
         iotest::LogLines log;
         std::string label = std::string(c.cls) + "." + c.method + c.descriptor;
         EXPECT_EQ(calls.callStatic(c.cls, c.method, c.descriptor, c.args), c.result) << label;
+        // The same call again through invokeStatic: it ran exactly when a method was called.
+        const size_t before = seen.size();
+        eng::HostCallResult invoked = calls.invokeStatic(c.cls, c.method, c.descriptor, c.args);
+        EXPECT_EQ(invoked.called, c.called != nullptr) << label;
+        EXPECT_EQ(invoked.value, c.result) << label;
+        EXPECT_EQ(seen.size() - before, c.called ? 1u : 0u) << label;
+        seen.resize(before);
         if (c.called) {
             ASSERT_EQ(seen.size(), 1u) << label;
             EXPECT_EQ(seen[0].first, c.called);

@@ -23,6 +23,13 @@ using HostArg = std::variant<std::string, int32_t>;
 /// A host method: takes the arguments, returns the boolean result ("V" methods return false).
 using HostMethod = std::function<bool(const std::vector<HostArg>& args)>;
 
+/// What a host call did. callStatic() alone cannot tell a "V" method that ran from one that
+/// was missing (both answer false); callers that must know ask for this.
+struct HostCallResult {
+    bool called = false;  ///< a method was found, its arguments matched, and it ran
+    bool value = false;   ///< the method's boolean for a "Z" descriptor; false otherwise
+};
+
 /// The registry of host methods.
 class HostCalls {
 public:
@@ -40,6 +47,9 @@ public:
     /// arguments do not match the descriptor (logged).
     bool callStatic(const std::string& className, const std::string& methodName,
                     const std::string& descriptor, const std::vector<HostArg>& args = {});
+    /// The same call, answering whether the method ran as well as its boolean.
+    HostCallResult invokeStatic(const std::string& className, const std::string& methodName,
+                                const std::string& descriptor, const std::vector<HostArg>& args = {});
     /// Removes every registration (tests).
     void clear();
 
