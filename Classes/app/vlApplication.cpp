@@ -2,6 +2,7 @@
 #include "app/vlApplication.h"
 
 #include "app/vlAppConnector.h"
+#include "app/vlHostConnector.h"
 #include "app/vlWindow.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
@@ -32,8 +33,8 @@ void vlApplication::setFirstControllerFactory(ControllerFactory factory) {
 void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
 
 vlAppConnector& vlApplication::connector() {
-    static vlAppConnector silent;
-    return seams().connector ? *seams().connector : silent;
+    static vlHostConnector host;
+    return seams().connector ? *seams().connector : host;
 }
 
 const std::vector<std::string>& vlApplication::searchPaths() {

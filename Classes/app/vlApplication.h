@@ -2,10 +2,10 @@
 //
 // The host calls engineEntry(), which creates it. Launch sets up the frame driver, runs the
 // window's scene and pushes the first controller; the host's services hear of launch and
-// of every return to the foreground through a vlAppConnector. Which controller comes first
-// and which connector is used are settable, so that the game screen and the host bridge
-// plug in here (and tests put their own). The search paths are set while the library loads.
-// Depends on eng/Application.h, eng/FrameDriver.h, vlWindow.h, vlEventManager.h.
+// of every return to the foreground through a vlAppConnector (the bridge's vlHostConnector
+// unless another is set). Which controller comes first and which connector is used are
+// settable, so that the game screen plugs in here (and tests put their own). The search paths are set while
+// the library loads. Depends on eng/Application.h, eng/FrameDriver.h, vlWindow.h, vlEventManager.h.
 #pragma once
 
 #include <functional>
@@ -29,7 +29,7 @@ public:
 
     /// Sets what makes the first controller (empty: a plain vlViewController).
     static void setFirstControllerFactory(ControllerFactory factory);
-    /// Sets the connector told of launch and foreground (not owned; null: one that does nothing).
+    /// Sets the connector told of launch and foreground (not owned; null: the host's, vlHostConnector).
     static void setConnector(vlAppConnector* connector);
     /// The connector in use.
     static vlAppConnector& connector();
