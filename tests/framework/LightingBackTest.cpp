@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineTest.h"
+#include "RandState.h"
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 #include "eng/Ref.h"
@@ -40,22 +41,7 @@ public:
     int flashesHeard = 0;
 };
 
-// The state of lrand48, kept so that a test can predict the draws a step is about to make.
-struct RandState {
-    unsigned short v[3];
-    static RandState now() {
-        RandState s;
-        unsigned short probe[3] = {1, 2, 3};
-        unsigned short* old = seed48(probe);
-        for (int i = 0; i < 3; ++i) s.v[i] = old[i];
-        s.restore();
-        return s;
-    }
-    void restore() const {
-        unsigned short copy[3] = {v[0], v[1], v[2]};
-        seed48(copy);
-    }
-};
+using sltest::RandState;
 
 class LightingBackTest : public sltest::GameTest {
 protected:
