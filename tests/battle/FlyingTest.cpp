@@ -10,6 +10,7 @@
 #include "battle/FlyingType.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBattleState.h"
+#include "battle/vlBullet.h"
 #include "battle/vlFlying.h"
 #include "battle/vlScreenScale.h"
 #include "eng/ParticleSystem.h"
@@ -184,23 +185,25 @@ TEST_F(FlyingTest, AnObjectFindsTheBattleThroughItsScene) {
     EXPECT_EQ(vlBattleState::of(nullptr), nullptr);
 }
 
-// Health lost in one second at the circle's centre = the power the aircraft takes.
-TEST_F(FlyingTest, GunLevelAndCannonBonusStrengthenFireAgainstAircraft) {
+// Health lost in one second at the circle's centre = the power an object takes: the gun
+// level and the cannon strengthen fire against aircraft, the target bonus against bombs.
+TEST_F(FlyingTest, BattleStrengthensFireByGunLevelAndBonus) {
     struct Case {
         const char* what;
         int gunLevel;
         bool bonus;
         vlBonusType kind;
-        float power;
+        float aircraftPower, bombPower;
     };
     const Case cases[] = {
-        {"level 0, no bonus", 0, false, BonusLens, 150},
-        {"level 1", 1, false, BonusLens, 170},
-        {"level 4", 4, false, BonusLens, 230},
-        {"level 0 with the cannon", 0, true, BonusCannon, 300},
-        {"level 3 with the cannon", 3, true, BonusCannon, 360},
-        {"level 2 with the target bonus (bombs only)", 2, true, BonusTarget, 190},
-        {"level 2 with the lens bonus", 2, true, BonusLens, 190},
+        {"level 0, no bonus", 0, false, BonusLens, 150, 150},
+        {"level 1", 1, false, BonusLens, 170, 150},
+        {"level 4", 4, false, BonusLens, 230, 150},
+        {"level 0 with the cannon", 0, true, BonusCannon, 300, 150},
+        {"level 3 with the cannon", 3, true, BonusCannon, 360, 150},
+        {"level 0 with the target bonus", 0, true, BonusTarget, 150, 300},
+        {"level 2 with the target bonus", 2, true, BonusTarget, 190, 300},
+        {"level 2 with the lens bonus", 2, true, BonusLens, 190, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,11 +212,15 @@ TEST_F(FlyingTest, GunLevelAndCannonBonusStrengthenFireAgainstAircraft) {
         scene->activeBonus = c.kind;
         TestPlane* plane = TestPlane::make(FlyingBomber);
         ASSERT_NE(plane, nullptr);
-        plane->setHealth(1000);
-        plane->setPosition(eng::Vec2(300, 600));
-        scene->addGameObject(plane, 100);
-        EXPECT_TRUE(plane->damage(vlCircle{eng::Vec2(300, 600), 50}, 150, 1));
-        EXPECT_FLOAT_EQ(1000 - plane->getHealth(), c.power);
+        vlBullet* bomb = vlBullet::create(eng::Vec2(300, 600), eng::Vec2());
+        for (vlFlying* f : {static_cast<vlFlying*>(plane), static_cast<vlFlying*>(bomb)}) {
+            f->setHealth(1000);
+            f->setPosition(eng::Vec2(300, 600));
+            scene->addGameObject(f, 100);
+            EXPECT_TRUE(f->damage(vlCircle{eng::Vec2(300, 600), 50}, 150, 1));
+        }
+        EXPECT_FLOAT_EQ(1000 - plane->getHealth(), c.aircraftPower);
+        EXPECT_FLOAT_EQ(1000 - bomb->getHealth(), c.bombPower);
     }
 
     // Outside a battle there is no gun level and no bonus.

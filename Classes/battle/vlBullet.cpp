@@ -1,0 +1,88 @@
+// vlBullet.cpp — the bomb's set-up, fall, movement reports, contacts and explosion.
+#include "battle/vlBullet.h"
+
+#include <algorithm>  // clamp
+#include <cmath>      // asin
+#include <cstdlib>    // lrand48
+
+#include "battle/vlBattleState.h"
+#include "battle/vlScreenScale.h"
+#include "eng/Audio.h"
+#include "eng/Ref.h"
+#include "eng/Sprite.h"
+#include "framework/vlGameScene.h"
+#include "services/vlUtils.h"
+
+namespace {
+constexpr float kHealth = 175;
+constexpr float kDegreesPerRadian = 180 / 3.14f;
+}  // namespace
+
+vlBullet* vlBullet::create(eng::Vec2 from, eng::Vec2 v) {
+    return eng::initAndAutorelease(new vlBullet(), [&](vlBullet* bomb) { return bomb->init(from, v); });
+}
+
+bool vlBullet::init(eng::Vec2 from, eng::Vec2 v) {
+    initFlying();
+    setFlyingType(FlyingBullet);
+    health = kHealth;
+    velocity = v;
+    addPicture("bomb.png", designScale());
+    enlargeForSmallScreen(sprite);
+    // The hit box is the middle of the picture, smaller than what is drawn.
+    const eng::Size drawn = sprite->getBoundingBox().size;
+    setContentSize(eng::Size(drawn.width * 0.5f, drawn.height * 0.5f));
+    setPosition(from);
+    useColorTone();
+    const std::string sound = "bomb_flight_0" + toString(static_cast<int>(lrand48() % 2 + 1)) + ".mp3";
+    soundId = eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
+    return true;
+}
+
+void vlBullet::update(float dt) {
+    velocity.y -= kGravity * dt;
+    setPosition(getPosition() + velocity * dt);
+
+    tintByHit(122, 122, 90);
+
+    // The picture points down; turn it along the path.
+    const float speed = velocity.length();
+    const float uy = speed > 0 ? velocity.y / speed : 0.0f;
+    // Rounding may carry the unit vector's y a hair past 1, where asin has no value.
+    const float deg = std::asin(std::clamp(-uy, -1.0f, 1.0f)) * kDegreesPerRadian;
+    sprite->setRotation(velocity.x > 0 ? deg - 90 : 90 - deg);
+
+    if (scene && scene->getGameTime() - lastMoveReport >= kMoveReportInterval) {
+        lastMoveReport = scene->getGameTime();
+        scene->gameObjectMoved(this);
+    }
+
+    if (getPositionY() < -getContentSize().height * 0.5f) destroy();  // between the houses
+
+    const vlBattleState* battle = vlBattleState::of(this);
+    if (!battle || !battle->isRunning() || battle->isTutorialShown()) destroyBullet();
+
+    if (health <= 0) explode();
+}
+
+void vlBullet::explode() {
+    if (soundId != eng::Audio::kNoEffect) {
+        eng::Audio::instance().stopEffect(soundId);
+        soundId = eng::Audio::kNoEffect;
+    }
+    destroy();
+    addSceneEffect("smokeBulletBang.plist", kExplosionZ);
+}
+
+void vlBullet::intersectWithObject(vlGameObject* other) {
+    if (!other) return;
+    if (other->getType() == "HouseBlockType" || isFlyingOfType(other, FlyingAerostat)) destroy();
+}
+
+bool vlBullet::damage(vlCircle circle, float power, float dt) {
+    const vlBattleState* battle = vlBattleState::of(this);
+    if (battle && battle->isBonusActive(BonusTarget)) power *= 2;
+    return vlFlying::damage(circle, power, dt);
+}
+
+void vlBullet::destroyBullet() { health = 0; }
