@@ -12,6 +12,7 @@
 #include <climits>   // INT_MIN, INT_MAX
 #include <clocale>   // the "C" locale for number parsing
 #include <cmath>     // isfinite
+#include <cstddef>   // ptrdiff_t
 #include <cstdlib>   // strtol, strtof_l
 
 namespace eng {
@@ -93,18 +94,47 @@ float parseFloat(const char* text, const char** end) {
 
 // ---- ValueDict ----
 
-const Value* ValueDict::find(const std::string& key) const {
-    for (const Entry& e : entries_) {
-        if (e.first == key) return &e.second;
+namespace {
+
+// Up to this many keys a scan beats hashing; property lists of real content stay below it.
+constexpr size_t kIndexFrom = 16;
+
+}  // namespace
+
+size_t ValueDict::size() const { return entries_.size(); }
+
+bool ValueDict::empty() const { return entries_.empty(); }
+
+ValueDict::const_iterator ValueDict::begin() const { return entries_.begin(); }
+
+ValueDict::const_iterator ValueDict::end() const { return entries_.end(); }
+
+size_t ValueDict::indexOf(const std::string& key) const {
+    if (!index_.empty()) {
+        auto found = index_.find(key);
+        return found != index_.end() ? found->second : entries_.size();
     }
-    return nullptr;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].first == key) return i;
+    }
+    return entries_.size();
+}
+
+void ValueDict::rebuildIndex() {
+    index_.clear();
+    if (entries_.size() < kIndexFrom) return;
+    index_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+const Value* ValueDict::find(const std::string& key) const {
+    const size_t i = indexOf(key);
+    return i < entries_.size() ? &entries_[i].second : nullptr;
 }
 
 Value* ValueDict::find(const std::string& key) {
-    for (Entry& e : entries_) {
-        if (e.first == key) return &e.second;
-    }
-    return nullptr;
+    const size_t i = indexOf(key);
+    return i < entries_.size() ? &entries_[i].second : nullptr;
 }
 
 void ValueDict::set(const std::string& key, Value value) {
@@ -113,14 +143,25 @@ void ValueDict::set(const std::string& key, Value value) {
         return;
     }
     entries_.emplace_back(key, std::move(value));
+    if (!index_.empty())
+        index_.emplace(key, entries_.size() - 1);
+    else if (entries_.size() == kIndexFrom)
+        rebuildIndex();
 }
 
 void ValueDict::erase(const std::string& key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return;
-        }
+    const size_t i = indexOf(key);
+    if (i == entries_.size()) return;
+    // `key` may be the erased entry's own name: it is not read after the erase.
+    if (!index_.empty()) index_.erase(key);
+    entries_.erase(entries_.begin() + std::ptrdiff_t(i));
+    if (index_.empty()) return;
+    if (entries_.size() < kIndexFrom) {
+        index_.clear();
+        return;
+    }
+    for (auto& [name, position] : index_) {
+        if (position > i) --position;  // every later entry moved down by one
     }
 }
 

@@ -4,6 +4,9 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "eng/Ref.h"
 #include "eng/Value.h"
@@ -82,6 +85,48 @@ TEST(ValueDict, KeepsFileOrderAndReplacesInPlace) {
     EXPECT_EQ(d.size(), 2u);
     EXPECT_FALSE(d.has("zeta"));
     EXPECT_EQ(d.entries().front().first, "alpha");
+}
+
+TEST(ValueDict, LargeDictionariesKeepOrderLookupsAndErasure) {
+    // Large enough to be indexed by key: every operation must agree with the file order.
+    constexpr int kKeys = 1000;
+    ValueDict d;
+    for (int i = 0; i < kKeys; ++i) d.set("k" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < kKeys; i += 7) d.set("k" + std::to_string(i), "again " + std::to_string(i));
+    ASSERT_EQ(d.size(), size_t(kKeys));
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string want = i % 7 == 0 ? "again " + std::to_string(i) : std::to_string(i);
+        ASSERT_EQ(d.stringFor("k" + std::to_string(i)), want) << i;
+        ASSERT_EQ(d.entries()[size_t(i)].first, "k" + std::to_string(i)) << "replaced in place";
+    }
+    EXPECT_FALSE(d.has("k" + std::to_string(kKeys)));
+
+    ValueDict copy = d;
+    for (int i = 0; i < kKeys; i += 2) d.erase("k" + std::to_string(i));
+    ASSERT_EQ(d.size(), size_t(kKeys / 2));
+    for (int i = 0; i < kKeys; ++i) {
+        ASSERT_EQ(d.has("k" + std::to_string(i)), i % 2 == 1) << i;
+        if (i % 2 == 1) {
+            ASSERT_EQ(d.entries()[size_t(i / 2)].first, "k" + std::to_string(i));
+        }
+    }
+    d.set("k0", "back");
+    EXPECT_EQ(d.entries().back().first, "k0") << "a key set again after erasure goes last";
+    EXPECT_EQ(d.stringFor("k0"), "back");
+    EXPECT_EQ(copy.size(), size_t(kKeys)) << "a copy keeps its own entries and index";
+    EXPECT_EQ(copy.stringFor("k2"), "2");
+
+    // Shrinking back to a small dictionary and growing again keeps answering correctly.
+    ValueDict small = d;
+    // Erasing by the entry's own name: the key must not be read after its entry has gone.
+    for (size_t n = small.size(); n > 3; --n) small.erase(small.entries().front().first);
+    ASSERT_EQ(small.size(), 3u);
+    std::vector<std::string> left;
+    for (const auto& [k, v] : small) left.push_back(k);
+    for (const std::string& k : left) EXPECT_TRUE(small.has(k)) << k;
+    for (int i = 0; i < 40; ++i) small.set("n" + std::to_string(i), "x");
+    EXPECT_EQ(small.size(), 43u);
+    EXPECT_TRUE(small.has("n39") && small.has(left.front()));
 }
 
 TEST(ValueDict, TypedReadersAnswerDefaultsForAbsentOrWrongTypes) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>  // the key index of large dictionaries
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,22 +19,33 @@ namespace eng {
 class Value;
 using ValueArray = std::vector<Value>;
 
-/// A dictionary of values in file order; lookups are linear (property lists are small).
+/// A dictionary of values in file order. Small dictionaries are searched in place; past a
+/// handful of keys an index by key keeps lookups and insertions constant-time, so reading a
+/// property list stays linear in its size.
 class ValueDict {
 public:
     using Entry = std::pair<std::string, Value>;
+    using const_iterator = std::vector<Entry>::const_iterator;
     /// The value for `key`, or null.
     const Value* find(const std::string& key) const;
+    /// The value for `key` to change, or null.
     Value* find(const std::string& key);
+    /// True when `key` has a value.
     bool has(const std::string& key) const { return find(key) != nullptr; }
     /// Sets `key` (replacing an existing value in place, or appending).
     void set(const std::string& key, Value value);
+    /// Removes `key` (nothing when absent); the others keep their order.
     void erase(const std::string& key);
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    /// Number of keys.
+    size_t size() const;
+    /// True when there is no key.
+    bool empty() const;
+    /// The entries in file order.
     const std::vector<Entry>& entries() const { return entries_; }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    /// First entry, for range-for.
+    const_iterator begin() const;
+    /// Past the last entry.
+    const_iterator end() const;
 
     /// Text of `key` ("" when absent or not a string).
     std::string stringFor(const std::string& key) const;
@@ -49,7 +61,15 @@ public:
     const ValueDict* dictFor(const std::string& key) const;
 
 private:
+    /// Position of `key` in entries_, or entries_.size() when absent.
+    size_t indexOf(const std::string& key) const;
+    /// Builds the index from entries_ (once the dictionary has grown past a handful of keys).
+    void rebuildIndex();
+
+    // Member functions that touch entries_ are defined out of line or after Value: the
+    // element type is incomplete here, and clang instantiates them at the class's end.
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;  // key → position; empty while small
 };
 
 /// One property-list value.
