@@ -227,18 +227,15 @@ TEST(BraceForms, RectanglesParseOrGiveZeros) {
 }
 
 TEST(BraceForms, DecimalPointDoesNotDependOnTheProcessLocale) {
-    // Any installed locale that writes decimals with a comma will do.
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "ru_RU.UTF-8", "fr_FR.UTF-8", "de_DE", "ru_RU"}) {
-        if (std::setlocale(LC_NUMERIC, name)) {
-            comma = name;
-            break;
-        }
-    }
-    if (!comma) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    eng::Vec2 p = eng::pointFromString("{0.5, 1.25}");
-    float f = Value("2.5").asFloat();
+    // scripts/install-deps generates this locale, which writes decimals with a comma.
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing: run scripts/install-deps";
+    const eng::Vec2 p = eng::pointFromString("{0.5, 1.25}");
+    const float f = Value("2.5").asFloat();
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 0.5);  // proves the locale is in force
     std::setlocale(LC_NUMERIC, "C");
+    EXPECT_STREQ(written, "0,5");
     EXPECT_EQ(p, eng::Vec2(0.5f, 1.25f));
     EXPECT_EQ(f, 2.5f);
 }
