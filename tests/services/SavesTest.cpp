@@ -4,13 +4,10 @@
 // this process never opens it.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 
+#include "ChildProcess.h"
 #include "EngineTest.h"  // TempDir
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
@@ -18,42 +15,19 @@
 
 namespace {
 
-struct ChildResult {
-    bool exited = false;  // ended by _exit(0) after reporting
-    bool killed = false;  // ended by SIGKILL
-    std::string output;
-};
+using sltest::ChildResult;
 
 // Runs `body` in a fresh child whose shared store lives in `saveDir`; the child reports the
 // text `body` returns. With `killAfter`, the child is killed right after `body` (no clean exit).
 ChildResult runChild(const std::string& saveDir, const std::function<std::string()>& body,
                      bool killAfter = false) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        eng::setLogToStderr(false);
-        eng::KeyValueStore::setSaveDirectory(saveDir);
-        std::string text = body();
-        ssize_t written = write(fds[1], text.data(), text.size());
-        (void)written;
-        close(fds[1]);
-        if (killAfter) raise(SIGKILL);
-        _exit(0);
-    }
-    close(fds[1]);
-    ChildResult result;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        result.output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    return result;
+    return sltest::runChild(
+        [&] {
+            eng::setLogToStderr(false);
+            eng::KeyValueStore::setSaveDirectory(saveDir);
+            return body();
+        },
+        killAfter);
 }
 
 std::string everything() {
