@@ -1,7 +1,10 @@
 // vlSettings.cpp — the settings dialog's links.
 #include "screens/vlSettings.h"
 
-#include "ui/DictionaryFromFile.h"
+#include "bridge/openURL.h"
+#include "bridge/vlMarcketing.h"
+#include "bridge/vlStudioLinks.h"
+#include "services/DictionaryFromFile.h"
 #include "ui/vlViewController.h"
 
 vlSettings* vlSettings::create() {
@@ -26,16 +29,31 @@ bool vlSettings::touchBegan(const eng::Vec2& point, int id) {
     return true;
 }
 
-void vlSettings::viewWillAppear() {}
+void vlSettings::viewWillAppear() { vlMarcketing::instance()->logViewShowed("settings"); }
 
 void vlSettings::closeBtnSelector(vlButtonInterface*) {
     if (viewController) viewController->pullView(this);
 }
 
-void vlSettings::vkBtnClickSelector(vlButtonInterface*) {}
+// Each link is reported before it is followed: the report stands even when the page cannot
+// be opened.
 
-void vlSettings::twBtnClickSelector(vlButtonInterface*) {}
+void vlSettings::vkBtnClickSelector(vlButtonInterface*) {
+    vlMarcketing::instance()->logEvent("Marcketing", "GoToVK");
+    openURL(vlStudioLinks::vkPage);
+}
 
-void vlSettings::fbBtnClickSelector(vlButtonInterface*) {}
+void vlSettings::twBtnClickSelector(vlButtonInterface*) {
+    vlMarcketing::instance()->logEvent("Marcketing", "GoToTW");
+    openURL(vlStudioLinks::twPage);
+}
 
-void vlSettings::moreClicked(vlButtonInterface*) {}
+void vlSettings::fbBtnClickSelector(vlButtonInterface*) {
+    vlMarcketing::instance()->logEvent("Marcketing", "GoToFB");
+    openURL(vlStudioLinks::fbPage);
+}
+
+void vlSettings::moreClicked(vlButtonInterface*) {
+    vlMarcketing::instance()->logEvent("Marcketing", "showMoreGamesClicked");
+    vlMarcketing::instance()->showMoreGames();
+}

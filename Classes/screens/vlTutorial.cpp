@@ -2,7 +2,7 @@
 #include "screens/vlTutorial.h"
 
 #include "framework/vlEventManager.h"
-#include "ui/DictionaryFromFile.h"
+#include "services/DictionaryFromFile.h"
 #include "ui/vlViewController.h"
 
 vlTutorial* vlTutorial::create() {

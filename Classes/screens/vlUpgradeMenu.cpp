@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include "bridge/vlMarcketing.h"
 #include "framework/vlEventManager.h"
 #include "screens/vlPrices.h"
 #include "screens/vlTaggedNode.h"
+#include "services/DictionaryFromFile.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
-#include "ui/DictionaryFromFile.h"
 #include "ui/vlButtonInterface.h"
 #include "ui/vlViewController.h"
 
@@ -103,7 +104,10 @@ bool vlUpgradeMenu::init(const eng::ValueDict& dict) {
     return true;
 }
 
-void vlUpgradeMenu::viewWillAppear() { updateLabels(); }
+void vlUpgradeMenu::viewWillAppear() {
+    vlMarcketing::instance()->logViewShowed("upgrades");
+    updateLabels();
+}
 
 bool vlUpgradeMenu::touchBegan(const eng::Vec2& point, int id) {
     vlView::touchBegan(point, id);
@@ -161,5 +165,6 @@ void vlUpgradeMenu::buy(const Kind& kind) {
     vlSaves::setScore(scores - price);
     kind.setLevel(bought);
     updateLabels();
+    vlMarcketing::instance()->logEvent("Upgrade", kind.action, "lvl" + toString(bought), bought);
     vlEventManager::instance()->sendEvent(kind.event);
 }

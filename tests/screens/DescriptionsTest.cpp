@@ -22,9 +22,9 @@
 #include "screens/vlSettings.h"
 #include "screens/vlTutorial.h"
 #include "screens/vlUpgradeMenu.h"
+#include "services/DictionaryFromFile.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
-#include "ui/DictionaryFromFile.h"
 #include "ui/vlButtonInterface.h"
 #include "ui/vlUINodeViewHolder.h"
 

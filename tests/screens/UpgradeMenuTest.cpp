@@ -51,6 +51,7 @@ TEST_F(UpgradeMenuTest, BuiltFromItsDescriptionWithEveryNodeAndShowsTheSavedValu
     EXPECT_FALSE(log.contains("vlUpgradeMenu")) << "every tagged node is found";
     EXPECT_FALSE(log.contains("wrong gun lvl"));
     EXPECT_EQ(topView(), menu);
+    EXPECT_EQ(host.journal(), playkit::Texts{"logViewShowed(upgrades)"});
 
     EXPECT_EQ(text("scores"), L("totalScores") + "20k");
     EXPECT_EQ(text("gunLavel"), "3");
@@ -96,6 +97,11 @@ TEST_P(PurchaseTest, TapOnTheBuyButton) {
         EXPECT_EQ(colorOf(costTag(kind)) == kRed, c.redBefore);
     }
     bus.clear();
+    host.clear();
+    int eventsWhenReported = -1;
+    host.onCall = [&](const std::string& method) {
+        if (method == "logEvent") eventsWhenReported = bus.count(kind.event);
+    };
 
     ASSERT_TRUE(tap(buttonTag(kind)));
 
@@ -114,6 +120,10 @@ TEST_P(PurchaseTest, TapOnTheBuyButton) {
     EXPECT_TRUE(button->isVisible()) << "an inert button stays in sight";
 
     const bool bought = *c.analytics != '\0';
+    EXPECT_EQ(host.journal(), bought ? playkit::Texts{c.analytics} : playkit::Texts{});
+    if (bought) {
+        EXPECT_EQ(eventsWhenReported, 0) << "reported, then sent to the battle";
+    }
     EXPECT_EQ(bus.events(), bought ? std::vector<vlEventType>{kind.event} : std::vector<vlEventType>{});
     EXPECT_FALSE(log.contains("wrong gun lvl")) << "no price outside a table is asked for";
     EXPECT_EQ(topView(), menu.get()) << "a purchase keeps the dialog open";

@@ -7,8 +7,8 @@
 // the window to the top controller and by the controller to its views. A tap on a tag lands
 // at the centre of the node's world box. HostProbe stands in for the host application's
 // services: it records every connector method the game calls, with its arguments, in one
-// journal. BusProbe hears every event it is told to before any other receiver does.
-// Header-only; a test using it links the game library.
+// journal (over the bridge tests' RecordingHost). BusProbe hears every event it is told to before any other
+// receiver does. Header-only; a test using it links the game library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,14 +16,12 @@
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "EngineTest.h"
+#include "RecordingHost.h"
 #include "app/vlWindow.h"
-#include "eng/HostCalls.h"
 #include "eng/Label.h"
 #include "eng/Touch.h"
 #include "framework/vlEventListener.h"
@@ -35,97 +33,51 @@ namespace playkit {
 
 using Texts = std::vector<std::string>;
 
-/// The host classes and the methods the game may call on them (name, type descriptor).
-inline const std::vector<std::tuple<std::string, std::string, std::string>>& hostMethods() {
-    static const std::string gaming = "com/hovnik/vlNDKGamingConnector";
-    static const std::string marketing = "com/hovnik/vlNDKMarcketingConnector";
-    static const std::string social = "com/hovnik/vlNDKSocialConnector";
-    static const std::string s = "Ljava/lang/String;";
-    static const std::vector<std::tuple<std::string, std::string, std::string>> methods = {
-        {gaming, "authenticateLocalUser", "()V"},
-        {gaming, "reportScore", "(" + s + "I)V"},
-        {gaming, "showLeaderBord", "(" + s + ")V"},
-        {marketing, "didFinishLaunching", "()V"},
-        {marketing, "didBecomeActive", "()V"},
-        {marketing, "logEvent", "(" + s + s + ")V"},
-        {marketing, "logEvent", "(" + s + s + s + "I)V"},
-        {marketing, "logViewShowed", "(" + s + ")V"},
-        {marketing, "showMoreGames", "()V"},
-        {marketing, "openURL", "(" + s + ")V"},
-        {social, "loginFB", "()V"},
-        {social, "loginTW", "()V"},
-        {social, "loginVK", "()V"},
-        {social, "logoutFB", "()V"},
-        {social, "logoutTW", "()V"},
-        {social, "logoutVK", "()V"},
-        {social, "postFB", "(" + s + s + ")V"},
-        {social, "postTW", "(" + s + ")V"},
-        {social, "postVK", "(" + s + ")V"},
-        {social, "isLoginFB", "()Z"},
-        {social, "isLoginTW", "()Z"},
-        {social, "isLoginVK", "()Z"},
-    };
-    return methods;
-}
-
-/// The host's services as a recorder. Every call is kept as "method(arg, arg, ...)", in the
-/// order the game made them; the login queries answer what answer() set (false at first).
-class HostProbe {
+/// The host's services as a recorder (RecordingHost, with every method of the three host
+/// classes), read as text: each call is "method(arg, arg, ...)", in the order the game made
+/// them. The login queries answer `answer` (false at first).
+class HostProbe : public bridgetest::RecordingHost {
 public:
-    HostProbe() {
-        eng::HostCalls& host = eng::HostCalls::instance();
-        for (const auto& [className, method, descriptor] : hostMethods()) {
-            const std::string name = method;
-            const bool query = descriptor.back() == 'Z';
-            host.registerMethod(className, method, descriptor,
-                                [this, name, query](const std::vector<eng::HostArg>& args) {
-                                    journal_.push_back(format(name, args));
-                                    return query && answers_[name];
-                                });
-        }
-    }
-    ~HostProbe() { eng::HostCalls::instance().clear(); }
-    HostProbe(const HostProbe&) = delete;
-    HostProbe& operator=(const HostProbe&) = delete;
+    /// Every method, or all but those of `missingClass` and the method `missingMethod`.
+    using RecordingHost::RecordingHost;
 
     /// Every call, in order: "logEvent(Upgrade, UpgradeGun, lvl1, 1)", "openURL(https://...)".
-    const Texts& journal() const { return journal_; }
+    Texts journal() const {
+        Texts out;
+        for (const bridgetest::HostCall& call : calls) out.push_back(format(call));
+        return out;
+    }
     /// The analytics calls only (logEvent, logViewShowed), in order.
     Texts analytics() const { return only({"logEvent", "logViewShowed"}); }
     /// The addresses given to openURL, in order.
     Texts pages() const {
         Texts urls;
-        for (const std::string& call : only({"openURL"})) urls.push_back(call.substr(8, call.size() - 9));
+        for (const bridgetest::HostCall& call : calls) {
+            if (call.method == "openURL" && !call.args.empty()) urls.push_back(argText(call.args[0]));
+        }
         return urls;
     }
     /// The calls of the methods named in `methods`, in order.
     Texts only(std::initializer_list<std::string> methods) const {
         Texts out;
-        for (const std::string& call : journal_) {
-            const std::string name = call.substr(0, call.find('('));
-            if (std::find(methods.begin(), methods.end(), name) != methods.end()) out.push_back(call);
+        for (const bridgetest::HostCall& call : calls) {
+            if (std::find(methods.begin(), methods.end(), call.method) != methods.end())
+                out.push_back(format(call));
         }
         return out;
     }
-    /// What the query `method` ("isLoginVK") answers from now on.
-    void answer(const std::string& method, bool value) { answers_[method] = value; }
-    void clear() { journal_.clear(); }
+    void clear() { calls.clear(); }
 
 private:
-    static std::string format(const std::string& name, const std::vector<eng::HostArg>& args) {
-        std::string text = name + "(";
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (i) text += ", ";
-            if (const auto* s = std::get_if<std::string>(&args[i]))
-                text += *s;
-            else
-                text += std::to_string(std::get<int32_t>(args[i]));
-        }
+    static std::string argText(const eng::HostArg& arg) {
+        if (const auto* s = std::get_if<std::string>(&arg)) return *s;
+        return std::to_string(std::get<int32_t>(arg));
+    }
+    static std::string format(const bridgetest::HostCall& call) {
+        std::string text = call.method + "(";
+        for (size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + argText(call.args[i]);
         return text + ")";
     }
-
-    Texts journal_;
-    std::map<std::string, bool> answers_;
 };
 
 /// Every event type of the bus.

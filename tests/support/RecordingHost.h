@@ -5,6 +5,7 @@
 // the engine's registry before and after, so a test sees only its own calls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
