@@ -1,0 +1,11 @@
+// vlAnimatedObject.cpp — the parts every animated object shares: reading its description.
+#include "framework/vlAnimatedObject.h"
+
+#include "eng/Value.h"
+#include "ui/DictionaryFromFile.h"
+
+void vlAnimatedObject::animEnded(std::string) {}
+
+void vlAnimatedObject::initAnim(std::string fileName, eng::Node* parent) {
+    initAnimWithDictionary(DictionaryFromFile(fileName), parent);
+}
