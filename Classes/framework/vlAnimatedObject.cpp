@@ -2,7 +2,7 @@
 #include "framework/vlAnimatedObject.h"
 
 #include "eng/Value.h"
-#include "ui/DictionaryFromFile.h"
+#include "services/DictionaryFromFile.h"
 
 void vlAnimatedObject::animEnded(std::string) {}
 

@@ -2,7 +2,7 @@
 //
 // An owner plays animations by name and hears, by name, when one has played to its end.
 // vlFrameAnimatedObject is the implementation on the engine's sprite frames; owners derive
-// from it and replace animEnded. Depends on eng/Node.h, eng/Value.h and DictionaryFromFile (ui).
+// from it and replace animEnded. Depends on eng/Types.h and DictionaryFromFile (services).
 #pragma once
 
 #include <string>

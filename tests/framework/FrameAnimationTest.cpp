@@ -13,7 +13,7 @@
 #include "eng/SpriteFrame.h"
 #include "eng/Value.h"
 #include "framework/vlFrameAnimatedObject.h"
-#include "ui/DictionaryFromFile.h"
+#include "services/DictionaryFromFile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "framework/vlGameScene.h"
 #include "framework/vlGraphWalker.h"
 #include "framework/vlMovable.h"
-#include "ui/DictionaryFromFile.h"
+#include "services/DictionaryFromFile.h"
 
 namespace {
 
