@@ -5,6 +5,7 @@
 #include <string>
 
 #include "eng/FrameDriver.h"
+#include "services/vlDesign.h"
 #include "services/vlLocalize.h"
 #include "services/vlUtils.h"
 #include "ui/Color3BFromString.h"
@@ -13,9 +14,6 @@
 
 namespace {
 [[maybe_unused]] const vlUINodeFactory::Registration<vlLabel> registerLabel("vlLabel");
-
-// The pictures are drawn for this screen width; the descriptions' sizes for half of it.
-constexpr float kDesignWidth = 1536.0f;
 
 eng::TextHAlignment hAlignmentFrom(const std::string& text) {
     if (text == "LEFT") return eng::TextHAlignment::Left;
@@ -31,7 +29,7 @@ eng::TextVAlignment vAlignmentFrom(const std::string& text) {
 }  // namespace
 
 float vlLabel::scaledFontSize(int fontSize, float winWidth) {
-    const float q = winWidth / kDesignWidth;
+    const float q = designScale(winWidth);
     const float p = static_cast<float>(fontSize) * q;
     // Truncated in floating point: the same as an integer cast, without its overflow.
     return std::trunc(p + p);

@@ -127,9 +127,9 @@ TEST_F(LocalizeTest, MissingTextWarnsAndShowsTheKey) {
 TEST_F(LocalizeTest, RealTablesShipEveryListedLanguage) {
     auto& files = eng::FileSystem::instance();
     files.setContentRoot(SL_CONTENT_DIR);
-    if (files.fullPathFor("applicationSettings.plist").empty() ||
-        files.fullPathFor("localization.plist").empty())
-        GTEST_SKIP() << "the game's localisation tables are not in the content folder yet";
+    // Found through the game's search paths, as the game finds them.
+    ASSERT_FALSE(files.fullPathFor("applicationSettings.plist").empty());
+    ASSERT_FALSE(files.fullPathFor("localization.plist").empty());
     device("en_US.UTF-8");
     vlLocalize& game = vlLocalize::instance();
     EXPECT_EQ(game.getCurrentLocal(), "en");
