@@ -4,8 +4,9 @@
 // window's scene and pushes the first controller; the host's services hear of launch and
 // of every return to the foreground through a vlAppConnector (the bridge's vlHostConnector
 // unless another is set). Which controller comes first and which connector is used are
-// settable, so that the game screen plugs in here (and tests put their own). The search paths are set while
-// the library loads. Depends on eng/Application.h, eng/FrameDriver.h, vlWindow.h, vlEventManager.h.
+// settable, so that the game screen plugs in here (and tests put their own). The search paths
+// are set while the library loads. Depends on eng/Application.h (app/vlWindow.h,
+// framework/vlEventManager.h and eng/FrameDriver.h in the .cpp).
 #pragma once
 
 #include <functional>

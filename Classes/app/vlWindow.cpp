@@ -15,11 +15,8 @@ vlWindow& vlWindow::instance() {
     // The window and its scene hold each other; the holder unlinks them at exit so that
     // both are really destroyed.
     struct Holder {
-        vlWindow* window = new vlWindow();
-        ~Holder() {
-            window->removeFromParentAndCleanup(true);
-            window->release();
-        }
+        eng::RefPtr<vlWindow> window{eng::autoreleased(new vlWindow())};
+        ~Holder() { window->removeFromParentAndCleanup(true); }
     };
     static Holder holder;
     return *holder.window;
@@ -64,9 +61,13 @@ eng::Scene* vlWindow::getScene() { return scene.get(); }
 
 void vlWindow::pushViewController(vlViewController* vc) {
     if (!vc) return;
+    // The fingers down on the old top now end under the new one, which never saw them.
+    if (vlViewController* covered = topViewController(); covered && covered != vc) covered->cancelTouches();
     vc->viewContollerWillAppear();
     viewControllers.push_back(vc);
     addChild(vc);
+    // A controller pulled before lost its frame step with the clean-up; it needs it again.
+    vc->scheduleUpdate();
     vc->viewContollerDidAppear();
 }
 
@@ -74,6 +75,8 @@ void vlWindow::pullViewController(vlViewController* vc) {
     if (!vc) return;
     // Held until the end so that the stack is cleaned by identity of a live object.
     eng::RefPtr<vlViewController> hold(vc);
+    // Its fingers will end under another controller, or under none.
+    vc->cancelTouches();
     vc->viewContollerWillDisappear();
     vc->viewContollerDidDisappear();
     vc->removeFromParentAndCleanup(true);
@@ -101,6 +104,9 @@ void vlWindow::touchesBegan(const std::vector<eng::Touch*>& touches) {
         eng::RefPtr<vlViewController> top(topViewController());
         if (!top) return;  // the previous finger pulled the last one
         top->touchBegan(touch->getLocation(), touch->getId());
+        // The finger's own view pushed or pulled a controller: the finger was stored where
+        // its end will not come, so it is cancelled there at once.
+        if (topViewController() != top.get()) top->cancelTouches();
     }
 }
 

@@ -3,7 +3,7 @@
 //
 // Created on first use and kept until exit. The controllers are its child nodes (the node
 // tree keeps them alive); viewControllers is a non-owning index of them in push order.
-// Depends on eng/Node.h, eng/Touch.h, vlViewController.h.
+// Depends on eng/Node.h, eng/Touch.h (ui/vlViewController.h in the .cpp).
 #pragma once
 
 #include <vector>
@@ -26,9 +26,11 @@ public:
     /// The scene that holds the window.
     eng::Scene* getScene() override;
 
-    /// Puts `vc` on top: willAppear, stack, child node, didAppear.
+    /// Puts `vc` on top: the fingers down on the old top are cancelled there, then
+    /// willAppear, stack, child node, frame step scheduled (again), didAppear.
     void pushViewController(vlViewController* vc);
-    /// Takes `vc` away: willDisappear, didDisappear, detached (it may be destroyed), unstacked.
+    /// Takes `vc` away: its fingers cancelled, willDisappear, didDisappear, detached (it may
+    /// be destroyed), unstacked.
     void pullViewController(vlViewController* vc);
     /// Pulls the top controller, if any, then pushes `vc`.
     void replaceViewController(vlViewController* vc);

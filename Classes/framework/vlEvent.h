@@ -3,7 +3,9 @@
 // A record is plain data: the type, then the payload of that type. The sender allocates it
 // with new and hands it to vlEventManager::sendEvent, which owns it from then on and deletes
 // it when the delivery ends. The records form a small hierarchy with a virtual destructor so
-// that the bus can delete any of them through a vlEvent pointer.
+// that the bus can delete any of them through a vlEvent pointer. The type alone does not
+// say a payload is there (anyone may send a bare record of any type): a handler reaches the
+// payload with dynamic_cast to the record it expects and ignores the event when that fails.
 // Depends on eng/Types.h (points and colours) only.
 #pragma once
 

@@ -3,7 +3,7 @@
 // A listener keeps the priority of each type it listens to; subscribing again replaces the
 // priority and re-sorts, and the destructor ends every subscription so a destroyed listener
 // is never reached. Game objects and game scenes carry it as their second base.
-// Depends on vlEvent.h and vlEventManager.
+// Depends on framework/vlEvent.h (framework/vlEventManager.h in the .cpp).
 #pragma once
 
 #include <map>

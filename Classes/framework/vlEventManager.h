@@ -3,11 +3,14 @@
 // Receivers (vlEventListener) subscribe to types with a priority; sendEvent delivers a record
 // synchronously in ascending priority order (equal priorities in subscription order) until a
 // receiver takes it, then deletes it. Handlers may send further events: those deliveries run
-// to completion inside the outer one. Single-threaded: everything runs on the frame thread.
-// Depends on vlEvent.h and vlListnerOneEvent.h.
+// to completion inside the outer one. Listeners that leave or change priority during a
+// delivery cost no other listener its turn: the lists are tidied once the delivery is over.
+// Single-threaded: everything runs on the frame thread.
+// Depends on framework/vlEvent.h and framework/vlListnerOneEvent.h.
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "framework/vlEvent.h"
@@ -30,12 +33,15 @@ public:
 
     /// Appends (listener, type) to the type's list without sorting.
     void addListener(vlEventType type, vlEventListener* listener);
-    /// Removes every (listener, type) entry, keeping the others' order.
+    /// Removes every (listener, type) entry, keeping the others' order. During a delivery
+    /// the entries turn null instead and leave the list when the delivery is over.
     void removeListener(vlEventType type, vlEventListener* listener);
-    /// Sorts the type's list by the listeners' current priorities (stable).
+    /// Sorts the type's list by the listeners' current priorities (stable); during a
+    /// delivery, once it is over.
     void sortListners(vlEventType type);
 
-    /// The type's delivery list in order, or null when nobody ever subscribed to it.
+    /// The type's delivery list in order, or null when nobody ever subscribed to it. While a
+    /// delivery runs it may hold null entries (listeners gone meanwhile).
     const std::vector<vlListnerOneEvent>* listenersFor(vlEventType type) const;
 
     vlEventManager(const vlEventManager&) = delete;
@@ -45,6 +51,14 @@ private:
     vlEventManager();
     ~vlEventManager();
 
+    /// After the outermost delivery: drops the null entries and re-sorts the lists changed
+    /// meanwhile.
+    void tidy();
+
     // std::map keeps each list at a stable address while handlers subscribe new types.
     std::map<vlEventType, std::vector<vlListnerOneEvent>> listeners;
+    /// Deliveries in progress (nested sends count each).
+    int delivering = 0;
+    /// Types whose lists changed during a delivery.
+    std::set<vlEventType> untidy;
 };

@@ -21,15 +21,14 @@ vlGameObject* vlGameObject::create(eng::Dictionary* description) {
 }
 
 vlGameObject::~vlGameObject() {
-    if (description) description->release();
-    description = nullptr;
+    // Taken out of the tree by anyone (an action's call-back, a parent's removal), not only
+    // by the scene's sweep: the scene must not read the object once it is gone.
+    if (scene) scene->forgetObject(this);
 }
 
 bool vlGameObject::init(eng::Dictionary* dict) {
     if (!eng::Node::init()) return false;
-    if (dict) dict->retain();
-    if (description) description->release();  // initialised again: keep only the new one
-    description = dict;
+    description = dict;  // initialised again: keep only the new one
     if (!dict) return true;
     if (const eng::ValueArray* events = dict->values().arrayFor("events")) {
         for (const eng::Value& v : *events) listenEventType(static_cast<vlEventType>(v.asInt()), 0);

@@ -3,13 +3,15 @@
 // A game object is an engine node (it draws through its children) and an event listener. It
 // knows the game scene it belongs to, carries a type tag by which other objects recognise its
 // kind, and has a bounding box for contact tests. The scene steps it through update(dt), not
-// the engine, and removes it only at the end of a step after destroy() (removal is deferred).
-// Depends on eng/Node.h, eng/Value.h (descriptions) and vlEventListener.
+// the engine, and removes it only at the end of a step after destroy() (removal is deferred);
+// an object taken out of the tree some other way leaves the scene's lists when it is deleted.
+// Depends on eng/Node.h, eng/Value.h (descriptions) and framework/vlEventListener.h.
 #pragma once
 
 #include <string>
 
 #include "eng/Node.h"
+#include "eng/Ref.h"
 #include "eng/Value.h"
 #include "framework/vlEventListener.h"
 
@@ -51,7 +53,7 @@ public:
     vlGameScene* getGameScene() const { return scene; }
     void setType(const std::string& tag) { type = tag; }
     /// The description kept by init, or null.
-    eng::Dictionary* getDescription() const { return description; }
+    eng::Dictionary* getDescription() const { return description.get(); }
 
     /// The contact box in world coordinates (anchor x measured from the content's middle).
     eng::Rect getBoundingBox() const override;
@@ -67,7 +69,10 @@ protected:
     eng::Rect boxWithAnchorY(float anchorY) const;
 
     bool destroyed = false;
-    vlGameScene* scene = nullptr;  // not owned
+    vlGameScene* scene = nullptr;  // not owned; the scene unlinks its objects when it goes
     std::string type;
-    eng::Dictionary* description = nullptr;  // retained
+    eng::RefPtr<eng::Dictionary> description;
+
+private:
+    friend class vlGameScene;  // unlinks `scene`
 };

@@ -5,7 +5,7 @@
 // vlGameObject::create initialises it from its description. The framework registers no
 // type; game classes register their own with one line in their .cpp:
 //     static vlGameObjectFactory::Registration<vlSomething> registerSomething("vlSomething");
-// Depends on services/vlAbstractFactory.h and vlGameObject.h.
+// Depends on services/vlAbstractFactory.h and framework/vlGameObject.h.
 #pragma once
 
 #include "framework/vlGameObject.h"

@@ -1,24 +1,39 @@
 // vlGameScene.cpp — the scene step, the sweep, admission and the contact test.
 #include "framework/vlGameScene.h"
 
-#include <algorithm>  // find
+#include <algorithm>  // find, remove, replace
 
 #include "eng/Ref.h"
 #include "framework/vlGameObject.h"
 
-vlGameScene* vlGameScene::create() {
-    auto* scene = new vlGameScene();
-    scene->init();
-    return eng::autoreleased(scene);
-}
+vlGameScene* vlGameScene::create() { return eng::initAndAutorelease(new vlGameScene()); }
 
 vlGameScene::vlGameScene() {
     // Menus and dialogs pushed over the battle leave it on screen.
     hideWhenCovered = false;
 }
 
-// The arrays hold no references: the objects go with the node tree.
-vlGameScene::~vlGameScene() = default;
+namespace {
+// Every game object drawn somewhere under `node`.
+void collectObjectsUnder(eng::Node* node, std::vector<vlGameObject*>& out) {
+    for (eng::Node* child : node->getChildren()) {
+        if (auto* object = dynamic_cast<vlGameObject*>(child)) out.push_back(object);
+        collectObjectsUnder(child, out);
+    }
+}
+}  // namespace
+
+vlGameScene::~vlGameScene() {
+    // The arrays hold no references: the objects go with the node tree, after this body and
+    // after the arrays. Unlink them now, so that none reaches back into a scene that is gone
+    // (one kept alive elsewhere included).
+    std::vector<vlGameObject*> linked = objects;
+    linked.insert(linked.end(), pendingObjects.begin(), pendingObjects.end());
+    collectObjectsUnder(this, linked);
+    for (vlGameObject* object : linked) {
+        if (object && object->scene == this) object->scene = nullptr;
+    }
+}
 
 void vlGameScene::addGameObject(vlGameObject* object, int z) {
     if (!object) return;
@@ -36,18 +51,38 @@ void vlGameScene::addGameObjectToObj(vlGameObject* object, vlGameObject* parent,
 
 void vlGameScene::gameObjectMoved(vlGameObject* object) {
     if (!object) return;
-    // Contact handlers may destroy objects (skipped from then on) or add new ones (they wait
-    // in pendingObjects), so the length is read afresh and nothing is removed meanwhile.
+    // Contact handlers may destroy objects (skipped from then on), delete them (their entry
+    // turns null) or add new ones (they wait in pendingObjects), so the length is read
+    // afresh and nothing is removed meanwhile.
+    ++walking;
     for (size_t i = 0; i < objects.size(); ++i) {
         vlGameObject* other = objects[i];
-        if (other == object || other->isDestroyed() || object->isDestroyed()) continue;
+        if (!other || other == object || other->isDestroyed() || object->isDestroyed()) continue;
         const eng::Rect a = object->getBoundingBox();
         const eng::Rect b = other->getBoundingBox();
         if (a.size.width == 0 || a.size.height == 0 || b.size.width == 0 || b.size.height == 0) continue;
         if (!a.intersectsRect(b)) continue;
+        eng::RefPtr<vlGameObject> keep(other);  // through both calls, whatever they remove
         object->intersectWithObject(other);
         other->intersectWithObject(object);
     }
+    endWalk();
+}
+
+void vlGameScene::forgetObject(vlGameObject* object) {
+    pendingObjects.erase(std::remove(pendingObjects.begin(), pendingObjects.end(), object),
+                         pendingObjects.end());
+    if (walking > 0) {
+        // A walk is reading `objects` by index: leave a hole, closed when the walk ends.
+        std::replace(objects.begin(), objects.end(), object, static_cast<vlGameObject*>(nullptr));
+    } else {
+        objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+    }
+}
+
+void vlGameScene::endWalk() {
+    if (--walking > 0) return;
+    objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
 }
 
 eng::Vec2 vlGameScene::percentCoordToWorldCoord(eng::Vec2 p) const {
@@ -56,27 +91,21 @@ eng::Vec2 vlGameScene::percentCoordToWorldCoord(eng::Vec2 p) const {
 
 void vlGameScene::update(float dt) {
     gameTime += dt;
-    // Additions during the walk go to pendingObjects, removals wait for the sweep: `objects`
-    // does not change while it is walked.
+    // Additions during the walk go to pendingObjects, removals wait for the sweep (an object
+    // deleted meanwhile leaves a hole): `objects` keeps its length while it is walked.
+    ++walking;
     for (size_t i = 0; i < objects.size(); ++i) {
         vlGameObject* object = objects[i];
-        if (!object->isDestroyed()) object->update(dt);
+        if (!object || object->isDestroyed()) continue;
+        eng::RefPtr<vlGameObject> keep(object);  // it may take itself out of the tree
+        object->update(dt);
     }
+    endWalk();
     sweep();
     // Admit, in order of addition.
     objects.insert(objects.end(), pendingObjects.begin(), pendingObjects.end());
     pendingObjects.clear();
 }
-
-namespace {
-// Every game object drawn somewhere under `node`.
-void collectObjectsUnder(eng::Node* node, std::vector<vlGameObject*>& out) {
-    for (eng::Node* child : node->getChildren()) {
-        if (auto* object = dynamic_cast<vlGameObject*>(child)) out.push_back(object);
-        collectObjectsUnder(child, out);
-    }
-}
-}  // namespace
 
 void vlGameScene::sweep() {
     bool any = false;

@@ -3,8 +3,9 @@
 // Each step advances the scene clock, steps the live objects in arrival order, sweeps the
 // destroyed ones (detached with clean-up, the others keep their order) and admits the objects
 // added meanwhile, so additions and removals never disturb the walk in progress. The arrays
-// hold plain pointers: an object lives because it is a child in the node tree.
-// Depends on vlView (ui), vlEventListener and vlGameObject.
+// hold plain pointers: an object lives because it is a child in the node tree, and leaves
+// them when it is destroyed, whatever removed it from the tree.
+// Depends on ui/vlView.h, framework/vlEventListener.h (framework/vlGameObject.h in the .cpp).
 #pragma once
 
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void addGameObjectToObj(vlGameObject* object, vlGameObject* parent, int z);
     /// Contact test of a moved object against every live object of the scene.
     void gameObjectMoved(vlGameObject* object);
+    /// Takes `object` out of both lists (a game object does this when it is destroyed, however
+    /// it left the tree).
+    void forgetObject(vlGameObject* object);
     /// (p.x × world width / 100, p.y × world height / 100).
     eng::Vec2 percentCoordToWorldCoord(eng::Vec2 p) const;
     /// Advances the clock by dt, steps, sweeps and admits.
@@ -48,7 +52,8 @@ public:
     const eng::Size& getWorldSize() const { return worldSize; }
     vlAStarPathFinder* getPathFinder() const { return pathFinder; }
     void setPathFinder(vlAStarPathFinder* finder) { pathFinder = finder; }
-    /// The stepped objects, in arrival order.
+    /// The stepped objects, in arrival order. While the scene walks them (in a step or a
+    /// contact test) an object deleted meanwhile is a null entry until the walk ends.
     const std::vector<vlGameObject*>& getObjects() const { return objects; }
     /// The objects added since the last step.
     const std::vector<vlGameObject*>& getPendingObjects() const { return pendingObjects; }
@@ -56,10 +61,14 @@ public:
 protected:
     /// Detaches the destroyed objects (and the game objects drawn under them) with clean-up.
     void sweep();
+    /// Ends one walk of `objects`; the last one closes the holes deletions left.
+    void endWalk();
 
     std::vector<vlGameObject*> pendingObjects;  // not owned
     vlAStarPathFinder* pathFinder = nullptr;    // not owned
     eng::Size worldSize;
     std::vector<vlGameObject*> objects;  // not owned
     float gameTime = 0;
+    /// Walks of `objects` in progress (a contact test may run inside a step).
+    int walking = 0;
 };

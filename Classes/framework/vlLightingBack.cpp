@@ -8,25 +8,24 @@
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
 #include "framework/vlShaderHelpers.h"
+#include "services/vlDesign.h"
 
 namespace {
-constexpr float kDesignWidth = 1536.0f;
 constexpr float kLightSeconds = 1.0f;
 const char* const kProgramName = "pixelLighting";
 }  // namespace
 
 vlLightingBack* vlLightingBack::create(const std::string& fileName) {
-    auto* back = new vlLightingBack();
-    back->initWithFile(fileName);
-    return eng::autoreleased(back);
+    return eng::initAndAutorelease(new vlLightingBack(),
+                                   [&](vlLightingBack* back) { return back->initWithFile(fileName); });
 }
 
 bool vlLightingBack::initWithFile(const std::string& fileName) {
-    vlGameObject::init(nullptr);
+    if (!vlGameObject::init(nullptr)) return false;
     const eng::Size win = eng::FrameDriver::instance().getWinSize();
     sprite = eng::Sprite::create(fileName);
     if (!sprite) sprite = eng::Sprite::create();
-    sprite->setScale(win.width / kDesignWidth);
+    sprite->setScale(designScale(win.width));
     setContentSize(sprite->getBoundingBox().size);
     sprite->setPosition(eng::Vec2(0, 0));
     addChild(sprite);
@@ -53,7 +52,7 @@ float vlLightingBack::now() const { return scene ? scene->getGameTime() : 0.0f; 
 
 bool vlLightingBack::setLight(eng::Vec2 position, eng::Color4F color, eng::Vec2 params) {
     if (!program) return false;
-    const float r = params.y * 100 * (eng::FrameDriver::instance().getWinSize().width / kDesignWidth);
+    const float r = params.y * 100 * designScale();
     if (!intersects(position, r, getBoundingBox())) return false;
     const float t = now();
     if (t - light1Time > kLightSeconds) {
@@ -82,8 +81,9 @@ void vlLightingBack::addToScene(vlGameScene* gameScene, int z) {
 
 bool vlLightingBack::handleEvent(vlEvent* event) {
     if (event->type == EventLightFlash) {
-        auto* flash = static_cast<vlEventLightFlash*>(event);
-        return setLight(flash->position, flash->color, flash->params);
+        // Only a flash record carries a light: a bare record of the type has nothing to read.
+        auto* flash = dynamic_cast<vlEventLightFlash*>(event);
+        return flash && setLight(flash->position, flash->color, flash->params);
     }
     if (event->type == EventAppActive && program) {
         // The graphics context may have been lost in the background: build the program again

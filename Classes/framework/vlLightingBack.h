@@ -4,7 +4,8 @@
 // (EventLightFlash, heard with priority 10 - z so the front-most backdrop hears it first) is
 // taken when it falls on the backdrop and lights one of two slots for a second, fading. Cloud
 // layers also flicker at random moments. On a 960-point-high window the backdrop is a plain
-// picture. Depends on vlGameObject, vlGameScene (its clock), eng Sprite and ShaderProgram.
+// picture. Depends on framework/vlGameObject.h (framework/vlGameScene.h for its clock,
+// eng/Sprite.h and eng/ShaderProgram.h in the .cpp).
 #pragma once
 
 #include <string>
@@ -21,11 +22,13 @@ class Sprite;
 /// A lit backdrop picture.
 class vlLightingBack : public vlGameObject {
 public:
-    /// A backdrop showing the image `fileName`, scaled to the window (never null).
+    /// A backdrop showing the image `fileName`, scaled to the window (an empty picture when
+    /// the image is missing); autoreleased, or null when the node cannot be initialised.
     static vlLightingBack* create(const std::string& fileName);
 
     using vlGameObject::init;
-    /// Builds the picture, the program and the foreground subscription.
+    /// Builds the picture, the program and the foreground subscription. False only when the
+    /// game object's own initialisation fails.
     bool initWithFile(const std::string& fileName);
 
     /// Offers a light at a world point; true when it falls on this backdrop (it is then taken,

@@ -1,7 +1,8 @@
 // vlListnerOneEvent.h — one subscription entry of the event bus: a listener and a type.
 //
 // Entries sort by the listener's current priority for the entry's type, read at the moment
-// of sorting. Depends on vlEvent.h (the type) and vlEventListener (the priority).
+// of sorting. Depends on framework/vlEvent.h (the type); framework/vlEventListener.h (the
+// priority) in the .cpp.
 #pragma once
 
 #include "framework/vlEvent.h"  // vlEventType

@@ -3,7 +3,7 @@
 // loadColorShader builds a program from the content pair "<name>_vert.glsl" /
 // "<name>_frag.glsl" with the sprite vertex layout; LoadProgSource reads a whole file;
 // intersects is the circle-against-rectangle test that decides whether a light falls on a
-// backdrop. Depends on eng/ShaderProgram.h, eng/Types.h and eng/Log.h.
+// backdrop. Depends on eng/Types.h (eng/ShaderProgram.h and eng/Log.h in the .cpp).
 #pragma once
 
 #include <cstddef>  // size_t

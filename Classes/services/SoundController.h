@@ -1,5 +1,5 @@
 // SoundController.h — two one-shot sound effects by name.
-// Depends on eng/Audio.h.
+// Depends on eng/Audio.h in the .cpp.
 #pragma once
 
 /// Plays the game's click and enemy-death effects.

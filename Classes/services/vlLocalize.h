@@ -4,7 +4,7 @@
 // "localization") and "localization.plist" (a text dictionary per code; nested
 // dictionaries are merged into the same table). The device language picks the code when
 // the game ships it, English otherwise. A missing text shows its key.
-// Depends on eng/Log.h (device language, warnings), DictionaryFromFile.h.
+// Depends on eng/Log.h (device language, warnings); services/DictionaryFromFile.h in the .cpp.
 #pragma once
 
 #include <map>

@@ -1,6 +1,8 @@
 // vlSaves.cpp — one key of the shared key-value store per setting.
 #include "services/vlSaves.h"
 
+#include <algorithm>  // clamp
+#include <climits>    // INT_MIN, INT_MAX
 #include <string>
 
 #include "eng/KeyValueStore.h"
@@ -31,7 +33,11 @@ int vlSaves::getRecord() { return readInt("Record", 0); }
 void vlSaves::setRecord(int record) { writeInt("Record", record); }
 int vlSaves::getScores() { return readInt("Scores", 0); }
 void vlSaves::setScore(int scores) { writeInt("Scores", scores); }
-void vlSaves::addScore(int n) { setScore(getScores() + n); }
+void vlSaves::addScore(int n) {
+    // Saturated: the total stops at the ends of its range instead of wrapping round.
+    const long long sum = static_cast<long long>(getScores()) + n;
+    setScore(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+}
 int vlSaves::getHouseLevel() { return readInt("HouseLevel", 0); }
 void vlSaves::setHouseLevel(int level) { writeInt("HouseLevel", level); }
 int vlSaves::getGunLevel() { return readInt("GunLevel", 0); }

@@ -2,7 +2,7 @@
 //
 // No state of its own: every getter reads one key (with its default for a fresh install),
 // every setter writes it and flushes at once, so nothing is lost if the process is killed.
-// Depends on eng/KeyValueStore.h.
+// Depends on eng/KeyValueStore.h in the .cpp.
 #pragma once
 
 /// Saved settings and progress.
@@ -20,7 +20,8 @@ public:
     /// Points available for upgrades ("Scores", default 0).
     static int getScores();
     static void setScore(int scores);
-    /// Adds `n` (may be negative) to the points available.
+    /// Adds `n` (may be negative) to the points available; the total stops at the ends of
+    /// the int range.
     static void addScore(int n);
     /// Upgrade level of the houses ("HouseLevel", default 0).
     static int getHouseLevel();

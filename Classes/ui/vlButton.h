@@ -1,7 +1,7 @@
 // vlButton.h — the push button: a normal image at rest, a selected image while a finger
 // holds it; it fires its signal when the finger lifts on it.
 //
-// Registered as "vlButton"; also made in code with create(). Depends on vlButtonInterface.h.
+// Registered as "vlButton"; also made in code with create(). Depends on ui/vlButtonInterface.h.
 #pragma once
 
 #include <string>

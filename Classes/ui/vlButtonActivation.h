@@ -2,7 +2,7 @@
 // signal at once; after that it ignores touches until code calls setActive(false).
 //
 // Registered as "vlButtonActivation"; also made in code with create().
-// Depends on vlButtonInterface.h.
+// Depends on ui/vlButtonInterface.h.
 #pragma once
 
 #include <string>

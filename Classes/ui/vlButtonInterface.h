@@ -1,9 +1,9 @@
 // vlButtonInterface.h — what every button is to its view: an image that can be enabled,
-// remembers the finger that pressed it and hears the four touch operations.
+// remembers the finger that holds it and hears the four touch operations.
 //
 // The view hit-tests its registered buttons and calls touchDown / selected / lost / pressed;
 // the button decides how it looks and when it fires (vlView::callButtonFunc). A button
-// leaves its view's list when it is destroyed. Depends on vlUINode.h, eng/Sprite.h.
+// leaves its view's list when it is destroyed. Depends on ui/vlUINode.h, eng/Sprite.h.
 #pragma once
 
 #include <string>
@@ -33,7 +33,8 @@ public:
 
     /// Takes part in hit tests.
     bool enabled = true;
-    /// The touch that pressed the button.
+    /// The finger that holds the button (or held it last): recorded on touch-down, and by the
+    /// view when a finger slides onto the button.
     int touchId = 0;
     /// Effect played on touch-down; empty for none.
     std::string clickSound;

@@ -3,7 +3,7 @@
 //
 // Descriptions give the font size for a screen 768 points wide; the label scales it to the
 // window's width. "$break" in the text is a line break (the first one only). Registered as
-// "vlLabel". Depends on vlUINode.h, eng/Label.h.
+// "vlLabel". Depends on ui/vlUINode.h, eng/Label.h.
 #pragma once
 
 #include "eng/Label.h"

@@ -1,6 +1,9 @@
 // vlLayout.cpp — reading a layout rule and applying it.
 #include "ui/vlLayout.h"
 
+#include <cmath>
+#include <optional>
+
 #include "eng/FrameDriver.h"
 #include "ui/vlUINodeViewHolder.h"
 
@@ -21,6 +24,23 @@ vlLayout::vlLayout(const eng::ValueDict& dict)
       width(dict.floatFor("width")),
       dontUseTopScale(dict.boolFor("dontUseTopScale")) {}
 
+namespace {
+// target / measure, or nothing when the measure is zero or the quotient is not a finite
+// number: a node without content, or under an ancestor scaled 0, then keeps the scale it
+// has instead of taking an infinite or undefined one.
+std::optional<float> scaleFor(float target, float measure) {
+    if (measure == 0) return std::nullopt;
+    const float scale = target / measure;
+    if (!std::isfinite(scale)) return std::nullopt;
+    return scale;
+}
+
+// A rule that scales both axes alike.
+void setUniformScale(eng::Node* node, float target, float measure) {
+    if (const std::optional<float> scale = scaleFor(target, measure)) node->setScale(*scale);
+}
+}  // namespace
+
 void vlLayout::use(eng::Node* node, eng::Node* parent) const {
     if (!node) return;
     eng::Size reference =
@@ -33,23 +53,24 @@ void vlLayout::use(eng::Node* node, eng::Node* parent) const {
 
     const eng::Size content = node->getContentSize();
     if (percentHeightScale && percentWidthScale) {
-        node->setScaleX(((rw * width) / 100.0f) / content.width);
-        node->setScaleY(((rh * height) / 100.0f) / content.height);
+        node->setScaleX(scaleFor((rw * width) / 100.0f, content.width).value_or(node->getScaleX()));
+        node->setScaleY(scaleFor((rh * height) / 100.0f, content.height).value_or(node->getScaleY()));
     } else if (percentHeightScale) {
-        node->setScale(((rh * height) / 100.0f) / content.height);
+        setUniformScale(node, (rh * height) / 100.0f, content.height);
     } else if (percentWidthScale) {
-        node->setScale(((rw * width) / 100.0f) / content.width);
+        setUniformScale(node, (rw * width) / 100.0f, content.width);
     }
 
     // The world box includes the node's own scale: these give the target size for a node
     // whose own scale is still 1, which is how a freshly built description arrives here.
+    auto box = [node] { return vlUINodeViewHolder::worldBoundingBox(node).size; };
     if (absHeightScale && absWidthScale) {
-        node->setScaleY(height / vlUINodeViewHolder::worldBoundingBox(node).size.height);
-        node->setScaleX(width / vlUINodeViewHolder::worldBoundingBox(node).size.width);
+        node->setScaleY(scaleFor(height, box().height).value_or(node->getScaleY()));
+        node->setScaleX(scaleFor(width, box().width).value_or(node->getScaleX()));
     } else if (absHeightScale) {
-        node->setScale(height / vlUINodeViewHolder::worldBoundingBox(node).size.height);
+        setUniformScale(node, height, box().height);
     } else if (absWidthScale) {
-        node->setScale(width / vlUINodeViewHolder::worldBoundingBox(node).size.width);
+        setUniformScale(node, width, box().width);
     }
 
     if (dontUseTopScale) {
@@ -58,7 +79,7 @@ void vlLayout::use(eng::Node* node, eng::Node* parent) const {
             px *= n->getScaleX();
             py *= n->getScaleY();
         }
-        node->setScaleX(node->getScaleX() / px);
-        node->setScaleY(node->getScaleY() / py);
+        node->setScaleX(scaleFor(node->getScaleX(), px).value_or(node->getScaleX()));
+        node->setScaleY(scaleFor(node->getScaleY(), py).value_or(node->getScaleY()));
     }
 }

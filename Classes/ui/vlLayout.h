@@ -4,7 +4,8 @@
 // Descriptions are written once for every screen size; a rule says "centre me", "be 10 % of
 // the screen's height" or "be 300 points wide whatever my parents' scale". Rules are applied
 // once after a view is built (vlUINode::useLayouts). All arithmetic is single precision.
-// Depends on eng/Node.h, eng/Value.h, eng/FrameDriver.h (window size), vlUINodeViewHolder (box).
+// Depends on eng/Node.h, eng/Value.h; eng/FrameDriver.h (window size) and ui/vlUINodeViewHolder.h
+// (box) in the .cpp.
 #pragma once
 
 #include "eng/Node.h"
@@ -18,6 +19,8 @@ public:
     explicit vlLayout(const eng::ValueDict& dict);
 
     /// Applies the rule to `node`; `parent` is its parent, or null to measure against the screen.
+    /// A scale that would divide by zero (a node without content, an ancestor scaled 0) or
+    /// come out infinite is left as the node has it.
     void use(eng::Node* node, eng::Node* parent) const;
 
     bool relativToScreen = false;

@@ -1,6 +1,7 @@
 // vlScaleButton.cpp — the push button that scales while pressed.
 #include "ui/vlScaleButton.h"
 
+#include "services/vlUtils.h"
 #include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
 
@@ -27,7 +28,10 @@ bool vlScaleButton::init(const eng::ValueDict& dict) {
     vlButtonInterface::init(dict);
     readClickSound(dict);
     init(dict.stringFor("normalSprite"), dict.stringFor("disabledSprite"), dict.stringFor("signal"));
-    if (!dict.stringFor("activeScale").empty()) activeScale = dict.floatFor("activeScale");
+    // Strictly decimal, like the colours: "nan" or "inf" here would make the press scale
+    // undefined.
+    const std::string scaleText = dict.stringFor("activeScale");
+    if (!scaleText.empty()) activeScale = decimalFromString(scaleText);
     setPositionFromDescription(*this, dict);
     return true;
 }

@@ -3,7 +3,7 @@
 // when the finger slides off or lifts; it fires when the finger lifts on it.
 //
 // The size change multiplies whatever scale the button has (a layout rule's, for example).
-// Registered as "vlScaleButton"; also made in code with create(). Depends on vlButtonInterface.h.
+// Registered as "vlScaleButton"; also made in code with create(). Depends on ui/vlButtonInterface.h.
 #pragma once
 
 #include <string>

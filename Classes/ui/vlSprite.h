@@ -2,7 +2,7 @@
 // abilities (children, layout rules), an optional tint and opacity.
 //
 // Its children may be buttons, which then belong to the sprite's view like any other.
-// Registered as "vlSprite". Depends on vlUINode.h, eng/Sprite.h.
+// Registered as "vlSprite". Depends on ui/vlUINode.h, eng/Sprite.h.
 #pragma once
 
 #include <string>

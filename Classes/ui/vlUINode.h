@@ -3,7 +3,7 @@
 //
 // vlUINode<eng::Node> is the base of vlView, vlUINode<eng::Sprite> of vlSprite and every
 // button, vlUINode<eng::Label> of vlLabel. Adding a child through it registers buttons with
-// the view and passes the view link down. Depends on vlUINodeViewHolder.h and eng/Node.h.
+// the view and passes the view link down. Depends on ui/vlUINodeViewHolder.h and eng/Node.h.
 #pragma once
 
 #include "eng/Node.h"
@@ -15,6 +15,9 @@ class vlUINode : public T, public vlUINodeViewHolder {
 public:
     using T::addChild;
     using T::init;
+
+    /// The view forgets the names it has for this node (while the node is still whole).
+    ~vlUINode() override { this->leaveViewTags(this); }
 
     /// Builds children and rules from `dict`, centres the anchor and reads
     /// "notTextureFiltering". Returns the builder's result.

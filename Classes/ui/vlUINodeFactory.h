@@ -6,7 +6,7 @@
 // own .cpp:
 //     static vlUINodeFactory::Registration<vlSprite> registerSprite("vlSprite");
 // (the class's default constructor must be reachable from here: public, or befriend
-// vlUINodeFactory). Depends on vlAbstractFactory.h and eng/Node.h.
+// vlUINodeFactory). Depends on services/vlAbstractFactory.h and eng/Node.h.
 #pragma once
 
 #include "eng/Node.h"

@@ -66,6 +66,10 @@ void vlUINodeViewHolder::applyLayouts(eng::Node* self) {
     }
 }
 
+void vlUINodeViewHolder::leaveViewTags(const eng::Node* self) {
+    if (view && static_cast<vlUINodeViewHolder*>(view) != this) view->forgetTaggedNode(self);
+}
+
 eng::Rect vlUINodeViewHolder::worldBoundingBox(const eng::Node* self) {
     float scaleX = 1, scaleY = 1;
     for (const eng::Node* n = self; n; n = n->getParent()) {

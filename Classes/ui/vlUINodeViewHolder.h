@@ -4,7 +4,7 @@
 // vlUINode<T> mixes it into an engine node type; the builder (init) creates the children
 // named in "objects" through vlUINodeFactory, adds them with drawing order 10 and
 // initialises each from its own entry, so descriptions nest to any depth.
-// Depends on vlLayout.h, eng/Value.h, eng/Node.h.
+// Depends on ui/vlLayout.h, eng/Value.h, eng/Node.h.
 #pragma once
 
 #include <vector>
@@ -49,4 +49,7 @@ protected:
     /// Runs this node's rules against its parent (none when the parent is a controller),
     /// then useLayouts() on every UI child in child order.
     void applyLayouts(eng::Node* self);
+    /// On destruction: the node's view forgets the names it has for `self` (a view's own
+    /// holder does nothing, its names go with it).
+    void leaveViewTags(const eng::Node* self);
 };

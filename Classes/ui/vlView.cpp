@@ -52,7 +52,9 @@ vlButtonInterface* vlView::buttonAt(const eng::Vec2& point) const {
 }
 
 bool vlView::touchBegan(const eng::Vec2& point, int id) {
-    if (activeButton) return false;
+    // A view on its way out takes no new finger: a second tap in the frame it was pulled in
+    // would run its button's method again.
+    if (needRemove || activeButton) return false;
     vlButtonInterface* hit = buttonAt(point);
     if (!hit) return false;
     activeButton = hit;
@@ -69,6 +71,9 @@ void vlView::touchMoved(const eng::Vec2& point, int id) {
     if (!activeButton) {
         if (vlButtonInterface* hit = buttonAt(point)) {
             activeButton = hit;
+            // The button now belongs to this finger: its lift or slide-off ends the capture,
+            // whichever finger pressed the button last time.
+            hit->touchId = id;
             hit->selected(id);
         }
     }
@@ -109,6 +114,15 @@ eng::Node* vlView::getNodeForTag(const std::string& strTag) const {
 
 void vlView::unregisterTag(const std::string& strTag) { tags.erase(strTag); }
 
+void vlView::forgetTaggedNode(const eng::Node* node) {
+    for (auto it = tags.begin(); it != tags.end();) {
+        if (it->second == node)
+            it = tags.erase(it);
+        else
+            ++it;
+    }
+}
+
 void vlView::registerButtonSelector(const std::string& signal, eng::Ref* target,
                                     std::function<void(vlButtonInterface*)> method) {
     if (buttonSelectors.count(signal)) {
@@ -119,7 +133,9 @@ void vlView::registerButtonSelector(const std::string& signal, eng::Ref* target,
 }
 
 void vlView::callButtonFunc(vlButtonInterface* button, const std::string& signal) {
-    if (signal.empty()) return;
+    // A leaving view's buttons fire nothing: a finger that held one when the view was pulled
+    // still ends its press, but the screen's method must not run once the screen is closing.
+    if (signal.empty() || needRemove) return;
     auto it = buttonSelectors.find(signal);
     if (it == buttonSelectors.end() || !it->second.method) return;
     // A copy: the method may register or drop selectors while it runs.

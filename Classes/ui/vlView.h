@@ -3,7 +3,7 @@
 //
 // Views are stacked in a vlViewController, which steps them once per frame and offers each
 // new finger to them from the top down. A view keeps at most one captured button at a time.
-// Depends on vlUINode.h, eng/Node.h, eng/Value.h.
+// Depends on ui/vlUINode.h, eng/Node.h, eng/Value.h.
 #pragma once
 
 #include <functional>
@@ -37,9 +37,11 @@ public:
     /// Builds the view from `dict`, then lays the whole tree out once. Always true.
     bool init(const eng::ValueDict& dict) override;
 
-    /// A finger landed: true when it hit an enabled button (which is then captured).
+    /// A finger landed: true when it hit an enabled button (which is then captured). False
+    /// while the view is flagged for removal.
     virtual bool touchBegan(const eng::Vec2& point, int id);
-    /// A finger moved: slide off the captured button or onto another one.
+    /// A finger moved: slide off the captured button or onto another one (which then records
+    /// this finger as the one that holds it).
     virtual void touchMoved(const eng::Vec2& point, int id);
     /// A finger lifted: the captured button is pressed if that finger pressed it.
     virtual void touchEnded(const eng::Vec2& point, int id);
@@ -57,12 +59,16 @@ public:
     /// The controller the view was inserted into (stays set after removal).
     vlViewController* getViewController() const { return viewController; }
 
-    /// Names `node` as `strTag`; a name already taken keeps its first node (logged).
+    /// Names `node` as `strTag`; a name already taken keeps its first node (logged). A UI
+    /// node of this view loses its names when it is destroyed; any other node must be
+    /// unregistered by the code that registered it before it goes.
     void registerTag(const std::string& strTag, eng::Node* node);
     /// The node named `strTag`, or null.
     eng::Node* getNodeForTag(const std::string& strTag) const;
     /// Forgets the name `strTag`.
     void unregisterTag(const std::string& strTag);
+    /// Forgets every name of `node` (a UI node of the view does this when destroyed).
+    void forgetTaggedNode(const eng::Node* node);
 
     /// Binds `signal` to `method` of `target`; a signal already bound keeps its first method (logged).
     void registerButtonSelector(const std::string& signal, eng::Ref* target,
@@ -78,7 +84,8 @@ public:
     void registerButtonSelector(const std::string& signal, void (T::*method)(vlButtonInterface*)) {
         registerButtonSelector(signal, static_cast<T*>(this), method);
     }
-    /// Called by a button that fires: runs the method bound to `signal`, if any.
+    /// Called by a button that fires: runs the method bound to `signal`, if any, unless the
+    /// view is flagged for removal.
     void callButtonFunc(vlButtonInterface* button, const std::string& signal);
 
     /// Adds a button to the hit-test list (the builder does this for every button under the view).

@@ -97,11 +97,16 @@ void vlViewController::pause(bool p) {
 }
 
 void vlViewController::touchBegan(const eng::Vec2& point, int id) {
+    // A finger with the id of one whose end never came: that one is over. End it where it
+    // was held, so its view lets go of any button it captured and of the reference.
+    eng::Vec2 stalePoint;
+    if (eng::RefPtr<vlView> stale = takeTouchView(id, &stalePoint)) stale->touchCancelled(stalePoint, id);
     // Views may be pushed or pulled meanwhile, but only the frame step changes `views`.
     for (size_t i = 0; i < views.size(); ++i) {
         vlView* v = views[i];
         if (v->touchBegan(point, id)) {
             touchViews[id] = v;
+            lastPoints[id] = point;
             return;
         }
     }
@@ -110,11 +115,16 @@ void vlViewController::touchBegan(const eng::Vec2& point, int id) {
 void vlViewController::touchMoved(const eng::Vec2& point, int id) {
     auto it = touchViews.find(id);
     if (it == touchViews.end() || !it->second) return;
+    lastPoints[id] = point;
     eng::RefPtr<vlView> v = it->second;
     v->touchMoved(point, id);
 }
 
-eng::RefPtr<vlView> vlViewController::takeTouchView(int id) {
+eng::RefPtr<vlView> vlViewController::takeTouchView(int id, eng::Vec2* lastPoint) {
+    if (auto at = lastPoints.find(id); at != lastPoints.end()) {
+        if (lastPoint) *lastPoint = at->second;
+        lastPoints.erase(at);
+    }
     auto it = touchViews.find(id);
     if (it == touchViews.end()) return {};
     eng::RefPtr<vlView> v = std::move(it->second);
@@ -128,4 +138,15 @@ void vlViewController::touchEnded(const eng::Vec2& point, int id) {
 
 void vlViewController::touchCancelled(const eng::Vec2& point, int id) {
     if (eng::RefPtr<vlView> v = takeTouchView(id)) v->touchCancelled(point, id);
+}
+
+void vlViewController::cancelTouches() {
+    // Taken out first: a view's cancel handler may start or end fingers of its own.
+    std::map<int, eng::RefPtr<vlView>> held;
+    held.swap(touchViews);
+    std::map<int, eng::Vec2> points;
+    points.swap(lastPoints);
+    for (auto& [id, v] : held) {
+        if (v) v->touchCancelled(points[id], id);
+    }
 }

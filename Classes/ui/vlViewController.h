@@ -4,7 +4,7 @@
 // steps) but inserted and removed only by the frame step, so nothing in progress is
 // disturbed: a pushed view appears at the next step, a pulled one leaves at a later step,
 // one per step. The controller routes each finger to the view that accepted it.
-// Depends on vlView.h, eng/Node.h, eng/ActionManager.h.
+// Depends on eng/Node.h and eng/Ref.h (vlView, eng/FrameDriver.h in the .cpp).
 #pragma once
 
 #include <map>
@@ -12,6 +12,7 @@
 
 #include "eng/Node.h"
 #include "eng/Ref.h"
+#include "eng/Types.h"
 
 class vlView;
 
@@ -34,13 +35,15 @@ public:
 
     /// Queues `view` for insertion at the next frame step (and clears its removal flag).
     void pushView(vlView* view);
-    /// Flags `view` for removal at a later frame step.
+    /// Flags `view` for removal at a later frame step; from then on it takes no new finger
+    /// and its buttons fire nothing.
     void pullView(vlView* view);
     /// Freezes (true) or unfreezes the views, the frame step and every running action.
     void pause(bool p);
     bool isPaused() const { return paused; }
 
-    /// Offers a new finger to the views from the top down.
+    /// Offers a new finger to the views from the top down. A finger of the same id still
+    /// held (its end never came) is cancelled first.
     void touchBegan(const eng::Vec2& point, int id);
     /// Forwards a finger's move to the view that accepted it.
     void touchMoved(const eng::Vec2& point, int id);
@@ -48,6 +51,10 @@ public:
     void touchEnded(const eng::Vec2& point, int id);
     /// Forwards a finger's cancellation and forgets the finger.
     void touchCancelled(const eng::Vec2& point, int id);
+    /// Cancels every finger down on this controller's views, each at the last point it was
+    /// seen, and forgets them (the window does this when the controller stops being the top:
+    /// the ends of those fingers will not come here).
+    void cancelTouches();
 
     /// The view that holds each finger that is down, by touch id (one reference each).
     /// Sparse: a platform's id is a small integer, but an odd one costs one entry, not a list.
@@ -64,6 +71,10 @@ protected:
     vlViewController();
 
 private:
-    /// Takes the finger's entry away and returns its view (null when none).
-    eng::RefPtr<vlView> takeTouchView(int id);
+    /// Takes the finger's entry away and returns its view (null when none); its last point
+    /// goes to `lastPoint` when asked for.
+    eng::RefPtr<vlView> takeTouchView(int id, eng::Vec2* lastPoint = nullptr);
+
+    /// Where each finger of touchViews was last seen (for cancelling it from here).
+    std::map<int, eng::Vec2> lastPoints;
 };

@@ -237,6 +237,104 @@ TEST(EventBus, ListenerDestroyedDuringDeliveryIsNotCalled) {
     EXPECT_EQ(trace, (Trace{"first:11", "last:11"}));
 }
 
+// A listener that deletes itself while it handles an event, as a game object taken out of
+// the tree by its own handler does.
+struct SelfDeleting : vlEventListener {
+    SelfDeleting(std::string n, Trace& t) : name(std::move(n)), trace(t) {}
+    bool handleEvent(vlEvent* event) override {
+        trace.push_back(name + ":" + std::to_string(event->type));
+        delete this;
+        return false;
+    }
+    std::string name;
+    Trace& trace;
+};
+
+TEST(EventBus, ListsChangedDuringADeliveryCostNobodyTheirTurn) {
+    struct Case {
+        const char* what;
+        // Runs once, in the handler of listener "b" of a, b, c, d (priorities 0 to 3).
+        std::function<void(Recorder& a, Recorder& b, Recorder& c)> inB;
+        Trace during;  // the event being delivered
+        Trace after;   // the next event of the type
+    };
+    const Case cases[] = {
+        {"b unsubscribes itself",
+         [](Recorder&, Recorder& b, Recorder&) { b.unlistenEventType(EventBattleReset); },
+         {"a:11", "b:11", "c:11", "d:11"},
+         {"a:11", "c:11", "d:11"}},
+        {"b unsubscribes the one before it",
+         [](Recorder& a, Recorder&, Recorder&) { a.unlistenEventType(EventBattleReset); },
+         {"a:11", "b:11", "c:11", "d:11"},
+         {"b:11", "c:11", "d:11"}},
+        {"b unsubscribes the one after it",
+         [](Recorder&, Recorder&, Recorder& c) { c.unlistenEventType(EventBattleReset); },
+         {"a:11", "b:11", "d:11"},
+         {"a:11", "b:11", "d:11"}},
+        {"b moves a later one to the front",
+         [](Recorder&, Recorder&, Recorder& c) { c.setPriority(EventBattleReset, -1); },
+         {"a:11", "b:11", "c:11", "d:11"},
+         {"c:11", "a:11", "b:11", "d:11"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Trace trace;
+        Recorder a("a", trace), b("b", trace), c("c", trace), d("d", trace);
+        a.listenEventType(EventBattleReset, 0);
+        b.listenEventType(EventBattleReset, 1);
+        c.listenEventType(EventBattleReset, 2);
+        d.listenEventType(EventBattleReset, 3);
+        bool done = false;
+        b.onEvent = [&](vlEvent*) {
+            if (!done) k.inB(a, b, c);
+            done = true;
+            return false;
+        };
+        bus()->sendEvent(EventBattleReset);
+        EXPECT_EQ(trace, k.during);
+        // The list is tidied once the delivery is over: one entry per live subscription.
+        EXPECT_EQ(bus()->listenersFor(EventBattleReset)->size(), k.after.size());
+        trace.clear();
+        bus()->sendEvent(EventBattleReset);
+        EXPECT_EQ(trace, k.after);
+    }
+}
+
+TEST(EventBus, ListenerDestroyedByItsOwnHandlerDoesNotCostTheNextOneItsTurn) {
+    Trace trace;
+    Recorder first("first", trace), next("next", trace);
+    first.listenEventType(EventBattleReset, 0);
+    auto* leaving = new SelfDeleting("leaving", trace);
+    leaving->listenEventType(EventBattleReset, 1);
+    next.listenEventType(EventBattleReset, 2);
+    bus()->sendEvent(EventBattleReset);
+    EXPECT_EQ(trace, (Trace{"first:11", "leaving:11", "next:11"}));
+    EXPECT_EQ(entriesOf(leaving, EventBattleReset), 0u);  // compared by address only
+}
+
+TEST(EventBus, ListenerLeavingDuringANestedDeliveryOfTheSameType) {
+    Trace trace;
+    Recorder outer("outer", trace), a("a", trace), b("b", trace);
+    outer.listenEventType(EventGunFired, 0);
+    a.listenEventType(EventGunFired, 1);
+    b.listenEventType(EventGunFired, 2);
+    bool nested = false;
+    outer.onEvent = [&](vlEvent*) {
+        if (!nested) {
+            nested = true;
+            bus()->sendEvent(EventGunFired);  // the inner walk runs to its end first
+        }
+        return false;
+    };
+    a.onEvent = [&](vlEvent*) {
+        a.unlistenEventType(EventGunFired);
+        return false;
+    };
+    bus()->sendEvent(EventGunFired);
+    EXPECT_EQ(trace, (Trace{"outer:5", "outer:5", "a:5", "b:5", "b:5"}));
+    EXPECT_EQ(bus()->listenersFor(EventGunFired)->size(), 2u);
+}
+
 TEST(EventBus, NestedSendCompletesBeforeTheOuterContinues) {
     Trace trace;
     Recorder outer1("outer1", trace), outer2("outer2", trace), inner1("inner1", trace),

@@ -230,6 +230,53 @@ TEST_F(GameSceneTest, ObjectsDrawnUnderADestroyedObjectLeaveWithIt) {
     EXPECT_EQ(trace, (Trace{"before step", "after step"}));
 }
 
+TEST_F(GameSceneTest, ObjectsRemovedFromTheTreeWithoutDestroyLeaveTheLists) {
+    // An action's call-back, or any code, may take an object out of the tree directly: the
+    // scene must neither step nor test it after it is gone.
+    Probe* a = add("a");
+    Probe* b = add("b");
+    Probe* c = add("c");
+    frame();
+    Probe* pending = add("pending");
+    bool bDeleted = false, pendingDeleted = false;
+    b->deleted = &bDeleted;
+    pending->deleted = &pendingDeleted;
+    eng::AutoreleasePool::instance().drain();
+    b->removeFromParent();
+    pending->removeFromParent();
+    ASSERT_TRUE(bDeleted);
+    ASSERT_TRUE(pendingDeleted);
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a", "c"}));
+    EXPECT_TRUE(scene->getPendingObjects().empty());
+
+    // Taken away in the middle of the step (by an earlier object, and by itself): the walk goes
+    // on with the next object, and the contact test with the live ones.
+    Probe* d = add("d");
+    frame();
+    trace.clear();
+    a->onStep = [&](float) { c->removeFromParent(); };
+    d->onStep = [&](float) {
+        scene->gameObjectMoved(d);
+        d->removeFromParent();
+    };
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step", "d step"}));
+    EXPECT_EQ(namesOf(scene->getObjects()), (Trace{"a"}));
+    trace.clear();
+    a->onStep = nullptr;
+    frame();
+    EXPECT_EQ(trace, (Trace{"a step"}));
+}
+
+TEST_F(GameSceneTest, AnObjectOutlivingItsSceneForgetsIt) {
+    eng::RefPtr<Probe> kept(add("kept"));
+    frame();
+    scene.reset();
+    EXPECT_EQ(kept->getGameScene(), nullptr);
+    EXPECT_EQ(kept->getParent(), nullptr);
+    kept.reset();  // nothing left to reach back into
+}
+
 TEST_F(GameSceneTest, MovingAnObjectCallsRecalcZ) {
     Probe* a = add("a");
     a->setPosition(eng::Vec2(3, 4));

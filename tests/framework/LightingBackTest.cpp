@@ -354,6 +354,25 @@ TEST_F(LightingBackTest, ForegroundEventIsNotTaken) {
     EXPECT_EQ(last.heard, 1);
 }
 
+TEST_F(LightingBackTest, ABareFlashRecordCarriesNoLightAndIsNotTaken) {
+    // Sent as a type alone, a flash has no position, colour or strength to read.
+    CountingBack* back = addBack({0.5f, 0}, {768, 0}, 1);
+    step(1.5f);
+    struct Last : vlEventListener {
+        bool handleEvent(vlEvent*) override {
+            ++heard;
+            return false;
+        }
+        int heard = 0;
+    } last;
+    last.listenEventType(EventLightFlash, 100);
+    vlEventManager::instance()->sendEvent(EventLightFlash);
+    EXPECT_EQ(back->flashesHeard, 1);
+    EXPECT_EQ(last.heard, 1);
+    EXPECT_FLOAT_EQ(back->getLight1Time(), 0);
+    EXPECT_FLOAT_EQ(back->getLight2Time(), 0);
+}
+
 TEST_F(LightingBackTest, WindowHeight960MakesPlainPicturesThatNeverLight) {
     useWindow(eng::Size(640, 960));
     CountingBack* town = addBack({0.5f, 0}, {320, 0}, 1);

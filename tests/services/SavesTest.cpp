@@ -4,6 +4,7 @@
 // this process never opens it.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -84,6 +85,27 @@ TEST_F(SavesTest, AddScoreAddsAndSubtracts) {
     });
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.output, "120 -80");
+}
+
+TEST_F(SavesTest, AddScoreStopsAtTheEndsOfItsRange) {
+    ChildResult r = runChild(dir, [] {
+        std::string out;
+        vlSaves::setScore(INT_MAX - 10);
+        vlSaves::addScore(50);
+        out += std::to_string(vlSaves::getScores() == INT_MAX);
+        vlSaves::addScore(INT_MAX);
+        out += std::to_string(vlSaves::getScores() == INT_MAX);
+        vlSaves::addScore(-5);
+        out += std::to_string(vlSaves::getScores() == INT_MAX - 5);
+        vlSaves::setScore(INT_MIN + 3);
+        vlSaves::addScore(-4);
+        out += std::to_string(vlSaves::getScores() == INT_MIN);
+        vlSaves::addScore(INT_MIN);
+        out += std::to_string(vlSaves::getScores() == INT_MIN);
+        return out;
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "11111");
 }
 
 TEST_F(SavesTest, SettingsSurviveAKilledProcess) {

@@ -87,21 +87,67 @@ TEST_F(ButtonProtocolTest, SlidingOntoAnotherButtonHandsOverAndLiftFiresTheSecon
     screen->touchMoved(onRight, 2);
     EXPECT_EQ(left->calls, (Calls{"down2", "lost2"}));
     EXPECT_EQ(right->calls, Calls{"selected2"});
-    // selected() leaves the recorded finger alone: the right button was never pressed by 2.
-    right->touchId = 2;
+    // The button a finger slides onto records that finger, as a touch-down does.
+    EXPECT_EQ(right->touchId, 2);
     screen->touchEnded(onRight, 2);
     EXPECT_EQ(fired, std::vector<vlButtonInterface*>{right});
 }
 
+TEST_F(ButtonProtocolTest, SlideOnEndsOnTheSlidingFingerWhateverFingerPressedTheButtonBefore) {
+    // Finger 1 taps the right button; later finger 0 presses the left one, slides onto the
+    // right one and lifts there. The right button must not wait for finger 1 for ever.
+    screen->touchBegan(onRight, 1);
+    screen->touchEnded(onRight, 1);
+    fired.clear();
+    screen->touchBegan(onLeft, 0);
+    screen->touchMoved(onRight, 0);
+    screen->touchEnded(onRight, 0);
+    EXPECT_EQ(right->calls, (Calls{"down1", "pressed1", "selected0", "pressed0"}));
+    EXPECT_EQ(fired, std::vector<vlButtonInterface*>{right});
+    EXPECT_EQ(screen->activeButton, nullptr);
+    // And the view takes the next finger.
+    EXPECT_TRUE(screen->touchBegan(onLeft, 2));
+}
+
 TEST_F(ButtonProtocolTest, LiftFiresOnlyForTheFingerTheButtonRecorded) {
     screen->touchBegan(onLeft, 0);
-    screen->touchMoved(onRight, 0);  // right selected, its recorded finger is still 0 by default
-    right->touchId = 5;
+    screen->touchMoved(onRight, 0);
+    right->touchId = 5;  // as if another finger held it
     screen->touchEnded(onRight, 0);
     EXPECT_TRUE(fired.empty());
     EXPECT_EQ(screen->activeButton, right);
     screen->touchEnded(onRight, 5);
     EXPECT_EQ(fired, std::vector<vlButtonInterface*>{right});
+}
+
+TEST_F(ButtonProtocolTest, AViewFlaggedForRemovalTakesNoNewFingerAndItsButtonsFireNothing) {
+    eng::RefPtr<vlViewController> controller = vlViewController::create();
+    controller->pushView(screen.get());
+    controller->update(0);
+    // The left button's method takes the view away, as a dialog's "close" does: a second tap
+    // in the same frame, before the view has left, must not run the method again.
+    int closes = 0;
+    screen->registerButtonSelector("close", screen.get(), [&](vlButtonInterface*) {
+        ++closes;
+        controller->pullView(screen.get());
+    });
+    left->signal = "close";
+    for (int tap = 0; tap < 2; ++tap) {
+        controller->touchBegan(onLeft, tap);
+        controller->touchEnded(onLeft, tap);
+    }
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(left->calls, (Calls{"down0", "pressed0"}));
+    EXPECT_FALSE(screen->touchBegan(onRight, 3));
+
+    // A finger that already held a button when the view was pulled still ends its press
+    // (the button takes its rest look) but fires nothing.
+    controller->pushView(screen.get());  // back: the flag is cleared
+    EXPECT_TRUE(screen->touchBegan(onRight, 4));
+    controller->pullView(screen.get());
+    screen->touchEnded(onRight, 4);
+    EXPECT_EQ(right->calls, (Calls{"down4", "pressed4"}));
+    EXPECT_TRUE(fired.empty());
 }
 
 TEST_F(ButtonProtocolTest, OneCapturedButtonPerViewAtATime) {
@@ -231,6 +277,18 @@ TEST_F(ButtonProtocolTest, TagsKeepTheirFirstNode) {
     screen->unregisterTag("title");
     screen->unregisterTag("title");
     EXPECT_EQ(screen->getNodeForTag("title"), nullptr);
+}
+
+TEST_F(ButtonProtocolTest, ADestroyedTaggedNodeLeavesItsTag) {
+    screen->registerTag("left", left);
+    screen->registerTag("right", right);
+    left->removeFromParent();  // the view held the only reference
+    EXPECT_EQ(screen->getNodeForTag("left"), nullptr);
+    EXPECT_EQ(screen->tags.count("left"), 0u);
+    EXPECT_EQ(screen->getNodeForTag("right"), right);
+    // A name given again after its node died names the new node.
+    screen->registerTag("left", right);
+    EXPECT_EQ(screen->getNodeForTag("left"), right);
 }
 
 TEST_F(ButtonProtocolTest, DestroyedButtonLeavesTheListAndTheCapture) {

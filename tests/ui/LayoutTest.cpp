@@ -119,6 +119,19 @@ TEST_F(LayoutTest, Arithmetic) {
         {"absolute size, then the parents' scale divided out",
          {{"absWidthScale", "1"}, {"width", "300"}, {"dontUseTopScale", "1"}},
          true, {10, 10}, {2}, {150, 40}, 1, {0, 0}, {0, 0}, 0.5f, 0.5f},
+        // A scale that would divide by zero keeps the scale the node has on that axis.
+        {"top scale undone under a parent scaled 0", {{"dontUseTopScale", "1"}},
+         true, {10, 10}, {3, 0}, {10, 10}, 1.5f, {0, 0}, {0, 0}, 1.5f, 1.5f},
+        {"absolute width inside a parent scaled 0", {{"absWidthScale", "1"}, {"width", "300"}},
+         true, {10, 10}, {0}, {150, 40}, 1.25f, {0, 0}, {0, 0}, 1.25f, 1.25f},
+        {"both absolutes on a node without height",
+         {{"absHeightScale", "1"}, {"height", "100"}, {"absWidthScale", "1"}, {"width", "300"}},
+         true, {10, 10}, {1}, {150, 0}, 1, {0, 0}, {0, 0}, 2, 1},
+        {"width percent on a node without content", {{"percentWidthScale", "1"}, {"width", "50"}},
+         false, {}, {}, {0, 0}, 0.75f, {0, 0}, {0, 0}, 0.75f, 0.75f},
+        {"both percents on a node without width",
+         {{"percentWidthScale", "1"}, {"width", "50"}, {"percentHeightScale", "1"}, {"height", "25"}},
+         false, {}, {}, {0, 128}, 1, {0, 0}, {0, 0}, 1, 2},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -52,6 +52,7 @@ public:
     }
     void touchCancelled(const eng::Vec2& p, int id) override {
         journal.push_back(name + ".cancelled" + std::to_string(id));
+        if (onTouchCancelled) onTouchCancelled(p, id);
         vlView::touchCancelled(p, id);
     }
     void viewWillAppear() override {
@@ -66,6 +67,7 @@ public:
     int steps = 0;
     std::function<bool(const eng::Vec2&, int)> onTouchBegan;
     std::function<void(const eng::Vec2&, int)> onTouchEnded;
+    std::function<void(const eng::Vec2&, int)> onTouchCancelled;
     std::function<void()> onWillAppear;
 
 private:

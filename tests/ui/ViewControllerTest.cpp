@@ -270,6 +270,7 @@ TEST_F(ViewControllerTest, PausedControllerFreezesStepsAndActionsButButtonsStill
     EXPECT_EQ(stackNames(), std::vector<std::string>{"a"});
     EXPECT_EQ(a->steps, 0);
 
+    controller->pushView(a);  // kept after all: a view flagged for removal takes no finger
     controller->touchBegan(eng::Vec2(100, 100), 3);
     controller->touchEnded(eng::Vec2(100, 100), 3);
     EXPECT_NE(indexOf(journal, "a.began3"), -1);
@@ -343,6 +344,55 @@ TEST_F(ViewControllerTest, AnOddTouchIdentifierCostsOneEntry) {
     EXPECT_NE(indexOf(journal, "a.moved" + std::to_string(odd)), -1);
     EXPECT_NE(indexOf(journal, "a.ended" + std::to_string(odd)), -1);
     EXPECT_EQ(controller->touchViews.size(), 1u);
+}
+
+TEST_F(ViewControllerTest, ANewFingerWithTheIdOfOneThatNeverEndedEndsTheOldOneFirst) {
+    // The platform lost the end of finger 3 (its view pulled meanwhile); a new finger 3 that
+    // no view takes must not leave the old entry, nor its hold on the gone view.
+    JournalView* old = view("old");
+    old->onTouchBegan = [](const eng::Vec2&, int) { return true; };
+    controller->pushView(old);
+    step();
+    controller->touchBegan(eng::Vec2(1, 1), 3);
+    controller->pullView(old);
+    step();
+    ASSERT_EQ(indexOf(journal, "old.destroyed"), -1);  // the finger's entry keeps it
+    journal.clear();
+
+    controller->touchBegan(eng::Vec2(1, 1), 3);  // nobody is left to take it
+    EXPECT_EQ(journal, (Journal{"old.cancelled3", "old.destroyed"}));
+    EXPECT_TRUE(controller->touchViews.empty());
+}
+
+TEST_F(ViewControllerTest, ANewFingerWithTheIdOfOneThatNeverEndedCancelsItBeforeItIsOffered) {
+    JournalView* a = view("a");
+    a->onTouchBegan = [](const eng::Vec2&, int) { return true; };
+    controller->pushView(a);
+    step();
+    controller->touchBegan(eng::Vec2(1, 1), 3);
+    journal.clear();
+    controller->touchBegan(eng::Vec2(2, 2), 3);
+    EXPECT_EQ(journal, (Journal{"a.cancelled3", "a.began3"}));
+    EXPECT_EQ(controller->touchViews.at(3).get(), a);
+}
+
+TEST_F(ViewControllerTest, CancelTouchesEndsEveryFingerAtItsLastPointAndForgetsThem) {
+    JournalView* a = view("a");
+    std::vector<eng::Vec2> cancelledAt;
+    a->onTouchBegan = [](const eng::Vec2&, int) { return true; };
+    a->onTouchCancelled = [&](const eng::Vec2& p, int) { cancelledAt.push_back(p); };
+    controller->pushView(a);
+    step();
+    controller->touchBegan(eng::Vec2(1, 1), 0);
+    controller->touchBegan(eng::Vec2(5, 5), 1);
+    controller->touchMoved(eng::Vec2(2, 2), 0);
+    journal.clear();
+    controller->cancelTouches();
+    EXPECT_EQ(journal, (Journal{"a.cancelled0", "a.cancelled1"}));
+    EXPECT_EQ(cancelledAt, (std::vector<eng::Vec2>{eng::Vec2(2, 2), eng::Vec2(5, 5)}));
+    EXPECT_TRUE(controller->touchViews.empty());
+    controller->touchEnded(eng::Vec2(2, 2), 0);  // the platform's own end comes later
+    EXPECT_EQ(journal.size(), 2u);
 }
 
 TEST_F(ViewControllerTest, ControllerDroppedWithFingersDownAndViewsWaitingReleasesThem) {

@@ -136,11 +136,65 @@ TEST_F(WindowTest, SecondFingerOfAnEventGoesToTheControllerTheFirstPushed) {
 
     Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
     window().touchesBegan(e.pointers);
-    EXPECT_EQ(journal,
-              (Journal{"firstView.began0", "second.willAppear", "second.didAppear", "secondView.began1"}));
+    // The first finger landed under the controller it covered: it is that controller's no
+    // longer, and is cancelled there at once.
+    EXPECT_EQ(journal, (Journal{"firstView.began0", "second.willAppear", "second.didAppear",
+                                "firstView.cancelled0", "secondView.began1"}));
+    EXPECT_TRUE(first->touchViews.empty());
 }
 
-TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedHearsTheRestOfTheEvent) {
+TEST_F(WindowTest, FingersOfAControllerThatStopsBeingTheTopAreCancelled) {
+    // A finger holds the menu's button when a dialog's controller comes on top, and lifts
+    // under the dialog: the menu's button must not stay captured.
+    JournalController* menu = controller("menu");
+    JournalView* menuView = JournalView::make("menuView", journal);
+    JournalButton* play = JournalButton::make("play", eng::Vec2(100, 100));
+    menuView->addChild(play);
+    menu->pushView(menuView);
+    menu->update(0);
+    window().pushViewController(menu);
+    eng::RefPtr<JournalController> dialog(takingController("dialog"));
+    Event finger({eng::Touch(0, eng::Vec2(100, 100))});
+    window().touchesBegan(finger.pointers);
+    ASSERT_EQ(menuView->activeButton, play);
+    journal.clear();
+
+    window().pushViewController(dialog.get());
+    window().touchesEnded(finger.pointers);
+    EXPECT_EQ(journal, (Journal{"menuView.cancelled0", "dialog.willAppear", "dialog.didAppear"}));
+    EXPECT_EQ(play->calls, (std::vector<std::string>{"down0", "lost0"}));
+    EXPECT_EQ(menuView->activeButton, nullptr);
+    EXPECT_TRUE(menu->touchViews.empty());
+
+    // A finger down under the dialog when it is pulled is cancelled there too.
+    Event other({eng::Touch(1, eng::Vec2(5, 5))});
+    window().touchesBegan(other.pointers);
+    journal.clear();
+    window().pullViewController(dialog.get());
+    EXPECT_EQ(journal, (Journal{"dialogView.cancelled1", "dialog.willDisappear", "dialog.didDisappear"}));
+
+    // The menu is the top again and its button takes the next finger.
+    window().touchesBegan(finger.pointers);
+    EXPECT_EQ(menuView->activeButton, play);
+}
+
+TEST_F(WindowTest, AControllerPulledAndPushedAgainIsSteppedAgain) {
+    JournalView* view = nullptr;
+    eng::RefPtr<JournalController> again(takingController("again", &view));
+    window().pushViewController(again.get());
+    window().pullViewController(again.get());
+    window().pushViewController(again.get());
+    EXPECT_TRUE(again->isUpdateScheduled());
+
+    auto& driver = eng::FrameDriver::instance();
+    driver.runWithScene(window().getScene());
+    driver.setFixedDeltaTime(1.0f / 60);
+    const int before = view->steps;
+    driver.runFrame();
+    EXPECT_EQ(view->steps, before + 1);
+}
+
+TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedLivesThroughTheRestOfTheEvent) {
     JournalView* topView = nullptr;
     window().pushViewController(takingController("below"));
     JournalController* top = takingController("top", &topView);
@@ -154,8 +208,10 @@ TEST_F(WindowTest, ControllerPulledInItsOwnTouchEndedHearsTheRestOfTheEvent) {
     journal.clear();
 
     window().touchesEnded(e.pointers);
-    EXPECT_EQ(journal, (Journal{"topView.ended0", "top.willDisappear", "top.didDisappear", "topView.ended1",
-                                "top.destroyed", "topView.destroyed"}));
+    // Pulled, it is no longer the top: its other finger was cancelled with the pull, so the
+    // rest of the event reaches the controller but finds no finger of its own.
+    EXPECT_EQ(journal, (Journal{"topView.ended0", "topView.cancelled1", "top.willDisappear",
+                                "top.didDisappear", "top.destroyed", "topView.destroyed"}));
 
     journal.clear();
     Event next({eng::Touch(0, eng::Vec2(1, 1))});
@@ -181,8 +237,10 @@ TEST_F(WindowTest, ControllerPulledInItsOwnTouchBeganLivesUntilThatCallReturns) 
 
     Event e({eng::Touch(0, eng::Vec2(1, 1)), eng::Touch(1, eng::Vec2(2, 2))});
     window().touchesBegan(e.pointers);
-    EXPECT_EQ(journal, (Journal{"topView.began0", "top.willDisappear", "top.didDisappear", "handler returns",
-                                "top.destroyed", "topView.destroyed", "belowView.began1"}));
+    // The finger the leaving controller stored after the pull is cancelled there at once.
+    EXPECT_EQ(journal,
+              (Journal{"topView.began0", "top.willDisappear", "top.didDisappear", "handler returns",
+                       "topView.cancelled0", "top.destroyed", "topView.destroyed", "belowView.began1"}));
     EXPECT_EQ(window().viewControllers.size(), 1u);
 }
 

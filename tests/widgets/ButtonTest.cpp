@@ -128,6 +128,25 @@ TEST_F(ButtonTest, ScaleButtonActiveScaleFromTheDescription) {
     EXPECT_FLOAT_EQ(b->getScaleY(), 0.5f);
 }
 
+TEST_F(ButtonTest, ScaleButtonActiveScaleIsReadAsADecimalNumberOnly) {
+    // Like the colours: the leading decimal number of the text, 0 when there is none or it
+    // does not fit a float. Hexadecimal, infinities and not-a-number are no decimal numbers.
+    const std::pair<const char*, float> cases[] = {
+        {"0.2", 0.2f}, {" -0.5", -0.5f}, {"+.25", 0.25f}, {"0.3abc", 0.3f}, {"1e-1", 0.1f},
+        {"0x10", 0},   {"nan", 0},       {"NAN", 0},      {"inf", 0},       {"-infinity", 0},
+        {"1e40", 0},   {"abc", 0},       {"-", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        auto* b = button<vlScaleButton>("vlScaleButton",
+                                        desc({{"normalSprite", "btn_pause.png"}, {"activeScale", text}}));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(b->activeScale, expected);
+    }
+    auto* plain = button<vlScaleButton>("vlScaleButton", desc({{"normalSprite", "btn_pause.png"}}));
+    EXPECT_FLOAT_EQ(plain->activeScale, -0.1f);
+}
+
 TEST_F(ButtonTest, ActivationTouchedTwiceFiresAndClicksOnce) {
     auto* b = button<vlButtonActivation>("vlButtonActivation", desc({{"normalSprite", "sound_on.png"},
                                                                      {"activeSprite", "sound_off.png"},
