@@ -49,7 +49,8 @@ public:
     /// Asks the scene to remove this object at the end of its next step.
     void destroy() { destroyed = true; }
     bool isDestroyed() const { return destroyed; }
-    /// The scene this object was added to, or null.
+    /// The scene this object was added to; null before that, and once the scene swept it or
+    /// is gone.
     vlGameScene* getGameScene() const { return scene; }
     void setType(const std::string& tag) { type = tag; }
     /// The description kept by init, or null.

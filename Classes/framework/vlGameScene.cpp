@@ -139,6 +139,10 @@ void vlGameScene::sweep() {
         }
     }
     pendingObjects.resize(kept);
-    for (const auto& object : leaving) object->removeFromParentAndCleanup(true);
+    for (const auto& object : leaving) {
+        object->removeFromParentAndCleanup(true);
+        // No longer this scene's: one kept alive elsewhere must not reach back into it later.
+        if (object->scene == this) object->scene = nullptr;
+    }
     leaving.clear();  // the last references usually go here
 }

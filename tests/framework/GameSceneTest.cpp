@@ -270,11 +270,18 @@ TEST_F(GameSceneTest, ObjectsRemovedFromTheTreeWithoutDestroyLeaveTheLists) {
 
 TEST_F(GameSceneTest, AnObjectOutlivingItsSceneForgetsIt) {
     eng::RefPtr<Probe> kept(add("kept"));
+    eng::RefPtr<Probe> swept(add("swept"));
     frame();
+    swept->destroy();
+    frame();
+    EXPECT_EQ(swept->getGameScene(), nullptr) << "swept: no longer the scene's";
+    EXPECT_EQ(kept->getGameScene(), scene.get());
     scene.reset();
     EXPECT_EQ(kept->getGameScene(), nullptr);
     EXPECT_EQ(kept->getParent(), nullptr);
-    kept.reset();  // nothing left to reach back into
+    // Nothing left to reach back into when they go.
+    kept.reset();
+    swept.reset();
 }
 
 TEST_F(GameSceneTest, MovingAnObjectCallsRecalcZ) {
