@@ -5,18 +5,17 @@
 #include <cstdlib>    // abs
 
 #include "eng/FileSystem.h"
-#include "eng/FrameDriver.h"
 #include "eng/Log.h"
 #include "eng/Node.h"
 #include "eng/Sprite.h"
 #include "eng/SpriteBatch.h"
+#include "services/vlDesign.h"
 
 namespace {
 constexpr int kStraightCost = 10;
 constexpr int kDiagonalCost = 14;
 constexpr int kFirstClosedMarker = 10;
 constexpr int kMarkerLimit = 1000000;
-constexpr float kDesignWidth = 1536.0f;
 const char* const kOverlayImage = "nullImg.png";
 }  // namespace
 
@@ -220,7 +219,7 @@ void vlAStarPathFinder::addToDraw(eng::Node* parent) const {
     if (!parent || walkability.empty()) return;
     eng::SpriteBatch* layer = eng::SpriteBatch::create(kOverlayImage, 29);
     if (!layer) return;
-    const float k = eng::FrameDriver::instance().getWinSize().width / kDesignWidth;
+    const float k = designScale();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             eng::Sprite* tile = eng::Sprite::create(kOverlayImage);
