@@ -340,15 +340,18 @@ TEST_F(LightingBackTest, ReturnToTheForegroundRebuildsTheProgramInPlace) {
     EXPECT_TRUE(program->isLinked());
 }
 
+// A listener placed behind the backdrops: it hears what no backdrop took.
+struct LastListener : vlEventListener {
+    bool handleEvent(vlEvent*) override {
+        ++heard;
+        return false;
+    }
+    int heard = 0;
+};
+
 TEST_F(LightingBackTest, ForegroundEventIsNotTaken) {
     addBack({0.5f, 1}, {768, 1800}, 3);
-    struct Last : vlEventListener {
-        bool handleEvent(vlEvent*) override {
-            ++heard;
-            return false;
-        }
-        int heard = 0;
-    } last;
+    LastListener last;
     last.listenEventType(EventAppActive, 100);
     vlEventManager::instance()->sendEvent(EventAppActive);
     EXPECT_EQ(last.heard, 1);
@@ -358,13 +361,7 @@ TEST_F(LightingBackTest, ABareFlashRecordCarriesNoLightAndIsNotTaken) {
     // Sent as a type alone, a flash has no position, colour or strength to read.
     CountingBack* back = addBack({0.5f, 0}, {768, 0}, 1);
     step(1.5f);
-    struct Last : vlEventListener {
-        bool handleEvent(vlEvent*) override {
-            ++heard;
-            return false;
-        }
-        int heard = 0;
-    } last;
+    LastListener last;
     last.listenEventType(EventLightFlash, 100);
     vlEventManager::instance()->sendEvent(EventLightFlash);
     EXPECT_EQ(back->flashesHeard, 1);
