@@ -9,7 +9,6 @@
 #include "eng/Node.h"
 #include "eng/Sprite.h"
 #include "eng/SpriteBatch.h"
-#include "services/vlDesign.h"
 
 namespace {
 constexpr int kStraightCost = 10;
@@ -219,12 +218,16 @@ void vlAStarPathFinder::addToDraw(eng::Node* parent) const {
     if (!parent || walkability.empty()) return;
     eng::SpriteBatch* layer = eng::SpriteBatch::create(kOverlayImage, 29);
     if (!layer) return;
-    const float k = designScale();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             eng::Sprite* tile = eng::Sprite::create(kOverlayImage);
-            tile->setScale(tileWidth, tileHeight);
-            tile->setPosition(getMapPos(PathTileCoord{x, y}) + eng::Vec2(tileWidth * k, tileHeight * k));
+            // One tile per picture, whatever the picture's own size (a one-point picture
+            // scales by the tile size itself).
+            const eng::Size picture = tile->getContentSize();
+            tile->setScale(picture.width > 0 ? tileWidth / picture.width : tileWidth,
+                           picture.height > 0 ? tileHeight / picture.height : tileHeight);
+            // Centred on the tile's point, the point getTilePos rounds to.
+            tile->setPosition(getMapPos(PathTileCoord{x, y}));
             tile->setOpacity(walkability[tileIndex(x, y)]);
             layer->addChild(tile, 2);
         }

@@ -42,7 +42,7 @@ public:
     std::vector<PathTileCoord> FindPath(PathTileCoord start, PathTileCoord target);
     /// getMapPos of every tile, in order, without markers.
     std::vector<PathMapCoord> convertTilePathToMapPath(const std::vector<PathTileCoord>& tiles) const;
-    /// Debug overlay under `parent`: walls opaque, walkable tiles invisible.
+    /// Debug overlay under `parent`: one picture per tile, walls opaque, walkable tiles invisible.
     void addToDraw(eng::Node* parent) const;
 
     int getWidth() const { return width; }

@@ -13,15 +13,11 @@
 #include <map>
 #include <string>
 
+#include "eng/Action.h"  // the sequence held while an animation plays
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
+#include "eng/SpriteFrame.h"  // Animation, SpriteFrame
 #include "framework/vlAnimatedObject.h"
-
-namespace eng {
-class Action;
-class Animation;
-class SpriteFrame;
-}  // namespace eng
 
 /// vlAnimatedObject on the engine's sprite-frame cache and animate action.
 class vlFrameAnimatedObject : public vlAnimatedObject {

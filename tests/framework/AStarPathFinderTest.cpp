@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,8 @@ TEST_F(AStarTest, TiesGoToTheLastNeighbourVisited) {
     EXPECT_EQ(notch.FindPath({3, 1}, {0, 1}), (Tiles{{3, 1}, {2, 0}, {1, 0}, {0, 0}}));
     // A tile whose cost falls rises only above entries of a higher F, not an equal one.
     vlAStarPathFinder detour("detour.map", 5, 4, 1, 1, eng::Vec2());
-    EXPECT_EQ(detour.FindPath({0, 0}, {3, 2}), (Tiles{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}}));
+    EXPECT_EQ(detour.FindPath({0, 0}, {3, 2}),
+              (Tiles{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}}));
 }
 
 TEST_F(AStarTest, ACheaperWayToAnOpenTileBecomesItsParent) {
@@ -274,7 +276,7 @@ TEST_F(AStarTest, UnusableSizesAndTilesOffTheGridAnswerNoRoute) {
     }
 }
 
-TEST_F(AStarTest, TheOverlayShowsWallsOpaqueAndFloorsInvisible) {
+TEST_F(AStarTest, TheOverlayShowsEachTileWallsOpaqueAndFloorsInvisible) {
     vlAStarPathFinder finder("rows.map", 3, 2, 20, 10, eng::Vec2());
     eng::RefPtr<eng::Node> parent = eng::Node::create();
     finder.addToDraw(parent.get());
@@ -283,17 +285,23 @@ TEST_F(AStarTest, TheOverlayShowsWallsOpaqueAndFloorsInvisible) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 10);
     ASSERT_EQ(layer->getChildrenCount(), 6u);
-    const float k = 768.0f / 1536;  // the fixture's window is 768 points wide
     size_t opaque = 0;
+    std::set<std::pair<int, int>> covered;
     for (eng::Node* child : layer->getChildren()) {
         EXPECT_EQ(child->getLocalZOrder(), 2);
-        EXPECT_EQ(child->getScaleX(), 20);
-        EXPECT_EQ(child->getScaleY(), 10);
-        const eng::Vec2 p = child->getPosition() - eng::Vec2(20 * k, 10 * k);
-        const int x = int(std::lround(p.x / 20)), y = int(std::lround(p.y / 10));
-        EXPECT_EQ(child->getOpacity(), finder.isWalkable(x, y) ? 0 : 255) << x << "," << y;
+        // Each picture covers one tile.
+        EXPECT_FLOAT_EQ(child->getContentSize().width * child->getScaleX(), 20);
+        EXPECT_FLOAT_EQ(child->getContentSize().height * child->getScaleY(), 10);
+        // Centred on the tile's map point, so it covers what getTilePos gives that tile.
+        const PathTileCoord tile = finder.getTilePos(child->getPosition());
+        EXPECT_EQ(finder.getMapPos(tile), child->getPosition());
+        EXPECT_EQ(child->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+        covered.insert({tile.x, tile.y});
+        EXPECT_EQ(child->getOpacity(), finder.isWalkable(tile.x, tile.y) ? 0 : 255)
+            << tile.x << "," << tile.y;
         opaque += child->getOpacity() == 255;
     }
+    EXPECT_EQ(covered.size(), 6u) << "every tile once";
     EXPECT_EQ(opaque, 1u);
 }
 
