@@ -3,6 +3,7 @@
 
 #include <algorithm>  // reverse
 #include <cstdlib>    // abs
+#include <utility>    // swap
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
