@@ -89,4 +89,15 @@ TEST_F(SettingsTest, CloseTakesTheDialogAwayAndNothingBehindIsTouched) {
     EXPECT_EQ(host.pages(), Texts{});
 }
 
+TEST_F(SettingsTest, ALinkTappedInTheFrameThatClosesTheDialogIsNotFollowed) {
+    eng::RefPtr<vlView> settings(open());
+    host.clear();
+    queueTap("closeBtn");
+    queueTap("vkBtn");
+    queueTap("moreBtn", 1);
+    frames(1);
+    EXPECT_FALSE(onStack(settings.get()));
+    EXPECT_EQ(host.journal(), Texts{});
+}
+
 }  // namespace

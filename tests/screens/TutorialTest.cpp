@@ -1,6 +1,6 @@
 // The tutorial overlay played through the window: any touch closes it and sends
 // EventTutorialClosed exactly once, also for two taps in one frame and for a finger on a
-// button of its description; the touch reaches nothing below.
+// button of its description (which then fires nothing); the touch reaches nothing below.
 #include <gtest/gtest.h>
 
 #include "PlayKit.h"
@@ -75,10 +75,13 @@ TEST_F(TutorialTest, AFingerOnAButtonOfTheOverlayStillClosesItOnce) {
     dict.set("objects", eng::Value(objects));
     eng::RefPtr<WithButton> tutorial(WithButton::make(dict));
     ASSERT_TRUE(tutorial);
+    int resumed = 0;
+    tutorial->registerButtonSelector("resume", tutorial.get(), [&](vlButtonInterface*) { ++resumed; });
     show(tutorial.get());
 
     ASSERT_TRUE(tap("resumeBtn"));
     EXPECT_EQ(bus.count(EventTutorialClosed), 1);
+    EXPECT_EQ(resumed, 0) << "the touch that closes the overlay is used for nothing else";
     frames(1);
     EXPECT_FALSE(onStack(tutorial.get()));
     EXPECT_EQ(below->touches, 0);

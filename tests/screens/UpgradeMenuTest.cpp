@@ -222,6 +222,20 @@ TEST_F(UpgradeMenuTest, TakesEveryTouchSoNothingBehindReacts) {
     EXPECT_EQ(vlSaves::getSupportLevel(), 1);
 }
 
+TEST_F(UpgradeMenuTest, ATapOnBuyInTheFrameThatClosesTheDialogBuysNothing) {
+    vlSaves::setScore(1000);
+    eng::RefPtr<vlView> menu(open());
+    queueTap("closeBtn");
+    queueTap("houseLavelBtn");
+    queueTap("gunLavelBtn", 1);
+    frames(1);
+    EXPECT_FALSE(onStack(menu.get()));
+    EXPECT_EQ(vlSaves::getScores(), 1000);
+    EXPECT_EQ(vlSaves::getHouseLevel(), 0);
+    EXPECT_EQ(vlSaves::getGunLevel(), 0);
+    EXPECT_EQ(bus.events(), std::vector<vlEventType>{});
+}
+
 /// The dialog built from a description of its own (the game's is read from its file).
 class BareMenu : public vlUpgradeMenu {
 public:
