@@ -98,13 +98,16 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (!takeValue()) return result;
             if (!parseSize(value, o.pointWidth, o.pointHeight)) return refuse("a size WxH");
-        } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log") {
+        } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log" ||
+                   name == "--opener" || name == "--analytics-log") {
             if (!takeValue()) return result;
-            if (value.empty()) return refuse("a file or folder name");
-            std::string& target = name == "--screenshot" ? o.screenshot
-                                  : name == "--save-dir" ? o.saveDir
-                                  : name == "--content"  ? o.contentDir
-                                                         : o.logFile;
+            if (value.empty()) return refuse(name == "--opener" ? "a program" : "a file or folder name");
+            std::string& target = name == "--screenshot"      ? o.screenshot
+                                  : name == "--save-dir"      ? o.saveDir
+                                  : name == "--content"       ? o.contentDir
+                                  : name == "--opener"        ? o.opener
+                                  : name == "--analytics-log" ? o.analyticsLog
+                                                              : o.logFile;
             target = value;
         } else {
             result.error = "unknown option '" + args[i] + "'";
@@ -137,7 +140,11 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --content DIR       folder of the game's content (default: " +
            contentDefault +
            ")\n"
-           "  --log FILE          also append the log to FILE\n";
+           "  --log FILE          also append the log to FILE\n"
+           "  --opener PROGRAM    program that opens web pages, called as PROGRAM URL\n"
+           "                      (default: $SEARCHLIGHT_OPENER, else xdg-open; headless: none)\n"
+           "  --analytics-log FILE  write the analytics lines to FILE\n"
+           "                      (default: analytics.log in the save folder)\n";
 }
 
 }  // namespace host

@@ -22,6 +22,8 @@ struct HostOptions {
     std::string saveDir;                  ///< empty = the user's data folder
     std::string contentDir;               ///< empty = the built-in default
     std::string logFile;                  ///< empty = stderr only
+    std::string opener;                   ///< program that opens web pages; empty = the default
+    std::string analyticsLog;             ///< empty = analytics.log in the save folder
 };
 
 /// The outcome of parsing: the options, or the reason they were refused.

@@ -1,20 +1,25 @@
-// main.cpp — the desktop host: command line, platform and window, the game's launch, the
-// frame loop, and an orderly shutdown.
+// main.cpp — the desktop host: command line, platform and window, the host's services, the
+// game's launch, the frame loop, and an orderly shutdown.
 //
 // The host picks the backend (headless, or SDL with a real window), points the engine at
-// the content and save folders, lets the game create its Application through
-// engineEntry(), and runs frames until the window closes or --frames is reached.
-// Depends on: HostOptions.h, the engine's public headers.
-#include <cstdio>  // the one-line messages on stderr / stdout
-#include <memory>  // unique_ptr
+// the content and save folders, registers the services the game's bridge calls, lets the
+// game create its Application through engineEntry(), and runs frames until the window
+// closes or --frames is reached; before each frame the services deliver what is due.
+// Depends on: HostOptions.h, DesktopServices.h, InstallLayout.h, the engine's public headers.
+#include <cstdio>   // the one-line messages on stderr / stdout
+#include <cstdlib>  // getenv
+#include <memory>   // unique_ptr
 #include <string>
 #include <vector>
 
+#include "DesktopServices.h"
 #include "HostOptions.h"
+#include "InstallLayout.h"
 #include "eng/Application.h"       // engineEntry, Application::instance
 #include "eng/FileSystem.h"        // content root
 #include "eng/FrameDriver.h"       // the frame loop
 #include "eng/HeadlessPlatform.h"  // --headless
+#include "eng/HostCalls.h"         // where the services are registered
 #include "eng/KeyValueStore.h"     // save folder
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
@@ -39,13 +44,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const host::HostOptions& options = parsed.options;
+    const std::string contentDefault = host::defaultContentDir(SL_CONTENT_DIR);
     if (options.help) {
-        std::fputs(host::hostUsage(SL_CONTENT_DIR, eng::KeyValueStore::getSaveDirectory()).c_str(), stdout);
+        std::fputs(host::hostUsage(contentDefault, eng::KeyValueStore::getSaveDirectory()).c_str(), stdout);
         return 0;
     }
 
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
-    eng::FileSystem::instance().setContentRoot(options.contentDir.empty() ? SL_CONTENT_DIR
+    eng::FileSystem::instance().setContentRoot(options.contentDir.empty() ? contentDefault
                                                                           : options.contentDir);
     eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
 
@@ -85,6 +91,16 @@ int main(int argc, char** argv) {
     }
     if (options.fixedDt > 0) driver.setFixedDeltaTime(options.fixedDt);
 
+    // Before the launch: launching already tells analytics and the leaderboard.
+    host::ServicesConfig services;
+    services.saveDir = eng::KeyValueStore::getSaveDirectory();
+    services.analyticsLog = options.analyticsLog;
+    services.opener = host::DesktopServices::chooseOpener(options.opener, std::getenv("SEARCHLIGHT_OPENER"),
+                                                          options.headless);
+    services.showScreens = !options.headless;
+    host::DesktopServices desktop(services);
+    desktop.registerWith(eng::HostCalls::instance());
+
     engineEntry();
     eng::Application* app = eng::Application::instance();
     if (!app) {
@@ -100,6 +116,7 @@ int main(int argc, char** argv) {
 
     long long ran = 0;
     while (options.frames == 0 || ran < options.frames) {
+        desktop.frame();
         const bool goOn = driver.runFrame();
         ++ran;
         if (!goOn) break;

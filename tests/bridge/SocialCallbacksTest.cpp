@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "RecordingDelegate.h"
 #include "bridge/vlSocial.h"
 #include "bridge/vlSocialCallbacks.h"
 #include "bridge/vlSocialDelegate.h"
+
+using bridgetest::RecordingDelegate;
 
 namespace {
 
@@ -30,28 +33,6 @@ const CallbackRow kCallbacks[] = {
     ROW(showLoading),     ROW(hideLoading),
 };
 #undef ROW
-
-// Writes the name of every operation it hears.
-struct RecordingDelegate : vlSocialDelegate {
-    std::vector<std::string> heard;
-    void postFBComplited() override { heard.push_back("postFBComplited"); }
-    void postFBError() override { heard.push_back("postFBError"); }
-    void loginFBComplited() override { heard.push_back("loginFBComplited"); }
-    void loginFBError() override { heard.push_back("loginFBError"); }
-    void logoutFBComplited() override { heard.push_back("logoutFBComplited"); }
-    void postTWComplited() override { heard.push_back("postTWComplited"); }
-    void postTWError() override { heard.push_back("postTWError"); }
-    void loginTWComplited() override { heard.push_back("loginTWComplited"); }
-    void loginTWError() override { heard.push_back("loginTWError"); }
-    void logoutTWComplited() override { heard.push_back("logoutTWComplited"); }
-    void postVKComplited() override { heard.push_back("postVKComplited"); }
-    void postVKError() override { heard.push_back("postVKError"); }
-    void loginVKComplited() override { heard.push_back("loginVKComplited"); }
-    void loginVKError() override { heard.push_back("loginVKError"); }
-    void logoutVKComplited() override { heard.push_back("logoutVKComplited"); }
-    void showLoading() override { heard.push_back("showLoading"); }
-    void hideLoading() override { heard.push_back("hideLoading"); }
-};
 
 class SocialCallbacks : public ::testing::Test {
 protected:

@@ -20,7 +20,8 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         for (const Args& part :
              {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
               opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
-              opt("--content", "../content"), opt("--log", "run.log")}) {
+              opt("--content", "../content"), opt("--log", "run.log"), opt("--opener", "/bin/true"),
+              opt("--analytics-log", "/tmp/a.log")}) {
             args.insert(args.end(), part.begin(), part.end());
         }
         host::ParseResult r = host::parseHostOptions(args);
@@ -39,6 +40,8 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         EXPECT_EQ(o.saveDir, "/tmp/saves");
         EXPECT_EQ(o.contentDir, "../content");
         EXPECT_EQ(o.logFile, "run.log");
+        EXPECT_EQ(o.opener, "/bin/true");
+        EXPECT_EQ(o.analyticsLog, "/tmp/a.log");
     }
 }
 
@@ -73,6 +76,8 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--points", "640X960"}, "a size WxH"},
         {{"--points", "640x960x2"}, "a size WxH"},
         {{"--save-dir="}, "a file or folder name"},
+        {{"--opener", ""}, "is not a program"},
+        {{"--analytics-log"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--window"}, "unknown option '--window'"},
         {{"frames"}, "unknown option 'frames'"},
@@ -89,7 +94,8 @@ TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
     const std::string text = host::hostUsage("/src/content", "/home/u/.local/share/searchlight");
     for (const char* option :
          {"--help", "--headless", "--frames N", "--fixed-dt S", "--size WxH", "--points WxH", "--fullscreen",
-          "--screenshot FILE", "--save-dir DIR", "--content DIR", "--log FILE"}) {
+          "--screenshot FILE", "--save-dir DIR", "--content DIR", "--log FILE", "--opener PROGRAM",
+          "--analytics-log FILE", "SEARCHLIGHT_OPENER"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_NE(text.find("/src/content"), std::string::npos);

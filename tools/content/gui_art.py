@@ -395,6 +395,67 @@ def title_emblem():
     return s
 
 
+def app_icon():
+    """The desktop icon (256 x 256): a rounded night-sky tile, a searchlight beam from the
+    bottom catching a bomber in its circle, a dark town along the bottom edge."""
+    w = h = 256
+    s, c = new(w, h)
+    r = 44
+    c.set_source(vgrad(0, h, [(0, PAL["sky_top"]), (0.65, PAL["sky_mid"]), (1, PAL["sky_low"])]))
+    rounded_rect(c, 4, 4, w - 8, h - 8, r)
+    c.fill()
+    # the beam: from the station at the bottom right, up to the circle at the upper left
+    sx, sy = w * 0.64, h - 22
+    cx, cy = w * 0.40, h * 0.36
+    ang = math.atan2(cy - sy, cx - sx) + math.pi / 2
+    beam, bc = new(w, h)
+    bc.save()
+    bc.translate(sx, sy)
+    bc.rotate(ang)
+    length = math.hypot(cx - sx, cy - sy)
+    bc.set_source(vgrad(0, -length, [(0, alpha(PAL["beam"], 0.2)), (1, alpha(PAL["beam"], 0.75))]))
+    poly(bc, [(-7, 0), (7, 0), (34, -length), (-34, -length)])
+    bc.fill()
+    bc.restore()
+    paint(c, blurred(beam, 5))
+    c.set_source(rgrad(cx, cy, 6, 46, [(0, alpha(PAL["beam"], 0.95)), (0.75, alpha(PAL["beam"], 0.55)),
+                                        (1, alpha(PAL["beam"], 0))]))
+    c.arc(cx, cy, 46, 0, 2 * math.pi)
+    c.fill()
+    # the bomber in the light, seen from below
+    rgba(c, hexc("1a1e16"))
+    poly(c, [(cx - 40, cy), (cx - 7, cy - 4), (cx + 1, cy - 12), (cx + 7, cy - 4), (cx + 40, cy - 1),
+             (cx + 40, cy + 3), (cx + 7, cy + 4), (cx + 4, cy + 11), (cx - 4, cy + 11), (cx - 7, cy + 4),
+             (cx - 40, cy + 3)])
+    c.fill()
+    # the town
+    rng = np.random.RandomState(11)
+    rgba(c, hexc("0a0f1e"))
+    x = 4
+    while x < w - 4:
+        bw = 18 + rng.rand() * 26
+        bh = 22 + rng.rand() * 40
+        c.rectangle(x, h - 4 - bh, bw + 1, bh)
+        c.fill()
+        x += bw
+    for _ in range(14):
+        rgba(c, alpha(PAL["window_lit"], 0.7))
+        c.rectangle(10 + rng.rand() * (w - 24), h - 12 - rng.rand() * 34, 3, 4)
+        c.fill()
+    # clip everything to the tile, with a brass rim
+    tile, tc = new(w, h)
+    rounded_rect(tc, 4, 4, w - 8, h - 8, r)
+    tc.clip()
+    tc.set_source_surface(s)
+    tc.paint()
+    tc.reset_clip()
+    tc.set_line_width(6)
+    tc.set_source(vgrad(0, h, [(0, PAL["brass_hi"]), (1, darken(PAL["brass"], 0.35))]))
+    rounded_rect(tc, 7, 7, w - 14, h - 14, r - 3)
+    tc.stroke()
+    return tile
+
+
 def _badge(symbol):
     w = h = 180
     s, c = new(w, h)
@@ -566,3 +627,8 @@ def images():
         ("tutorial_hand.png", g, tutorial_hand), ("tutorial_arrow.png", g, tutorial_arrow),
         ("nullImg.png", g, null_img), ("persTest.png", g, pers_test),
     ]
+
+
+def host_images():
+    """Pictures of the desktop host, not of the game: (name, folder under the source root, fn)."""
+    return [("searchlight.png", "host/desktop", app_icon)]

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes every picture of the game into content/ (battle art and interface art).
+"""Writes every picture of the game into content/ (battle art and interface art), and the
+desktop host's icon into host/desktop/.
 
 Usage: make_images.py [name ...]   (no names: all pictures)
 """
@@ -14,16 +15,18 @@ from art import ROOT  # noqa: E402
 
 
 def all_images():
+    """The game's pictures: (name, folder under content/, fn)."""
     return battle_art.IMAGES + gui_art.images()
 
 
 def main():
     wanted = set(sys.argv[1:])
-    for name, folder, fn in all_images():
+    outputs = [(name, os.path.join("content", folder), fn) for name, folder, fn in all_images()]
+    for name, folder, fn in outputs + gui_art.host_images():
         if wanted and name not in wanted:
             continue
         surf = fn()
-        out = os.path.join(ROOT, "content", folder, name)
+        out = os.path.join(ROOT, folder, name)
         os.makedirs(os.path.dirname(out), exist_ok=True)
         surf.write_to_png(out)
         print(f"{folder}/{name}: {surf.get_width()}x{surf.get_height()}")

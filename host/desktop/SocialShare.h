@@ -1,0 +1,84 @@
+// SocialShare.h — the social networks on a desktop: their web share pages stand in for
+// their SDKs.
+//
+// A login marks a local session at once (the queries answer it without delay); a post opens
+// the network's share page with the text percent-encoded. Every outcome goes back to the
+// game through its exported callbacks, found by name in the running program as a phone's
+// host finds them, and called on the frame thread at the next frame, never inside the
+// request: a login or logout is confirmed; a post is complete when the opener started and
+// exited with 0, and an error when the page was refused, the opener failed, or it gave no
+// answer within kPostTimeout seconds. A post in progress is framed by showLoading and
+// hideLoading. Depends on WebOpener.h, WebAddress.h, bridge/vlStudioLinks.h, dlsym.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "WebOpener.h"
+
+namespace host {
+
+/// The three networks.
+enum class Network { FB, TW, VK };
+
+/// Sessions, share pages and callbacks of the three networks.
+class SocialShare {
+public:
+    /// Seconds a post waits for the opener before it is an error.
+    static constexpr double kPostTimeout = 10.0;
+    /// What every exported callback's name starts with.
+    static constexpr const char* kCallbackPrefix = "Java_com_hovnik_vlNDKSocialConnector_";
+
+    /// Seconds on a steady clock.
+    using Clock = std::function<double()>;
+
+    /// Pages open through `opener`; `clock` times the posts. Looks up the callbacks now.
+    SocialShare(WebOpener& opener, Clock clock);
+    SocialShare(const SocialShare&) = delete;
+    SocialShare& operator=(const SocialShare&) = delete;
+
+    void login(Network network);
+    void logout(Network network);
+    bool isLogin(Network network) const;
+    /// Opens the share page of `network` with `message` (and `caption`, FB only).
+    void post(Network network, const std::string& message, const std::string& caption = "");
+
+    /// Delivers what is due: the callbacks queued before this frame, then the outcome of
+    /// every post that has one. Call once per frame on the frame thread.
+    void frame();
+
+    /// The share page of `network` for a post.
+    static std::string sharePage(Network network, const std::string& message, const std::string& caption);
+    /// "FB", "TW" or "VK".
+    static const char* name(Network network);
+    /// The names of the callbacks (without the prefix), in the delegate's order.
+    static const std::vector<std::string>& callbackNames();
+    /// How many of them were found in the program.
+    size_t callbacksFound() const { return callbacks_.size(); }
+
+private:
+    using Callback = void (*)(void*, void*);
+    struct Post {
+        Network network;
+        double started = 0;
+        bool finished = false;  // the opener exited
+        bool succeeded = false;
+    };
+
+    /// Queues the callback `suffix` for the next frame.
+    void queue(const std::string& suffix);
+    /// Calls the callback `suffix` now.
+    void deliver(const std::string& suffix);
+
+    WebOpener& opener_;
+    Clock clock_;
+    std::map<std::string, Callback> callbacks_;
+    bool session_[3] = {false, false, false};
+    std::vector<std::string> queued_;
+    std::map<int, Post> posts_;
+    int nextPost_ = 1;
+};
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// WebOpener.h — opens web pages in the user's browser through the system's opener.
+//
+// The opener (xdg-open, or the program given with --opener) is started with an argument
+// vector, [opener, address], never through a shell, and only for addresses that pass
+// isOpenableAddress. It is reaped without waiting, once per frame, and whoever asked hears
+// whether it exited with 0. Without an opener (headless, none given) pages are only logged.
+// Depends on WebAddress.h, eng/Log.h, POSIX spawn and wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace host {
+
+/// Starts the opener and reaps it.
+class WebOpener {
+public:
+    /// Told, on the frame thread, whether the opener exited with 0.
+    using Finished = std::function<void(bool exitedZero)>;
+
+    /// `program` is the opener, found on PATH unless it holds a "/"; empty: no opener.
+    explicit WebOpener(std::string program);
+    WebOpener(const WebOpener&) = delete;
+    WebOpener& operator=(const WebOpener&) = delete;
+
+    /// Checks `url` and starts the opener with it. False (logged) when the address is refused,
+    /// there is no opener or it cannot be started; `finished` is then never called.
+    bool open(const std::string& url, Finished finished = {});
+    /// Reaps every opener that has exited, without waiting, and tells its `finished`.
+    void reap();
+    /// Openers started and not reaped yet.
+    size_t running() const { return children_.size(); }
+    /// The opener; empty when there is none.
+    const std::string& program() const { return program_; }
+
+private:
+    std::string program_;
+    std::map<pid_t, Finished> children_;
+};
+
+}  // namespace host

@@ -1,0 +1,203 @@
+// The desktop leaderboard: a reported score becomes a row of the database in the save folder
+// (text bound, never read as SQL), the board ranks the best ten, and showLeaderBord shows
+// them over the game on a screen of its own that takes every touch and closes by its button
+// or a tap outside; headless, the board goes to the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "HostServicesKit.h"
+#include "LeaderboardView.h"
+#include "bridge/vlGaming.h"
+#include "eng/Label.h"
+#include "ui/vlUINodeViewHolder.h"
+#include "ui/vlViewController.h"
+
+using namespace hosttest;
+using host::Leaderboard;
+using host::LeaderboardEntry;
+using host::LeaderboardView;
+
+namespace {
+
+class LeaderboardTest : public HostServicesTest {
+protected:
+    std::string boardFile() const { return saveDir() + "/leaderboard.sqlite"; }
+    /// The text of a tagged label of the board shown.
+    std::string column(const char* tag) {
+        LeaderboardView* view = LeaderboardView::shown();
+        if (!view) return "<no board>";
+        auto* label = dynamic_cast<eng::Label*>(view->getNodeForTag(tag));
+        return label ? label->getString() : "<no label>";
+    }
+    /// A tap (down and up) at `point`, one frame each.
+    void tap(const eng::Vec2& point) {
+        platform().queueTouches(eng::TouchPhase::Began, {eng::Touch(0, point)});
+        frame();
+        platform().queueTouches(eng::TouchPhase::Ended, {eng::Touch(0, point)});
+        frame();
+    }
+    eng::Vec2 centreOf(const char* tag) {
+        eng::Rect box = vlUINodeViewHolder::worldBoundingBox(LeaderboardView::shown()->getNodeForTag(tag));
+        return eng::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2);
+    }
+};
+
+TEST_F(LeaderboardTest, AReportedScoreBecomesARowOfTheBoardInTheSaveFolder) {
+    start();
+    EXPECT_TRUE(vlGaming::instance()->authenticateLocalUser());
+    EXPECT_TRUE(vlGaming::instance()->reportScore("leaderbord", 1234));
+    // Text that would end the statement if it were pasted into SQL is stored as it is.
+    const std::string hostile = "x'); DROP TABLE scores; --";
+    EXPECT_TRUE(vlGaming::instance()->reportScore(hostile, 7));
+
+    Leaderboard reader(boardFile());
+    std::vector<LeaderboardEntry> rows = reader.top("leaderbord", 10);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].rank, 1);
+    EXPECT_EQ(rows[0].player, "tester");
+    EXPECT_EQ(rows[0].score, 1234);
+    EXPECT_LE(std::abs(rows[0].time - static_cast<long long>(std::time(nullptr))), 5);
+    ASSERT_EQ(reader.top(hostile, 10).size(), 1u);
+    EXPECT_EQ(reader.top(hostile, 10)[0].score, 7);
+}
+
+TEST_F(LeaderboardTest, TheBoardRanksTheBestTenTiesInTheOrderReported) {
+    Leaderboard board(boardFile());
+    ASSERT_TRUE(board.open());
+    const int scores[] = {50, 900, 300, 300, 10, 700, 20, 30, 40, 60, 70, 80};
+    for (int i = 0; i < 12; ++i) board.report("b", "p" + std::to_string(i), scores[i], 1000 + i);
+    board.report("other", "q", 5000, 1);
+    std::vector<LeaderboardEntry> best = board.top("b", 10);
+    ASSERT_EQ(best.size(), 10u);
+    std::vector<std::string> order;
+    for (const LeaderboardEntry& e : best) order.push_back(e.player + ":" + std::to_string(e.score));
+    EXPECT_EQ(order, (std::vector<std::string>{"p1:900", "p5:700", "p2:300", "p3:300", "p11:80", "p10:70",
+                                               "p9:60", "p0:50", "p8:40", "p7:30"}));
+    for (size_t i = 0; i < best.size(); ++i) EXPECT_EQ(best[i].rank, static_cast<int>(i) + 1);
+}
+
+TEST_F(LeaderboardTest, ThePlayerIsTheLoginNameWithoutControlsAndAtMost32Characters) {
+    struct Case {
+        std::string login, player;
+    } cases[] = {
+        {"alice", "alice"},
+        {"bad\nname\t\x1b[31m", "badname[31m"},
+        {"del\x7f", "del"},
+        {"c1\xC2\x85"
+         "x",
+         "c1x"},  // U+0085, a control in UTF-8
+        {std::string(40, 'a'), std::string(32, 'a')},
+        // 33 two-byte characters: cut after 32 characters, not 32 bytes.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 33; ++i) s += "\xD0\xB6";
+             return s;
+         }(),
+         [] {
+             std::string s;
+             for (int i = 0; i < 32; ++i) s += "\xD0\xB6";
+             return s;
+         }()},
+        {"", "Player"},
+        {"\n\t", "Player"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Leaderboard::playerName(c.login), c.player) << c.login;
+    // With no name given, the services take the account's login name.
+    start([](host::ServicesConfig& config) { config.player.clear(); });
+    EXPECT_EQ(services->player(), Leaderboard::playerName(Leaderboard::loginName()));
+}
+
+TEST_F(LeaderboardTest, ShowLeaderBordShowsTheTopTenOverTheGame) {
+    start();
+    for (int i = 1; i <= 11; ++i) vlGaming::instance()->reportScore("leaderbord", i * 100);
+    vlGaming::instance()->reportScore("another board", 99999);
+    vlViewController* game = vlViewController::create();
+    vlWindow::instance().pushViewController(game);
+
+    EXPECT_TRUE(vlGaming::instance()->showLeaderBord("leaderbord"));
+    ASSERT_NE(LeaderboardView::shown(), nullptr);
+    EXPECT_EQ(vlWindow::instance().viewControllers.size(), 2u);
+    EXPECT_NE(vlWindow::instance().topViewController(), game);
+    frame();
+    EXPECT_EQ(vlWindow::instance().topViewController()->views,
+              std::vector<vlView*>{LeaderboardView::shown()});
+
+    EXPECT_EQ(column("boardRanks"), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    EXPECT_EQ(column("boardScores"), "1100\n1000\n900\n800\n700\n600\n500\n400\n300\n200");
+    EXPECT_EQ(split(column("boardNames"), '\n'), std::vector<std::string>(10, "tester"));
+    EXPECT_EQ(split(column("boardDates"), '\n'),
+              std::vector<std::string>(10, Leaderboard::dateText(std::time(nullptr))));
+    EXPECT_FALSE(LeaderboardView::shown()->getNodeForTag("boardEmpty")->isVisible());
+
+    // Asked again while it is shown: the same screen, refreshed.
+    LeaderboardView* first = LeaderboardView::shown();
+    vlGaming::instance()->reportScore("leaderbord", 5000);
+    vlGaming::instance()->showLeaderBord("leaderbord");
+    EXPECT_EQ(LeaderboardView::shown(), first);
+    EXPECT_EQ(split(column("boardScores"), '\n').front(), "5000");
+    EXPECT_EQ(vlWindow::instance().viewControllers.size(), 2u);
+}
+
+TEST_F(LeaderboardTest, AnEmptyBoardSaysSo) {
+    start();
+    vlGaming::instance()->showLeaderBord("leaderbord");
+    frame();
+    ASSERT_NE(LeaderboardView::shown(), nullptr);
+    EXPECT_TRUE(LeaderboardView::shown()->getNodeForTag("boardEmpty")->isVisible());
+    EXPECT_EQ(column("boardRanks"), "");
+    EXPECT_EQ(column("boardNames"), "");
+}
+
+TEST_F(LeaderboardTest, TheBoardTakesEveryTouchAndClosesByItsButtonOrATapOutside) {
+    start();
+    vlGaming::instance()->reportScore("leaderbord", 10);
+    struct Case {
+        const char* where;
+        bool closes;
+    } cases[] = {{"button", true}, {"outside", true}, {"panel", false}};
+    for (const Case& c : cases) {
+        vlViewController* game = vlViewController::create();
+        vlWindow::instance().pushViewController(game);
+        vlGaming::instance()->showLeaderBord("leaderbord");
+        frame();
+        ASSERT_NE(LeaderboardView::shown(), nullptr) << c.where;
+        eng::Rect panel =
+            vlUINodeViewHolder::worldBoundingBox(LeaderboardView::shown()->getNodeForTag("boardPanel"));
+        const eng::Vec2 point = c.where == std::string("button") ? centreOf("boardClose")
+                                : c.where == std::string("outside")
+                                    ? eng::Vec2(panel.minX() / 2, 10)
+                                    : eng::Vec2((panel.minX() + panel.maxX()) / 2, panel.maxY() - 5);
+        tap(point);
+        EXPECT_EQ(LeaderboardView::shown() == nullptr, c.closes) << c.where;
+        EXPECT_EQ(vlWindow::instance().topViewController() == game, c.closes) << c.where;
+        EXPECT_TRUE(game->touchViews.empty()) << c.where << ": the game below got no finger";
+        vlWindow& window = vlWindow::instance();
+        while (!window.viewControllers.empty()) window.pullViewController(window.viewControllers.back());
+        frame();
+    }
+}
+
+TEST_F(LeaderboardTest, HeadlessTheTopTenGoToTheLog) {
+    start([](host::ServicesConfig& config) { config.showScreens = false; });
+    for (int i = 1; i <= 12; ++i) vlGaming::instance()->reportScore("leaderbord", i);
+    sltest::LogLines log;
+    vlGaming::instance()->showLeaderBord("leaderbord");
+    EXPECT_EQ(LeaderboardView::shown(), nullptr);
+    EXPECT_TRUE(vlWindow::instance().viewControllers.empty());
+    EXPECT_EQ(log.count("leaderboard leaderbord: 10 entries"), 1u);
+    EXPECT_EQ(log.count(" 1. tester 12 " + Leaderboard::dateText(std::time(nullptr))), 1u);
+    EXPECT_EQ(log.count("10. tester 3 "), 1u);
+    EXPECT_EQ(log.count(". tester 2 "), 0u);
+}
+
+TEST(LeaderboardNames, LongNamesEndInAnEllipsis) {
+    EXPECT_EQ(LeaderboardView::shortName("short"), "short");
+    EXPECT_EQ(LeaderboardView::shortName("twelve chars"), "twelve chars");
+    EXPECT_EQ(LeaderboardView::shortName("thirteen char"), "thirteen cha\xE2\x80\xA6");
+    std::string cyrillic;
+    for (int i = 0; i < 13; ++i) cyrillic += "\xD0\xB6";
+    EXPECT_EQ(LeaderboardView::shortName(cyrillic), cyrillic.substr(0, 24) + "\xE2\x80\xA6");
+}
+
+}  // namespace
