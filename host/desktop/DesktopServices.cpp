@@ -57,7 +57,7 @@ void DesktopServices::registerWith(eng::HostCalls& calls) {
 
     // Leaderboard.
     service(kGaming, "authenticateLocalUser", "()V", [this](Args) {
-        if (leaderboard_.open()) eng::log("leaderboard: %s signed in", player_.c_str());
+        leaderboard_.open();  // the player is the account's: signing in is opening the board
         return false;
     });
     service(kGaming, "reportScore", "(Ljava/lang/String;I)V", [this](Args a) {
