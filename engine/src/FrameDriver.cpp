@@ -171,7 +171,7 @@ bool FrameDriver::runFrame() {
     Platform& platform = getPlatform();
     const double frameStart = platform.now();
 
-    // 1. Input: touches go straight to the dispatch; life-cycle events come back one by one.
+    // 1. Input: touches and keys go straight to their dispatch; life-cycle events come back one by one.
     for (PlatformEvent event = platform.pollEvents(*this); event != PlatformEvent::None;
          event = platform.pollEvents(*this)) {
         Application* app = Application::instance();
@@ -235,6 +235,7 @@ void FrameDriver::reset() {
     actions_.removeAllActions();
     scheduler_.clear();
     touches_.removeAllListeners();
+    keys_.removeAllListeners();
     RefPtr<Scene> previous;
     previous.swap(scene_);
     if (previous && previous->isRunning()) previous->onExit();

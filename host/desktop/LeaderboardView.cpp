@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/vlWindow.h"
+#include "eng/FrameDriver.h"
 #include "eng/Label.h"
 #include "eng/Log.h"
 #include "eng/Ref.h"
@@ -55,11 +56,15 @@ LeaderboardView* LeaderboardView::show(const std::vector<LeaderboardEntry>& entr
     controller->pushView(view);
     vlWindow::instance().pushViewController(controller);
     current() = view;
+    view->keys = eng::KeyListener::create();
+    view->keys->onKeyPressed = [view](eng::Key key) { return view->keyPressed(key); };
+    eng::FrameDriver::instance().getKeyDispatch().addListener(view->keys.get(), kKeyPriority);
     return view;
 }
 
 LeaderboardView::~LeaderboardView() {
     if (current() == this) current() = nullptr;
+    if (keys) eng::FrameDriver::instance().getKeyDispatch().removeListener(keys.get());
 }
 
 bool LeaderboardView::init(const eng::ValueDict& dict) {
@@ -104,8 +109,15 @@ bool LeaderboardView::touchBegan(const eng::Vec2& point, int id) {
     return true;
 }
 
+bool LeaderboardView::keyPressed(eng::Key key) {
+    if (key == eng::Key::Escape) close();
+    return key != eng::Key::F11;
+}
+
 void LeaderboardView::close(vlButtonInterface*) {
     if (current() == this) current() = nullptr;
+    if (keys) eng::FrameDriver::instance().getKeyDispatch().removeListener(keys.get());
+    keys.reset();
     if (!owner) return;
     // Held to the end of the call: pulling the controller may drop the last reference to
     // it, and with it to this view.

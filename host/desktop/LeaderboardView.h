@@ -3,15 +3,18 @@
 //
 // Built from "leaderboardUI.plist" with the game's widgets: a shade over the whole screen, a
 // panel with the title, four column labels (rank, name, score, date; one line per entry)
-// and a text for an empty board, and the close button ("close"). It takes every touch while
-// it is shown, so the game below gets none; the close button or a tap outside the panel
-// closes it. Depends on the game's ui/ and app/ folders, Leaderboard.h.
+// and a text for an empty board, and the close button ("close"). It takes every touch and
+// key while it is shown, so the game below gets none; the close button, a tap outside the
+// panel or Esc closes it (F11 passes, it belongs to the window). Depends on the game's ui/
+// and app/ folders, Leaderboard.h, eng/Keys.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "Leaderboard.h"
+#include "eng/Keys.h"
+#include "eng/Ref.h"
 #include "ui/vlView.h"
 
 class vlViewController;
@@ -27,6 +30,8 @@ public:
     static constexpr int kRows = 10;
     /// Characters of a name shown; longer names end in "…".
     static constexpr size_t kNameCharacters = 12;
+    /// The screen hears keys before the game's own listeners (the window's is at 100).
+    static constexpr int kKeyPriority = 50;
 
     /// A new screen showing `entries`, or null when the description cannot be built.
     static LeaderboardView* create(const std::vector<LeaderboardEntry>& entries);
@@ -42,6 +47,8 @@ public:
     void setEntries(const std::vector<LeaderboardEntry>& entries);
     /// Takes every touch: buttons as usual, a touch outside the panel closes.
     bool touchBegan(const eng::Vec2& point, int id) override;
+    /// Takes every key but F11; Esc closes.
+    bool keyPressed(eng::Key key);
     /// Takes the screen away with its controller.
     void close(vlButtonInterface* button = nullptr);
 
@@ -57,6 +64,8 @@ private:
     /// The controller made for this screen; not owned (the window's node tree holds it, and
     /// it holds this view).
     vlViewController* owner = nullptr;
+    /// Registered while the screen is shown.
+    eng::RefPtr<eng::KeyListener> keys;
 };
 
 }  // namespace host

@@ -1,7 +1,7 @@
 // The desktop leaderboard: a reported score becomes a row of the database in the save folder
 // (text bound, never read as SQL), the board ranks the best ten, and showLeaderBord shows
-// them over the game on a screen of its own that takes every touch and closes by its button
-// or a tap outside; headless, the board goes to the log.
+// them over the game on a screen of its own that takes every touch and key and closes by its
+// button, a tap outside or Esc; headless, the board goes to the log.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,6 +176,34 @@ TEST_F(LeaderboardTest, TheBoardTakesEveryTouchAndClosesByItsButtonOrATapOutside
         while (!window.viewControllers.empty()) window.pullViewController(window.viewControllers.back());
         frame();
     }
+}
+
+TEST_F(LeaderboardTest, TheBoardTakesEveryKeyButF11AndEscClosesIt) {
+    start();
+    std::vector<eng::Key> below;
+    auto* game = eng::KeyListener::create();
+    game->onKeyPressed = [&](eng::Key key) {
+        below.push_back(key);
+        return true;
+    };
+    driver().getKeyDispatch().addListener(game, 100);
+    vlGaming::instance()->showLeaderBord("leaderbord");
+    frame();
+    for (eng::Key key : {eng::Key::M, eng::Key::Enter, eng::Key::Space, eng::Key::F11})
+        platform().queueKey(key);
+    frame();
+    EXPECT_NE(LeaderboardView::shown(), nullptr);
+    EXPECT_EQ(below, std::vector<eng::Key>{eng::Key::F11});
+
+    platform().queueKey(eng::Key::Escape);
+    frame();
+    EXPECT_EQ(LeaderboardView::shown(), nullptr);
+    EXPECT_TRUE(vlWindow::instance().viewControllers.empty());
+    EXPECT_EQ(below, std::vector<eng::Key>{eng::Key::F11}) << "the Esc that closed the board was its own";
+    platform().queueKey(eng::Key::Escape);
+    frame();
+    EXPECT_EQ(below, (std::vector<eng::Key>{eng::Key::F11, eng::Key::Escape}))
+        << "closed: keys reach the game";
 }
 
 TEST_F(LeaderboardTest, HeadlessTheTopTenGoToTheLog) {

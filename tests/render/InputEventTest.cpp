@@ -1,7 +1,8 @@
 // The SDL backend's input and life-cycle events, fed as SDL events: the mouse is finger 0
 // while its button is down, touch-screen fingers get the smallest free ids (never one the
 // mouse holds), touches made by SDL from fingers are not counted twice, and minimising,
-// restoring, the mobile background events and closing reach the frame driver.
+// restoring, the mobile background events and closing reach the frame driver; key presses
+// of the named keys reach the key dispatch once per press.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "RenderKit.h"
+#include "eng/Keys.h"
 #include "eng/Touch.h"
 
 namespace {
@@ -80,8 +82,41 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    static void key(SDL_Keycode sym, Uint8 repeat = 0, Uint32 type = SDL_KEYDOWN) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    }
+
     std::vector<Seen> seen;
 };
+
+TEST_F(InputEventTest, KeyPressesReachTheKeyDispatchOncePerPress) {
+    std::vector<eng::Key> pressed;
+    eng::KeyListener* listener = eng::KeyListener::create();
+    listener->onKeyPressed = [&](eng::Key k) {
+        pressed.push_back(k);
+        return true;
+    };
+    eng::FrameDriver::instance().getKeyDispatch().addListener(listener, 0);
+    key(SDLK_ESCAPE);
+    key(SDLK_ESCAPE, 1);  // held: a repeat is no new press
+    key(SDLK_ESCAPE, 0, SDL_KEYUP);
+    key(SDLK_AC_BACK);
+    key(SDLK_RETURN);
+    key(SDLK_KP_ENTER);
+    key(SDLK_SPACE);
+    key(SDLK_m);
+    key(SDLK_F11);
+    key(SDLK_q);
+    EXPECT_EQ(poll(), PlatformEvent::None);
+    using eng::Key;
+    EXPECT_EQ(pressed, (std::vector<Key>{Key::Escape, Key::Escape, Key::Enter, Key::Enter, Key::Space, Key::M,
+                                         Key::F11, Key::Other}));
+    EXPECT_TRUE(seen.empty());
+}
 
 TEST_F(InputEventTest, TheMouseIsFingerZeroWhileItsButtonIsDown) {
     mouse(SDL_MOUSEMOTION, 10, 10);  // hovering: no touch

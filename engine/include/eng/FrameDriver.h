@@ -1,7 +1,8 @@
 // FrameDriver.h — runs the one scene and the frame loop.
 //
-// Each frame, in this order: input (the platform's events into the TouchDispatch, life-cycle
-// events to the Application), scheduled updates, actions, draw, drain the AutoreleasePool.
+// Each frame, in this order: input (the platform's touches into the TouchDispatch, key
+// presses into the KeyDispatch, life-cycle events to the Application), scheduled updates,
+// actions, draw, drain the AutoreleasePool.
 // The loop can be stopped (no updates, no actions, no draw; input still polled) and
 // restarted; a restart resets the clock so the first dt after it is tiny (1 ms). In fixed-step
 // mode every frame advances by the same dt, restarts included, which makes headless runs
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "eng/ActionManager.h"
+#include "eng/Keys.h"
 #include "eng/Ref.h"
 #include "eng/Touch.h"
 #include "eng/Types.h"
@@ -96,6 +98,8 @@ public:
 
     ActionManager& getActionManager() { return actions_; }
     TouchDispatch& getTouchDispatch() { return touches_; }
+    /// Where the platform delivers key presses.
+    KeyDispatch& getKeyDispatch() { return keys_; }
     Scheduler& getScheduler() { return scheduler_; }
 
     /// Forgets the scene, listeners, actions and clock (between tests).
@@ -114,6 +118,7 @@ private:
     RefPtr<Scene> scene_;
     ActionManager actions_;
     TouchDispatch touches_;
+    KeyDispatch keys_;
     Scheduler scheduler_;
     double interval_ = 1.0 / 60.0;
     double lastTime_ = -1;

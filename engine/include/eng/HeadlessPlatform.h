@@ -2,7 +2,7 @@
 //
 // A real, inspectable backend: a null renderer that still counts draw calls and quads, a
 // recording audio device, a clock that advances only by what frames consume, and a queue of
-// scripted touch events that tests (or the host's replay option) feed in. Image sizes are
+// scripted touch events and key presses that tests (or the host's replay option) feed in. Image sizes are
 // still read from the PNG headers, so every sprite has its real content size.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eng/Audio.h"
+#include "eng/Keys.h"
 #include "eng/Platform.h"
 #include "eng/Touch.h"
 
@@ -45,14 +46,17 @@ public:
     void queueTouches(TouchPhase phase, std::vector<Touch> touches);
     /// Queues a life-cycle event for the next pollEvents().
     void queueEvent(PlatformEvent event);
+    /// Queues a key press for the next pollEvents(), in order with touches and events.
+    void queueKey(Key key);
     RecordingAudioDevice& recordingAudio() { return audio_; }
 
 private:
     struct Queued {
-        bool isTouch;
+        enum class Kind { Touch, Key, Event } kind;
         TouchPhase phase;
         std::vector<Touch> touches;
         PlatformEvent event;
+        Key key;
     };
     Size points_;
     bool window_ = false;

@@ -3,12 +3,12 @@
 // The "window" is only a size in points; the clock moves only when the frame driver paces
 // a frame (sleep), so a run is the same on any machine; input comes from a queue that tests
 // or a replay fill, delivered in order by pollEvents(). Depends on: eng/HeadlessPlatform.h,
-// eng/FrameDriver.h (touch dispatch), eng/Renderer.h (NullRenderer), eng/Log.h.
+// eng/FrameDriver.h (touch and key dispatch), eng/Renderer.h (NullRenderer), eng/Log.h.
 #include "eng/HeadlessPlatform.h"
 
 #include <cmath>  // lround
 
-#include "eng/FrameDriver.h"  // the TouchDispatch that queued touches go to
+#include "eng/FrameDriver.h"  // the dispatches that queued touches and keys go to
 #include "eng/Log.h"          // refused screenshots
 #include "eng/Renderer.h"     // NullRenderer
 
@@ -46,7 +46,11 @@ PlatformEvent HeadlessPlatform::pollEvents(FrameDriver& driver) {
     while (!queue_.empty()) {
         Queued item = std::move(queue_.front());
         queue_.pop_front();
-        if (!item.isTouch) return item.event;
+        if (item.kind == Queued::Kind::Event) return item.event;
+        if (item.kind == Queued::Kind::Key) {
+            driver.getKeyDispatch().dispatch(item.key);
+            continue;
+        }
         std::vector<Touch*> touches;
         touches.reserve(item.touches.size());
         for (Touch& touch : item.touches) touches.push_back(&touch);
@@ -63,12 +67,16 @@ bool HeadlessPlatform::screenshot(const std::string& path) {
 }
 
 void HeadlessPlatform::queueTouches(TouchPhase phase, std::vector<Touch> touches) {
-    queue_.push_back(Queued{true, phase, std::move(touches), PlatformEvent::None});
+    queue_.push_back(Queued{Queued::Kind::Touch, phase, std::move(touches), PlatformEvent::None, Key::Other});
 }
 
 void HeadlessPlatform::queueEvent(PlatformEvent event) {
     if (event == PlatformEvent::None) return;
-    queue_.push_back(Queued{false, TouchPhase::Began, {}, event});
+    queue_.push_back(Queued{Queued::Kind::Event, TouchPhase::Began, {}, event, Key::Other});
+}
+
+void HeadlessPlatform::queueKey(Key key) {
+    queue_.push_back(Queued{Queued::Kind::Key, TouchPhase::Began, {}, PlatformEvent::None, key});
 }
 
 }  // namespace eng

@@ -6,7 +6,8 @@
 // touch-screen fingers share one map of small ids, so a lone mouse is always finger 0, a
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
-// ignored: the finger events already carry them. Minimise/restore and the mobile
+// ignored: the finger events already carry them. Presses of the keys the engine names go to
+// the KeyDispatch once per press (a phone's back key is Escape). Minimise/restore and the mobile
 // background/foreground events become EnterBackground/EnterForeground; closing is Quit.
 // Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, stb_image_write, TextureCache/ProgramCache.
 #include "eng/SdlPlatform.h"
@@ -185,6 +186,30 @@ void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const 
     driver.getTouchDispatch().dispatch(phase, touches);
 }
 
+namespace {
+
+// The keys the engine names; every other key is Key::Other.
+Key keyFor(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back key
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_F11:
+            return Key::F11;
+        default:
+            return Key::Other;
+    }
+}
+
+}  // namespace
+
 PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -215,6 +240,10 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                     return PlatformEvent::EnterForeground;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+                break;
+            case SDL_KEYDOWN:
+                // A held key repeats; the game hears one press.
+                if (!e.key.repeat) driver.getKeyDispatch().dispatch(keyFor(e.key.keysym.sym));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)

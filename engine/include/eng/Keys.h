@@ -1,0 +1,54 @@
+// Keys.h — key presses and their delivery to listeners.
+//
+// A desktop has keys a phone has not; the platform reports the presses of the few keys the
+// game gives a meaning (other keys arrive as Key::Other, repeats of a held key not at all).
+// The KeyDispatch offers a press to its listeners in ascending priority order until one
+// says it handled it, so the screen on top can take a key before the ones below see it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "eng/Ref.h"
+
+namespace eng {
+
+/// The keys the platform names.
+enum class Key { Other, Escape, Enter, Space, M, F11 };
+
+/// Hears key presses.
+class KeyListener : public Ref {
+public:
+    /// Told of a press; true when it handled the key (later listeners are not told).
+    using Callback = std::function<bool(Key key)>;
+    static KeyListener* create();
+    Callback onKeyPressed;
+
+protected:
+    KeyListener() = default;
+};
+
+/// Delivers key presses to the registered listeners, lowest priority number first.
+class KeyDispatch {
+public:
+    KeyDispatch() = default;
+    KeyDispatch(const KeyDispatch&) = delete;
+    KeyDispatch& operator=(const KeyDispatch&) = delete;
+
+    /// Registers (and retains) a listener; equal priorities keep registration order.
+    void addListener(KeyListener* listener, int priority);
+    void removeListener(KeyListener* listener);
+    void removeAllListeners();
+    size_t listenerCount() const { return listeners_.size(); }
+    /// Offers `key` to the listeners in order; true when one of them handled it.
+    bool dispatch(Key key);
+
+private:
+    struct Entry {
+        RefPtr<KeyListener> listener;
+        int priority;
+    };
+    std::vector<Entry> listeners_;
+};
+
+}  // namespace eng

@@ -1,0 +1,99 @@
+// Keys: a press goes to the listeners in ascending priority until one handles it; listeners
+// may come and go while a press is delivered; the headless platform delivers queued presses
+// in order with touches; a reset forgets every listener.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "eng/FrameDriver.h"
+#include "eng/HeadlessPlatform.h"
+#include "eng/Keys.h"
+#include "eng/Touch.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+using KeysTest = sltest::EngineTest;
+
+const char* name(eng::Key key) {
+    switch (key) {
+        case eng::Key::Escape:
+            return "Escape";
+        case eng::Key::Enter:
+            return "Enter";
+        case eng::Key::Space:
+            return "Space";
+        case eng::Key::M:
+            return "M";
+        case eng::Key::F11:
+            return "F11";
+        case eng::Key::Other:
+            return "Other";
+    }
+    return "?";
+}
+
+/// A listener that writes "<name> <key>" and handles the keys in `handles`.
+eng::KeyListener* recorder(const std::string& who, Trace* trace, std::vector<eng::Key> handles = {}) {
+    auto* listener = eng::KeyListener::create();
+    listener->onKeyPressed = [who, trace, handles](eng::Key key) {
+        trace->push_back(who + " " + name(key));
+        return std::find(handles.begin(), handles.end(), key) != handles.end();
+    };
+    return listener;
+}
+
+TEST_F(KeysTest, APressGoesInPriorityOrderUntilAListenerHandlesIt) {
+    Trace trace;
+    eng::KeyDispatch& keys = driver().getKeyDispatch();
+    keys.addListener(recorder("window", &trace), 100);
+    keys.addListener(recorder("board", &trace, {eng::Key::Escape}), 50);
+    keys.addListener(recorder("late", &trace), 100);  // equal priority: after "window"
+    keys.addListener(nullptr, 1);
+    EXPECT_EQ(keys.listenerCount(), 3u);
+
+    EXPECT_TRUE(keys.dispatch(eng::Key::Escape));
+    EXPECT_FALSE(keys.dispatch(eng::Key::M));
+    EXPECT_EQ(trace, (Trace{"board Escape", "board M", "window M", "late M"}));
+}
+
+TEST_F(KeysTest, AListenerMayRemoveItselfOrAnotherWhileAPressIsDelivered) {
+    Trace trace;
+    eng::KeyDispatch& keys = driver().getKeyDispatch();
+    eng::RefPtr<eng::KeyListener> below(recorder("below", &trace));
+    eng::RefPtr<eng::KeyListener> closing(eng::KeyListener::create());
+    closing->onKeyPressed = [&](eng::Key) {
+        trace.push_back("closing");
+        keys.removeListener(closing.get());  // the screen that a key closes
+        keys.removeListener(below.get());
+        return false;
+    };
+    keys.addListener(closing.get(), 10);
+    keys.addListener(below.get(), 20);
+    EXPECT_FALSE(keys.dispatch(eng::Key::Escape));
+    EXPECT_EQ(trace, Trace{"closing"});
+    EXPECT_EQ(keys.listenerCount(), 0u);
+}
+
+TEST_F(KeysTest, HeadlessPressesArriveInOrderWithTouchesAtTheNextFrame) {
+    Trace trace;
+    driver().getKeyDispatch().addListener(recorder("keys", &trace), 0);
+    auto* touches = eng::TouchListener::create();
+    touches->onTouchesBegan = [&](const std::vector<eng::Touch*>&) { trace.push_back("touch"); };
+    driver().getTouchDispatch().addListener(touches, 0);
+
+    platform().queueKey(eng::Key::Enter);
+    platform().queueTouches(eng::TouchPhase::Began, {eng::Touch(0, eng::Vec2(1, 1))});
+    platform().queueKey(eng::Key::F11);
+    EXPECT_TRUE(trace.empty());
+    runFrames(1);
+    EXPECT_EQ(trace, (Trace{"keys Enter", "touch", "keys F11"}));
+
+    driver().reset();
+    EXPECT_EQ(driver().getKeyDispatch().listenerCount(), 0u);
+}
+
+}  // namespace
