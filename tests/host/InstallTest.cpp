@@ -41,11 +41,13 @@ TEST(Install, APrefixGetsTheProgramContentDesktopEntryAndIcon) {
         EXPECT_TRUE(fs::exists(content + "/" + file)) << file;
     }
     const std::string entry = readFile(prefix.file("share/applications/searchlight.desktop"));
-    for (const char* line :
-         {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Searchlight\n", "\nExec=searchlight\n",
-          "\nIcon=searchlight\n", "\nCategories=Game;ArcadeGame;\n"}) {
+    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Searchlight\n",
+                             "\nIcon=searchlight\n", "\nCategories=Game;ArcadeGame;\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     }
+    // The program by its full path: a desktop session's PATH need not hold the prefix.
+    EXPECT_NE(entry.find("\nExec=\"" + program + "\"\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos) << entry;
     EXPECT_EQ(pngSize(prefix.file("share/icons/hicolor/256x256/apps/searchlight.png")),
               std::make_pair(256, 256));
 

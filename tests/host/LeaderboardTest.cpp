@@ -77,6 +77,15 @@ TEST_F(LeaderboardTest, TheBoardRanksTheBestTenTiesInTheOrderReported) {
     for (size_t i = 0; i < best.size(); ++i) EXPECT_EQ(best[i].rank, static_cast<int>(i) + 1);
 }
 
+TEST_F(LeaderboardTest, ABoardThatCannotBeOpenedIsLoggedOnceAndAnswersNothing) {
+    sltest::LogLines log;
+    Leaderboard board(saveDir() + "/no/such/folder/leaderboard.sqlite");
+    EXPECT_FALSE(board.open());
+    EXPECT_FALSE(board.report("b", "p", 1, 1));
+    EXPECT_TRUE(board.top("b", 10).empty());
+    EXPECT_EQ(log.count("leaderboard: cannot open"), 1u);
+}
+
 TEST_F(LeaderboardTest, ThePlayerIsTheLoginNameWithoutControlsAndAtMost32Characters) {
     struct Case {
         std::string login, player;
