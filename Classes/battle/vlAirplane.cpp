@@ -9,7 +9,6 @@
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
-#include "eng/Texture.h"
 
 namespace {
 // A shot-down aircraft falls behind the ground strip and the houses.
@@ -49,10 +48,7 @@ bool vlAirplane::damage(vlCircle circle, float power, float dt) {
         }
         if (getParent()) setLocalZOrder(kFallingZ);
         velocity.x *= kFallingSpeedUp;
-        if (flyingType == FlyingFighter && sprite) {
-            if (eng::Texture* burning = eng::TextureCache::instance().addImage("fighter02.png"))
-                sprite->setTexture(burning);
-        }
+        if (flyingType == FlyingFighter) showImage("fighter02.png");
     }
     return hit;
 }

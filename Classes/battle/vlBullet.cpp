@@ -1,11 +1,11 @@
 // vlBullet.cpp — the bomb's set-up, fall, movement reports, contacts and explosion.
 #include "battle/vlBullet.h"
 
-#include <algorithm>  // clamp
-#include <cmath>      // asin
-#include <cstdlib>    // lrand48
+#include <cstdlib>  // lrand48
 
+#include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
+#include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
 #include "eng/Ref.h"
@@ -15,7 +15,6 @@
 
 namespace {
 constexpr float kHealth = 175;
-constexpr float kDegreesPerRadian = 180 / 3.14f;
 }  // namespace
 
 vlBullet* vlBullet::create(eng::Vec2 from, eng::Vec2 v) {
@@ -46,10 +45,7 @@ void vlBullet::update(float dt) {
     tintByHit(122, 122, 90);
 
     // The picture points down; turn it along the path.
-    const float speed = velocity.length();
-    const float uy = speed > 0 ? velocity.y / speed : 0.0f;
-    // Rounding may carry the unit vector's y a hair past 1, where asin has no value.
-    const float deg = std::asin(std::clamp(-uy, -1.0f, 1.0f)) * kDegreesPerRadian;
+    const float deg = descentDegrees(velocity);
     sprite->setRotation(velocity.x > 0 ? deg - 90 : 90 - deg);
 
     if (scene && scene->getGameTime() - lastMoveReport >= kMoveReportInterval) {
@@ -76,7 +72,7 @@ void vlBullet::explode() {
 
 void vlBullet::intersectWithObject(vlGameObject* other) {
     if (!other) return;
-    if (other->getType() == "HouseBlockType" || isFlyingOfType(other, FlyingAerostat)) destroy();
+    if (other->getType() == vlHouseBlock::kTypeTag || isFlyingOfType(other, FlyingAerostat)) destroy();
 }
 
 bool vlBullet::damage(vlCircle circle, float power, float dt) {

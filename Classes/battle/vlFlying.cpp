@@ -1,7 +1,8 @@
 // vlFlying.cpp — the damage rule, the live count per kind and the picture helpers.
 #include "battle/vlFlying.h"
 
-#include "eng/ParticleSystem.h"
+#include "battle/vlPicture.h"
+#include "battle/vlSceneEffect.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
@@ -89,14 +90,10 @@ void vlFlying::tintByHit(float r, float g, float b) {
 }
 
 eng::ParticleSystem* vlFlying::addSceneEffect(const std::string& plistName, int z) {
-    if (!scene) return nullptr;
-    eng::ParticleSystem* effect = eng::ParticleSystem::create(plistName);
-    if (!effect) return nullptr;
-    effect->setPosition(getPosition());
-    effect->setAutoRemoveOnFinish(true);
-    scene->addChild(effect, z);
-    return effect;
+    return addEffectToScene(scene, plistName, getPosition(), z);
 }
+
+void vlFlying::showImage(const std::string& fileName) { ::showImage(sprite, fileName); }
 
 bool vlFlying::isFlyingOfType(vlGameObject* other, FlyingType kind) {
     if (!other || other->getType() != kTypeTag) return false;

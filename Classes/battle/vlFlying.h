@@ -72,6 +72,8 @@ protected:
     /// Draws the picture through the battle's "colorTone" program, starting untinted (black
     /// adds nothing there).
     void useColorTone();
+    /// Shows the whole image `fileName` in the picture (kept as it was when it is missing).
+    void showImage(const std::string& fileName);
     /// Tints the picture by the last hit: (r, g, b) × hitFactor.
     void tintByHit(float r, float g, float b);
     /// A particle effect at the object's position, added to the scene at `z`; it removes

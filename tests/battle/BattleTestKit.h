@@ -8,7 +8,8 @@
 // fixed frame time): frame() steps the game scene the way its controller does, then lets the
 // engine run the rest of the frame (particles, the release pool). ProbeObject is a plain game
 // object with a chosen tag and box whose steps and contacts a test can watch; EventCounter
-// counts the deliveries of one event type.
+// counts the deliveries of one event type. kBattleWindows are the two windows the battle is
+// checked at; imageOf names the image a picture shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
+#include "eng/Sprite.h"
 #include "eng/Texture.h"
 #include "framework/vlEventListener.h"
 #include "framework/vlEventManager.h"
@@ -37,6 +39,16 @@
 #include "framework/vlShaderHelpers.h"
 
 namespace battlekit {
+
+/// The window of a tablet and the 640-point-wide phone window, where some pictures are larger.
+inline const eng::Size kBattleWindows[] = {{768, 1024}, {640, 960}};
+
+/// The file name of the image `sprite` shows; empty without one.
+inline std::string imageOf(const eng::Sprite* sprite) {
+    if (!sprite || !sprite->getTexture()) return "";
+    const std::string& path = sprite->getTexture()->getPath();
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 /// A game scene that answers the battle-state questions from its public fields.
 class TestBattleScene : public vlGameScene, public vlBattleState {

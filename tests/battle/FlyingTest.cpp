@@ -21,6 +21,7 @@
 namespace {
 
 using battlekit::BattleTest;
+using battlekit::imageOf;
 using battlekit::TestBattleScene;
 using sltest::RandState;
 
@@ -60,12 +61,6 @@ public:
     }
     bool fails = false;
 };
-
-std::string imageOf(const eng::Sprite* sprite) {
-    if (!sprite || !sprite->getTexture()) return "";
-    const std::string& path = sprite->getTexture()->getPath();
-    return path.substr(path.find_last_of('/') + 1);
-}
 
 class FlyingTest : public BattleTest {};
 

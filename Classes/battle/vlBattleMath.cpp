@@ -1,0 +1,22 @@
+// vlBattleMath.cpp — unit vectors and the battle's degrees.
+#include "battle/vlBattleMath.h"
+
+#include <algorithm>  // clamp
+#include <cmath>      // acos, asin
+
+eng::Vec2 unitOrRight(eng::Vec2 v) {
+    const float length = v.length();
+    if (length == 0) return eng::Vec2(1, 0);
+    return eng::Vec2(v.x / length, v.y / length);
+}
+
+// Rounding may carry a unit component a hair past ±1, where acos and asin have no value.
+float aimDegrees(eng::Vec2 from, eng::Vec2 target) {
+    const float x = unitOrRight(from - target).x;
+    return std::acos(std::clamp(x, -1.0f, 1.0f)) * kDegreesPerRadian - 90;
+}
+
+float descentDegrees(eng::Vec2 velocity) {
+    const float y = unitOrRight(velocity).y;
+    return std::asin(std::clamp(-y, -1.0f, 1.0f)) * kDegreesPerRadian;
+}
