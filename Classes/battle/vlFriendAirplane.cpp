@@ -7,7 +7,6 @@
 #include "battle/vlScreenScale.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
-#include "eng/Texture.h"
 
 namespace {
 constexpr float kSpeed = 0.2f;          // × W per second
@@ -60,8 +59,7 @@ void vlFriendAirplane::update(float dt) {
     const float wave = std::sin(lifeTime);
     setPosition(eng::Vec2(getPositionX() + velocity.x * dt, flightLine.y + wave * getContentSize().height));
 
-    const char* picture = std::fabs(wave) > kBankingSine ? kBankingPicture : kLevelPicture;
-    if (eng::Texture* texture = eng::TextureCache::instance().addImage(picture)) sprite->setTexture(texture);
+    showImage(std::fabs(wave) > kBankingSine ? kBankingPicture : kLevelPicture);
 
     const float halfWidth = getContentSize().width * 0.5f;
     const float x = getPositionX();
