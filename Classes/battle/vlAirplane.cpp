@@ -1,24 +1,48 @@
-// vlAirplane.cpp — the aircraft factory, the aircraft damage rule and the flak jolt.
+// vlAirplane.cpp — the aircraft factory, the aircraft damage rule, the flak jolt, and the
+// crossing, bombing and falling the aircraft share.
 #include "battle/vlAirplane.h"
 
 #include <algorithm>  // max
 #include <cstdlib>    // lrand48
 
+#include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
+#include "battle/vlBigBomber.h"
+#include "battle/vlBomber.h"
+#include "battle/vlBullet.h"
+#include "battle/vlDivingBomber.h"
+#include "battle/vlFighter.h"
 #include "battle/vlScreenScale.h"
+#include "eng/Audio.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlGameScene.h"
 
 namespace {
 // A shot-down aircraft falls behind the ground strip and the houses.
 constexpr int kFallingZ = 9;
 constexpr float kFallingSpeedUp = 1.3f;
+// The bombers fall like this and sound like this when they hit the ground.
+constexpr float kBomberFall = 250;
+const char* const kBomberCrash = "bomber_crash.mp3";
+// Bombs that may fall at once.
+constexpr int kMostBombs = 2;
+// The hit tint: the closer to the circle's centre, the more yellow.
+constexpr float kTintRed = 122, kTintGreen = 122, kTintBlue = 90;
 }  // namespace
 
 vlAirplane* vlAirplane::create(FlyingType type) {
-    // The four aircraft classes plug in here by kind; until they exist no kind is built.
     switch (type) {
+        case FlyingBigBomber:
+            return createWith(new vlBigBomber(), type);
+        case FlyingBomber:
+            return createWith(new vlBomber(), type);
+        case FlyingDivingBomber:
+            return createWith(new vlDivingBomber(), type);
+        case FlyingFighter:
+            return createWith(new vlFighter(), type);
         default:
             return nullptr;
     }
@@ -65,4 +89,108 @@ void vlAirplane::randPosUnderAttack() {
     }
     const float tilt = static_cast<float>(lrand48() % 20) - 10;
     if (sprite) sprite->setRotation(tilt);
+}
+
+void vlAirplane::beginCrossing(FlyingType type, const Crossing& look) {
+    initFlying();
+    setFlyingType(type);
+    fromLeft = lrand48() % 100 > 50;
+    velocity = eng::Vec2(look.speed, 0);
+    const float k = designScale();
+    addPicture(look.texture, k);
+    if (fromLeft == look.mirrorWhenFromLeft) sprite->setScaleX(-k);
+    const double r = static_cast<double>(lrand48() % 100);
+    flightLine.y = static_cast<float>(battleWinSize().height * (look.lowest + r * look.span / 100));
+}
+
+void vlAirplane::enterFromSide() {
+    setContentSize(sprite->getBoundingBox().size);
+    const double halfWidth = getContentSize().width * 0.5;
+    if (fromLeft) {
+        setPosition(eng::Vec2(static_cast<float>(-halfWidth), flightLine.y));
+    } else {
+        setPosition(eng::Vec2(static_cast<float>(battleWinSize().width + halfWidth), flightLine.y));
+        velocity.x = -velocity.x;
+    }
+    flightLine = getPosition();
+    lifeTime = 0;
+    useColorTone();
+}
+
+void vlAirplane::stepBomber(float dt) {
+    lifeTime += dt;
+    if (health <= 0) {
+        stepFallingAcross(dt, kBomberFall, kBomberCrash);
+        return;
+    }
+    cruise(dt, 0);
+    if (isBombDue()) {
+        bombInterval = nextBombInterval();
+        // The bomb leaves with the aircraft's own speed across.
+        dropBomb(eng::Vec2(velocity.x, 0), getLocalZOrder());
+    }
+    if (hasLeftTheSky()) {
+        destroy();
+        stopFlightSound();
+    }
+}
+
+float vlAirplane::nextBombInterval() { return bombInterval; }
+
+void vlAirplane::stepFallingAcross(float dt, float acceleration, const char* crashSound) {
+    stopFlightSound();
+    fall(dt, acceleration);
+    const float nose = descentDegrees(velocity);
+    if (sprite) sprite->setRotation(velocity.x > 0 ? nose : -nose);
+    if (crashBelowBottom()) eng::Audio::instance().playEffect(crashSound, false, 1, 0, 1);
+}
+
+void vlAirplane::fall(float dt, float acceleration) {
+    velocity.y -= acceleration * dt;
+    setPosition(getPosition() + velocity * dt);
+}
+
+bool vlAirplane::crashBelowBottom() {
+    if (getPositionY() >= -getContentSize().height * 0.5f) return false;
+    destroy();
+    vlEventManager::instance()->sendEvent(new vlEventEnemyDown(getPositionX(), getPositionY()));
+    return true;
+}
+
+void vlAirplane::levelAndTint() {
+    // The flak jolt tilts the picture only while the gun hurts the aircraft.
+    if (!underAttack && sprite) sprite->setRotation(0);
+    tintByHit(kTintRed, kTintGreen, kTintBlue);
+}
+
+void vlAirplane::cruise(float dt, float rise) {
+    levelAndTint();
+    setPosition(eng::Vec2(getPositionX() + velocity.x * dt, flightLine.y + rise));
+}
+
+bool vlAirplane::isBombDue() const {
+    return lifeTime - lastBombTime > bombInterval && damageable &&
+           getCountObjByType(FlyingBullet) < kMostBombs;
+}
+
+void vlAirplane::dropBomb(eng::Vec2 bombVelocity, int z) {
+    vlBullet* bomb = vlBullet::create(getPosition(), bombVelocity);
+    if (scene) scene->addGameObject(bomb, z);
+    lastBombTime = lifeTime;
+}
+
+bool vlAirplane::hasLeftTheSky() const {
+    const float halfWidth = getContentSize().width * 0.5f;
+    const float x = getPositionX();
+    return fromLeft ? x > battleWinSize().width + halfWidth : x < -halfWidth;
+}
+
+void vlAirplane::playFlightSound(const std::string& fileName, bool loop) {
+    soundId = eng::Audio::instance().playEffect(fileName, loop, 1, 0, 1);
+}
+
+void vlAirplane::stopFlightSound() {
+    if (soundId == eng::Audio::kNoEffect) return;
+    eng::Audio::instance().stopEffect(soundId);
+    soundId = eng::Audio::kNoEffect;
 }

@@ -4,7 +4,13 @@
 // sets an aircraft smoking, drops it behind the ground and speeds it up as it falls. A flak
 // burst next to an aircraft jolts it off its line. The factory builds an aircraft from its
 // kind (0 to 3) and hands it back autoreleased.
-// Depends on vlFlying, vlBattleState (gun level, bonus), vlScreenScale.
+//
+// The base also holds what the aircraft share: the heavy bomber, the bomber and the fighter
+// cross the sky from one side edge to the other at an altitude; the bombers drop a bomb when
+// their pause is over, never with two bombs already falling; a shot-down aircraft falls with
+// its nose along its path and reports its crash with EventEnemyDown below the bottom edge.
+// Depends on vlFlying, vlBattleState (gun level, bonus), vlScreenScale; vlBullet (bombs),
+// vlBattleMath, framework/vlEventManager.h and the four aircraft (the factory) in the .cpp.
 #pragma once
 
 #include "battle/vlFlying.h"
@@ -35,6 +41,7 @@ public:
     void setFlightLine(eng::Vec2 line) { flightLine = line; }
     /// The id of the flight sound; 100500 when none plays.
     unsigned getSoundId() const { return soundId; }
+    bool getPlaysFlightSound() const { return playsFlightSound; }
 
     /// Power added per gun level, and by the cannon bonus.
     static constexpr float kPowerPerGunLevel = 20;
@@ -45,6 +52,49 @@ protected:
     /// The tail of create(): init(type) on a freshly allocated aircraft (deleted, null, when it
     /// fails), the 640-window enlargement of its picture (its box stays), autorelease.
     static vlAirplane* createWith(vlAirplane* fresh, FlyingType type);
+
+    /// What sets one crossing aircraft apart when it is set up.
+    struct Crossing {
+        const char* texture;
+        float speed;              // points per second, toward the far side
+        bool mirrorWhenFromLeft;  // the picture is mirrored when entering at the left (else at the right)
+        double lowest, span;      // altitude = H × (lowest + r × span / 100), r = 0..99
+    };
+    /// The first half of a crossing aircraft's set-up: the kind, the side it enters from, the
+    /// speed, the picture (mirrored as `look` says) and the altitude in the flight line.
+    void beginCrossing(FlyingType type, const Crossing& look);
+    /// The second half: the box from the picture, the start just beyond the side edge it
+    /// enters from (turned toward the other), the flight line there, the untinted picture.
+    void enterFromSide();
+    /// The bombers' whole step: falling, or cruising at the altitude with a bomb whenever one
+    /// is due, until past the far edge, where the flight sound stops.
+    void stepBomber(float dt);
+    /// The pause before the next bomb, at each drop: the same as before unless an aircraft
+    /// draws a new one.
+    virtual float nextBombInterval();
+    /// The falling step of a crossing aircraft: the flight sound stops, it falls faster by
+    /// `acceleration` with its nose along its path, and below the bottom edge it crashes with
+    /// `crashSound`.
+    void stepFallingAcross(float dt, float acceleration, const char* crashSound);
+    /// Gravity `acceleration` on the velocity, then the move.
+    void fall(float dt, float acceleration);
+    /// Below the bottom edge: removal and EventEnemyDown at the position. True when it crashed.
+    bool crashBelowBottom();
+    /// Upright again unless under attack, tinted by the last hit.
+    void levelAndTint();
+    /// Level flight: levelAndTint(), then on by vx at the altitude raised by `rise`.
+    void cruise(float dt, float rise);
+    /// The pause is over, the aircraft may still do harm, and fewer than two bombs fall.
+    bool isBombDue() const;
+    /// A bomb with `bombVelocity` from the aircraft's position, added to its scene at
+    /// drawing order `z`; the pause starts again.
+    void dropBomb(eng::Vec2 bombVelocity, int z);
+    /// Past the side edge it flies toward.
+    bool hasLeftTheSky() const;
+    /// Plays `fileName` (pitch 1, pan 0, gain 1) as the flight sound.
+    void playFlightSound(const std::string& fileName, bool loop);
+    /// Stops the flight sound if one plays, and forgets it.
+    void stopFlightSound();
 
     bool fromLeft = false;
     float lastBombTime = 0;

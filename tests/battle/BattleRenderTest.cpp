@@ -1,16 +1,19 @@
 // Drawn for real (SDL offscreen, Mesa) in a stand-in battle: a bomb, a barrage balloon, a flak
 // flash and a smoke puff each show where they stand, through the programs the game gives them,
 // and the night around them stays dark; the three houses, the guns and a rubble pile stand
-// where they are built, the right-hand house the mirror image of the left-hand one.
+// where they are built, the right-hand house the mirror image of the left-hand one; the four
+// enemy aircraft show where they fly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BattleTestKit.h"
 #include "Screenshot.h"
 #include "battle/vlAerostat.h"
+#include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
 #include "battle/vlBullet.h"
 #include "battle/vlGun.h"
@@ -214,6 +217,56 @@ TEST(BattleRender, HousesGunsAndPilesStandWhereTheyAreBuilt) {
                 << "the barrel";
             EXPECT_GT(brightestAround(shot, pileAt + eng::Vec2(0, 0.3f * w / 1536 * 100), 3), 30)
                 << "the pile";
+        }
+        eng::ProgramCache::instance().removeAll();
+        driver.shutDown();
+    }
+}
+
+// Each kind of aircraft, as the factory makes it, wherever it is put: drawn through colorTone
+// untinted; the sky between them stays dark.
+TEST(BattleRender, AircraftShowWhereTheyFly) {
+    for (const eng::Size& window : {eng::Size(768, 1024), eng::Size(640, 960)}) {
+        SCOPED_TRACE(window.width);
+        ASSERT_TRUE(openWindow(window)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+        eng::FrameDriver& driver = eng::FrameDriver::instance();
+        {
+            eng::RefPtr<eng::Scene> root = eng::Scene::create();
+            eng::RefPtr<TestBattleScene> scene = TestBattleScene::create();
+            root->addChild(scene.get());
+            driver.runWithScene(root.get());
+            const float w = window.width, h = window.height;
+            const struct {
+                FlyingType type;
+                eng::Vec2 at;
+            } planes[] = {
+                {FlyingBigBomber, {0.3f * w, 0.85f * h}},
+                {FlyingBomber, {0.7f * w, 0.65f * h}},
+                {FlyingFighter, {0.3f * w, 0.45f * h}},
+                {FlyingDivingBomber, {0.7f * w, 0.25f * h}},
+            };
+            std::vector<vlAirplane*> made;
+            for (const auto& p : planes) {
+                vlAirplane* plane = vlAirplane::create(p.type);
+                ASSERT_NE(plane, nullptr);
+                scene->addGameObject(plane, 100);
+                plane->setPosition(p.at);
+                made.push_back(plane);
+            }
+            scene->update(0);
+            driver.drawScene();
+            sltest::TempDir dir("sl-battle-render");
+            const sltest::Image shot = sltest::screenshot(dir.file("aircraft.png"));
+            ASSERT_FALSE(shot.empty()) << "no screenshot of the frame";
+            for (vlAirplane* plane : made) {
+                SCOPED_TRACE(plane->getFlyingType());
+                EXPECT_EQ(plane->getSprite()->getShaderProgram(),
+                          eng::ProgramCache::instance().getProgram("colorTone"));
+                EXPECT_GT(brightestAround(shot, plane->getPosition(), 6), 30);
+            }
+            for (eng::Vec2 empty : {eng::Vec2(0.7f * w, 0.85f * h), eng::Vec2(0.3f * w, 0.65f * h),
+                                    eng::Vec2(0.7f * w, 0.45f * h), eng::Vec2(0.3f * w, 0.25f * h)})
+                EXPECT_EQ(brightestAround(shot, empty, 3), 0) << "night at " << empty.x << ", " << empty.y;
         }
         eng::ProgramCache::instance().removeAll();
         driver.shutDown();

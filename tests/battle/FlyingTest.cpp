@@ -320,13 +320,6 @@ TEST_F(FlyingTest, FlakJoltsTheAircraftOffItsLine) {
     }
 }
 
-TEST_F(FlyingTest, FactoryBuildsNoKindUntilTheAircraftExist) {
-    for (int value = -1; value <= 9; ++value) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(vlAirplane::create(static_cast<FlyingType>(value)), nullptr);
-    }
-}
-
 TEST_F(FlyingTest, FactoryTailDropsAFailedAircraftAndItsCount) {
     const int before = vlFlying::getCountObjByType(FlyingBomber);
     EXPECT_EQ(TestPlane::make(FlyingBomber, true), nullptr);
