@@ -1,6 +1,7 @@
 // Keys: a press goes to the listeners in ascending priority until one handles it; listeners
-// may come and go while a press is delivered; the headless platform delivers queued presses
-// in order with touches; a reset forgets every listener.
+// may come and go while a press is delivered; focus changes reach every listener; the
+// headless platform delivers queued presses and focus changes in order with touches; a reset
+// forgets every listener; the headless full-screen switch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,9 @@ eng::KeyListener* recorder(const std::string& who, Trace* trace, std::vector<eng
     listener->onKeyPressed = [who, trace, handles](eng::Key key) {
         trace->push_back(who + " " + name(key));
         return std::find(handles.begin(), handles.end(), key) != handles.end();
+    };
+    listener->onFocusChanged = [who, trace](bool focused) {
+        trace->push_back(who + (focused ? " focus on" : " focus off"));
     };
     return listener;
 }
@@ -87,13 +91,40 @@ TEST_F(KeysTest, HeadlessPressesArriveInOrderWithTouchesAtTheNextFrame) {
 
     platform().queueKey(eng::Key::Enter);
     platform().queueTouches(eng::TouchPhase::Began, {eng::Touch(0, eng::Vec2(1, 1))});
+    platform().queueFocus(false);
     platform().queueKey(eng::Key::F11);
     EXPECT_TRUE(trace.empty());
     runFrames(1);
-    EXPECT_EQ(trace, (Trace{"keys Enter", "touch", "keys F11"}));
+    EXPECT_EQ(trace, (Trace{"keys Enter", "touch", "keys focus off", "keys F11"}));
 
     driver().reset();
     EXPECT_EQ(driver().getKeyDispatch().listenerCount(), 0u);
+}
+
+TEST_F(KeysTest, FocusChangesReachEveryListenerEvenOneThatHandlesKeys) {
+    Trace trace;
+    eng::KeyDispatch& keys = driver().getKeyDispatch();
+    keys.addListener(recorder("board", &trace, {eng::Key::Escape, eng::Key::M}), 50);
+    keys.addListener(recorder("window", &trace), 100);
+    auto* keysOnly = eng::KeyListener::create();
+    keysOnly->onKeyPressed = [](eng::Key) { return false; };
+    keys.addListener(keysOnly, 10);  // no focus callback: skipped
+    keys.dispatchFocus(false);
+    keys.dispatchFocus(true);
+    EXPECT_EQ(trace, (Trace{"board focus off", "window focus off", "board focus on", "window focus on"}));
+}
+
+TEST_F(KeysTest, TheHeadlessFullScreenSwitchIsRemembered) {
+    EXPECT_FALSE(platform().isFullscreen());
+    EXPECT_TRUE(platform().setFullscreen(true));
+    EXPECT_TRUE(platform().isFullscreen());
+    EXPECT_TRUE(platform().setFullscreen(false));
+    EXPECT_FALSE(platform().isFullscreen());
+    eng::HeadlessPlatform opened;
+    eng::WindowConfig config;
+    config.fullscreen = true;
+    ASSERT_TRUE(opened.createWindow(config));
+    EXPECT_TRUE(opened.isFullscreen()) << "a window asked for full screen starts so";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // while its button is down, touch-screen fingers get the smallest free ids (never one the
 // mouse holds), touches made by SDL from fingers are not counted twice, and minimising,
 // restoring, the mobile background events and closing reach the frame driver; key presses
-// of the named keys reach the key dispatch once per press.
+// of the named keys reach the key dispatch once per press, the window's focus changes reach
+// it too, and the window goes to full screen and back.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -186,6 +187,26 @@ TEST_F(InputEventTest, LifeCycleEventsArriveOneAtATime) {
         PlatformEvent::EnterBackground, PlatformEvent::EnterForeground, PlatformEvent::EnterBackground,
         PlatformEvent::EnterForeground, PlatformEvent::Quit};
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(InputEventTest, FocusChangesReachTheKeyListeners) {
+    std::vector<bool> focus;
+    eng::KeyListener* listener = eng::KeyListener::create();
+    listener->onFocusChanged = [&](bool on) { focus.push_back(on); };
+    eng::FrameDriver::instance().getKeyDispatch().addListener(listener, 0);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(poll(), PlatformEvent::None) << "focus is no life-cycle event";
+    EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(InputEventTest, TheWindowGoesToFullScreenAndBack) {
+    EXPECT_FALSE(platform().isFullscreen());
+    ASSERT_TRUE(platform().setFullscreen(true));
+    EXPECT_TRUE(platform().isFullscreen());
+    ASSERT_TRUE(platform().setFullscreen(false));
+    EXPECT_FALSE(platform().isFullscreen());
 }
 
 }  // namespace

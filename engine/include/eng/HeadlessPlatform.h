@@ -2,8 +2,9 @@
 //
 // A real, inspectable backend: a null renderer that still counts draw calls and quads, a
 // recording audio device, a clock that advances only by what frames consume, and a queue of
-// scripted touch events and key presses that tests (or the host's replay option) feed in. Image sizes are
-// still read from the PNG headers, so every sprite has its real content size.
+// scripted touch events, key presses and focus changes that tests (or the host's replay
+// option) feed in. Its full-screen switch only remembers the state, so a test can read it.
+// Image sizes are still read from the PNG headers, so every sprite has its real content size.
 #pragma once
 
 #include <deque>
@@ -39,6 +40,12 @@ public:
     AudioDevice& audioDevice() override { return audio_; }
     /// Headless frames have no pixels: writes nothing and returns false (logged).
     bool screenshot(const std::string& path) override;
+    /// Remembers the state; always true.
+    bool setFullscreen(bool on) override {
+        fullscreen_ = on;
+        return true;
+    }
+    bool isFullscreen() const override { return fullscreen_; }
 
     /// Changes the reported size (tests of other screen sizes).
     void setWindowPoints(Size points) { points_ = points; }
@@ -48,18 +55,22 @@ public:
     void queueEvent(PlatformEvent event);
     /// Queues a key press for the next pollEvents(), in order with touches and events.
     void queueKey(Key key);
+    /// Queues a focus change of the window for the next pollEvents(), in order with the rest.
+    void queueFocus(bool focused);
     RecordingAudioDevice& recordingAudio() { return audio_; }
 
 private:
     struct Queued {
-        enum class Kind { Touch, Key, Event } kind;
+        enum class Kind { Touch, Key, Focus, Event } kind;
         TouchPhase phase;
         std::vector<Touch> touches;
         PlatformEvent event;
         Key key;
+        bool focused;
     };
     Size points_;
     bool window_ = false;
+    bool fullscreen_ = false;
     double clock_ = 0;
     std::deque<Queued> queue_;
     std::unique_ptr<NullRenderer> renderer_;

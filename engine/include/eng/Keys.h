@@ -4,11 +4,12 @@
 // game gives a meaning (other keys arrive as Key::Other, repeats of a held key not at all).
 // The KeyDispatch offers a press to its listeners in ascending priority order until one
 // says it handled it, so the screen on top can take a key before the ones below see it.
+// The window gaining or losing the keyboard focus goes to every listener.
 #pragma once
 
 #include <functional>
-#include <vector>
 
+#include "eng/PriorityListeners.h"
 #include "eng/Ref.h"
 
 namespace eng {
@@ -23,6 +24,8 @@ public:
     using Callback = std::function<bool(Key key)>;
     static KeyListener* create();
     Callback onKeyPressed;
+    /// Told that the window gained (true) or lost (false) the keyboard focus.
+    std::function<void(bool focused)> onFocusChanged;
 
 protected:
     KeyListener() = default;
@@ -36,19 +39,19 @@ public:
     KeyDispatch& operator=(const KeyDispatch&) = delete;
 
     /// Registers (and retains) a listener; equal priorities keep registration order.
-    void addListener(KeyListener* listener, int priority);
-    void removeListener(KeyListener* listener);
-    void removeAllListeners();
+    void addListener(KeyListener* listener, int priority) {
+        listeners_.add(listener, priority, "KeyDispatch");
+    }
+    void removeListener(KeyListener* listener) { listeners_.remove(listener); }
+    void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
     /// Offers `key` to the listeners in order; true when one of them handled it.
     bool dispatch(Key key);
+    /// Tells every listener, in order, that the window gained or lost the focus.
+    void dispatchFocus(bool focused);
 
 private:
-    struct Entry {
-        RefPtr<KeyListener> listener;
-        int priority;
-    };
-    std::vector<Entry> listeners_;
+    PriorityListeners<KeyListener> listeners_;
 };
 
 }  // namespace eng

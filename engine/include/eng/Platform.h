@@ -1,8 +1,8 @@
 // Platform.h — the interface every platform backend implements.
 //
 // The core owns the shared state and the checks; a backend only fills these hooks:
-// a window (or none), input polling into the TouchDispatch, the clock, a Renderer, an
-// AudioDevice and screenshots. Two backends exist: headless (no window, no GL, no sound
+// a window (or none), input polling into the TouchDispatch and KeyDispatch, the clock, a
+// Renderer, an AudioDevice and screenshots. Two backends exist: headless (no window, no GL, no sound
 // device; see eng/HeadlessPlatform.h) and SDL (real window, OpenGL ES 2, SDL2_mixer;
 // see eng/SdlPlatform.h). The host chooses one at start-up.
 #pragma once
@@ -42,7 +42,12 @@ public:
     virtual Size windowPoints() const = 0;
     /// Pixels per point (1 headless).
     virtual float pixelsPerPoint() const = 0;
-    /// Feeds pending input to the driver's TouchDispatch; returns the life-cycle events seen
+    /// Switches the window between full screen and a window; false when the backend cannot
+    /// (a backend without such a window keeps this default).
+    virtual bool setFullscreen(bool /*on*/) { return false; }
+    /// Whether the window fills the screen.
+    virtual bool isFullscreen() const { return false; }
+    /// Feeds pending input to the driver's TouchDispatch and KeyDispatch; returns the life-cycle events seen
     /// (Quit, EnterBackground, EnterForeground) one at a time: call until None.
     virtual PlatformEvent pollEvents(FrameDriver& driver) = 0;
     /// Shows the drawn frame.

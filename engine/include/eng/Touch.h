@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "eng/PriorityListeners.h"
 #include "eng/Ref.h"
 #include "eng/Types.h"
 
@@ -53,19 +54,17 @@ public:
     TouchDispatch& operator=(const TouchDispatch&) = delete;
 
     /// Registers (and retains) a listener; equal priorities keep registration order.
-    void addListener(TouchListener* listener, int priority);
-    void removeListener(TouchListener* listener);
-    void removeAllListeners();
+    void addListener(TouchListener* listener, int priority) {
+        listeners_.add(listener, priority, "TouchDispatch");
+    }
+    void removeListener(TouchListener* listener) { listeners_.remove(listener); }
+    void removeAllListeners() { listeners_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
     /// Calls the phase's callback of every listener with all `touches`.
     void dispatch(TouchPhase phase, const std::vector<Touch*>& touches);
 
 private:
-    struct Entry {
-        RefPtr<TouchListener> listener;
-        int priority;
-    };
-    std::vector<Entry> listeners_;
+    PriorityListeners<TouchListener> listeners_;
 };
 
 /// Maps a platform's finger ids to the smallest free small integers.

@@ -38,6 +38,7 @@ bool HeadlessPlatform::createWindow(const WindowConfig& config) {
                                   : double(points_.height) / points_.width;
         points_ = Size(float(width), float(std::lround(width * aspect)));
     }
+    fullscreen_ = config.fullscreen;
     window_ = true;
     return true;
 }
@@ -49,6 +50,10 @@ PlatformEvent HeadlessPlatform::pollEvents(FrameDriver& driver) {
         if (item.kind == Queued::Kind::Event) return item.event;
         if (item.kind == Queued::Kind::Key) {
             driver.getKeyDispatch().dispatch(item.key);
+            continue;
+        }
+        if (item.kind == Queued::Kind::Focus) {
+            driver.getKeyDispatch().dispatchFocus(item.focused);
             continue;
         }
         std::vector<Touch*> touches;
@@ -67,16 +72,22 @@ bool HeadlessPlatform::screenshot(const std::string& path) {
 }
 
 void HeadlessPlatform::queueTouches(TouchPhase phase, std::vector<Touch> touches) {
-    queue_.push_back(Queued{Queued::Kind::Touch, phase, std::move(touches), PlatformEvent::None, Key::Other});
+    queue_.push_back(
+        Queued{Queued::Kind::Touch, phase, std::move(touches), PlatformEvent::None, Key::Other, false});
 }
 
 void HeadlessPlatform::queueEvent(PlatformEvent event) {
     if (event == PlatformEvent::None) return;
-    queue_.push_back(Queued{Queued::Kind::Event, TouchPhase::Began, {}, event, Key::Other});
+    queue_.push_back(Queued{Queued::Kind::Event, TouchPhase::Began, {}, event, Key::Other, false});
+}
+
+void HeadlessPlatform::queueFocus(bool focused) {
+    queue_.push_back(
+        Queued{Queued::Kind::Focus, TouchPhase::Began, {}, PlatformEvent::None, Key::Other, focused});
 }
 
 void HeadlessPlatform::queueKey(Key key) {
-    queue_.push_back(Queued{Queued::Kind::Key, TouchPhase::Began, {}, PlatformEvent::None, key});
+    queue_.push_back(Queued{Queued::Kind::Key, TouchPhase::Began, {}, PlatformEvent::None, key, false});
 }
 
 }  // namespace eng

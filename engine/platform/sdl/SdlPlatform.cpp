@@ -7,7 +7,8 @@
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
 // ignored: the finger events already carry them. Presses of the keys the engine names go to
-// the KeyDispatch once per press (a phone's back key is Escape). Minimise/restore and the mobile
+// the KeyDispatch once per press (a phone's back key is Escape), and so does the window
+// gaining or losing the keyboard focus. Minimise/restore and the mobile
 // background/foreground events become EnterBackground/EnterForeground; closing is Quit.
 // Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, stb_image_write, TextureCache/ProgramCache.
 #include "eng/SdlPlatform.h"
@@ -77,6 +78,11 @@ public:
     Renderer& renderer() override { return gl_ ? static_cast<Renderer&>(*gl_) : nullRenderer_; }
     AudioDevice& audioDevice() override { return audio_; }
     bool screenshot(const std::string& path) override;
+    bool setFullscreen(bool on) override;
+    bool isFullscreen() const override {
+        return window_ &&
+               (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
 
 private:
     void updateSizes();
@@ -240,6 +246,10 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                     return PlatformEvent::EnterForeground;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    driver.getKeyDispatch().dispatchFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    driver.getKeyDispatch().dispatchFocus(false);
                 break;
             case SDL_KEYDOWN:
                 // A held key repeats; the game hears one press.
@@ -291,6 +301,16 @@ void SdlPlatform::present() {
     if (!window_ || !gl_) return;
     gl_->presentFrame(pixelW_, pixelH_);
     SDL_GL_SwapWindow(window_);
+}
+
+bool SdlPlatform::setFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("SDL: can't switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
+        return false;
+    }
+    updateSizes();  // the size event follows, but the next frame should not wait for it
+    return true;
 }
 
 double SdlPlatform::now() const {
