@@ -7,7 +7,7 @@
 #include "ui/vlViewController.h"
 
 namespace {
-// Above the engine's own listeners, below nothing the game registers.
+// Above the engine's own listeners, below nothing the game registers (keys too).
 constexpr int kTouchPriority = 100;
 }  // namespace
 
@@ -51,10 +51,22 @@ void vlWindow::listenToTouches() {
         };
     }
     dispatch.addListener(listener.get(), kTouchPriority);
+
+    auto& keys = eng::FrameDriver::instance().getKeyDispatch();
+    if (keyListener) {
+        keys.removeListener(keyListener.get());
+    } else {
+        keyListener = eng::KeyListener::create();
+        if (!keyListener) return;
+        keyListener->onKeyPressed = [](eng::Key key) { return vlWindow::instance().keyPressed(key); };
+        keyListener->onFocusChanged = [](bool focused) { vlWindow::instance().focusChanged(focused); };
+    }
+    keys.addListener(keyListener.get(), kTouchPriority);
 }
 
 vlWindow::~vlWindow() {
     if (listener) eng::FrameDriver::instance().getTouchDispatch().removeListener(listener.get());
+    if (keyListener) eng::FrameDriver::instance().getKeyDispatch().removeListener(keyListener.get());
 }
 
 eng::Scene* vlWindow::getScene() { return scene.get(); }
@@ -108,6 +120,16 @@ void vlWindow::touchesBegan(const std::vector<eng::Touch*>& touches) {
         // its end will not come, so it is cancelled there at once.
         if (topViewController() != top.get()) top->cancelTouches();
     }
+}
+
+bool vlWindow::keyPressed(eng::Key key) {
+    // Held for the call: the key's button may pull the controller.
+    eng::RefPtr<vlViewController> top(topViewController());
+    return top && top->keyPressed(key);
+}
+
+void vlWindow::focusChanged(bool focused) {
+    if (eng::RefPtr<vlViewController> top{topViewController()}) top->focusChanged(focused);
 }
 
 void vlWindow::routeToTop(const std::vector<eng::Touch*>& touches,

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "eng/Keys.h"
 #include "eng/Node.h"
 #include "eng/Ref.h"
 #include "eng/Touch.h"
@@ -43,9 +44,14 @@ public:
     void touchesEnded(const std::vector<eng::Touch*>& touches);
     void touchesCancelled(const std::vector<eng::Touch*>& touches);
 
-    /// (Re)registers the window's touch listener with the engine at its fixed priority; the
-    /// window does this when it is made and at every launch, so that an engine whose
-    /// listeners were reset (between tests) reaches the window again.
+    /// A key went down, or the window's focus changed: told to the top controller. True
+    /// when the key pressed a button.
+    bool keyPressed(eng::Key key);
+    void focusChanged(bool focused);
+
+    /// (Re)registers the window's touch and key listeners with the engine at their fixed
+    /// priority; the window does this when it is made and at every launch, so that an engine
+    /// whose listeners were reset (between tests) reaches the window again.
     void listenToTouches();
 
     /// The top controller, or null when none is pushed.
@@ -63,4 +69,5 @@ private:
                     void (vlViewController::*phase)(const eng::Vec2&, int));
 
     eng::RefPtr<eng::TouchListener> listener;
+    eng::RefPtr<eng::KeyListener> keyListener;
 };

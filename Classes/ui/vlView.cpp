@@ -8,6 +8,9 @@
 #include "ui/vlButtonInterface.h"
 
 namespace {
+// The finger a key press is recorded with: no real finger has it.
+constexpr int kKeyTouchId = -1;
+
 // Clears the view link of every UI node below `node` that still points at `dying`, so that
 // nothing destroyed after the view (its buttons above all) reaches back into it.
 void unlinkDescendants(eng::Node* node, vlView* dying) {
@@ -93,6 +96,27 @@ void vlView::touchCancelled(const eng::Vec2&, int id) {
         activeButton = nullptr;
         button->lost(id);
     }
+}
+
+bool vlView::keyPressed(eng::Key key) {
+    auto it = keyButtons.find(key);
+    return it != keyButtons.end() && pressButton(it->second);
+}
+
+void vlView::bindKey(eng::Key key, const std::string& tag) { keyButtons[key] = tag; }
+
+bool vlView::pressButton(const std::string& tag) {
+    if (needRemove) return false;
+    auto* button = dynamic_cast<vlButtonInterface*>(getNodeForTag(tag));
+    if (!button) {
+        eng::log("vlView: no button tagged %s to press", tag.c_str());
+        return false;
+    }
+    // A finger holding it would find the button's press look undone under it.
+    if (!button->enabled || !button->isVisible() || button == activeButton) return false;
+    button->touchDown(kKeyTouchId);
+    button->pressed(kKeyTouchId);
+    return true;
 }
 
 void vlView::viewWillDisappear() {}

@@ -3,7 +3,9 @@
 //
 // Views are stacked in a vlViewController, which steps them once per frame and offers each
 // new finger to them from the top down. A view keeps at most one captured button at a time.
-// Depends on ui/vlUINode.h, eng/Node.h, eng/Value.h.
+// Keys reach the top view, which presses the button bound to the key as a tap would, so a key
+// does nothing a button of the screen in sight could not. Depends on ui/vlUINode.h,
+// eng/Node.h, eng/Value.h, eng/Keys.h.
 #pragma once
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/Keys.h"
 #include "eng/Node.h"
 #include "eng/Value.h"
 #include "ui/vlUINode.h"
@@ -51,6 +54,9 @@ public:
     virtual void viewWillDisappear();
     /// Told when the view is inserted or uncovered.
     virtual void viewWillAppear();
+    /// A key went down while this view was the top one: presses the button bound to `key`
+    /// (bindKey). True when a button was pressed.
+    virtual bool keyPressed(eng::Key key);
     /// Stops (true) or restarts the controller's per-frame step of this view.
     virtual void pause(bool p);
     /// The per-frame step, called by the controller while not paused; empty here.
@@ -88,6 +94,13 @@ public:
     /// view is flagged for removal.
     void callButtonFunc(vlButtonInterface* button, const std::string& signal);
 
+    /// Binds `key` to the button tagged `tag` (a later binding of the key replaces it).
+    void bindKey(eng::Key key, const std::string& tag);
+    /// Presses the button tagged `tag` in one go, as a tap that lands and lifts on it (its
+    /// look, its click and its signal), when it is shown, enabled and held by no finger and
+    /// the view is not leaving. True when it was pressed; a tag that names no button is logged.
+    bool pressButton(const std::string& tag);
+
     /// Adds a button to the hit-test list (the builder does this for every button under the view).
     void addButton(vlButtonInterface* button);
     /// Removes every entry of `button` (a button does this when destroyed).
@@ -109,6 +122,8 @@ public:
     bool hideWhenCovered = true;
     /// On removal, leave the view below hidden.
     bool dontShowBelowOnRemove = false;
+    /// Which button each key presses, by tag.
+    std::map<eng::Key, std::string> keyButtons;
 
 private:
     /// The first enabled button whose world box holds `point`, or null.

@@ -140,6 +140,14 @@ void vlViewController::touchCancelled(const eng::Vec2& point, int id) {
     if (eng::RefPtr<vlView> v = takeTouchView(id)) v->touchCancelled(point, id);
 }
 
+bool vlViewController::keyPressed(eng::Key key) {
+    if (views.empty()) return false;
+    eng::RefPtr<vlView> top(views.front());  // its button may pull it, or the controller
+    return top->keyPressed(key);
+}
+
+void vlViewController::focusChanged(bool) {}
+
 void vlViewController::cancelTouches() {
     // Taken out first: a view's cancel handler may start or end fingers of its own.
     std::map<int, eng::RefPtr<vlView>> held;

@@ -3,13 +3,15 @@
 // Views are pushed and pulled at any moment (from touch handlers, button methods, frame
 // steps) but inserted and removed only by the frame step, so nothing in progress is
 // disturbed: a pushed view appears at the next step, a pulled one leaves at a later step,
-// one per step. The controller routes each finger to the view that accepted it.
+// one per step. The controller routes each finger to the view that accepted it, and each key
+// to the top view.
 // Depends on eng/Node.h and eng/Ref.h (vlView, eng/FrameDriver.h in the .cpp).
 #pragma once
 
 #include <map>
 #include <vector>
 
+#include "eng/Keys.h"
 #include "eng/Node.h"
 #include "eng/Ref.h"
 #include "eng/Types.h"
@@ -51,6 +53,12 @@ public:
     void touchEnded(const eng::Vec2& point, int id);
     /// Forwards a finger's cancellation and forgets the finger.
     void touchCancelled(const eng::Vec2& point, int id);
+    /// A key went down: the top view (the one in sight over the others) may press a button
+    /// with it. True when it did.
+    virtual bool keyPressed(eng::Key key);
+    /// The window gained or lost the keyboard focus; nothing here (a game's controller may
+    /// pause what runs).
+    virtual void focusChanged(bool focused);
     /// Cancels every finger down on this controller's views, each at the last point it was
     /// seen, and forgets them (the window does this when the controller stops being the top:
     /// the ends of those fingers will not come here).

@@ -48,7 +48,7 @@ public:
     /// Takes every touch: buttons as usual, a touch outside the panel closes.
     bool touchBegan(const eng::Vec2& point, int id) override;
     /// Takes every key but F11; Esc closes.
-    bool keyPressed(eng::Key key);
+    bool keyPressed(eng::Key key) override;
     /// Takes the screen away with its controller.
     void close(vlButtonInterface* button = nullptr);
 

@@ -1,5 +1,6 @@
 // The view's button protocol: capture, slide off and on, lift, cancel, enabled and hidden
-// buttons, signals and selectors, tags, and buttons that die before or with their view.
+// buttons, signals and selectors, tags, buttons that die before or with their view, and keys
+// that press the buttons they are bound to.
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
@@ -313,6 +314,51 @@ TEST_F(ButtonProtocolTest, ButtonsOutlivingTheirViewDoNotReachBackIntoIt) {
     EXPECT_EQ(nested->view, nullptr);
     kept.reset();
     nested.reset();
+}
+
+TEST_F(ButtonProtocolTest, AKeyPressesTheButtonItIsBoundToAsATapWould) {
+    screen->registerTag("leftBtn", left);
+    screen->bindKey(eng::Key::Escape, "leftBtn");
+    EXPECT_TRUE(screen->keyPressed(eng::Key::Escape));
+    EXPECT_EQ(left->calls, (Calls{"down-1", "pressed-1"})) << "down and lifted at once, by no real finger";
+    EXPECT_EQ(fired, std::vector<vlButtonInterface*>{left});
+    EXPECT_FALSE(screen->keyPressed(eng::Key::M)) << "a key bound to nothing";
+    EXPECT_EQ(screen->activeButton, nullptr);
+    screen->bindKey(eng::Key::Escape, "rightBtn");  // rebinding replaces
+    EXPECT_EQ(screen->keyButtons.at(eng::Key::Escape), "rightBtn");
+}
+
+TEST_F(ButtonProtocolTest, AKeyPressesNoButtonATapCouldNotPress) {
+    screen->registerTag("leftBtn", left);
+    screen->registerTag("notAButton", screen.get());
+    LogLines log;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        const char* tag;
+    };
+    const Case cases[] = {
+        {"disabled", [&] { left->enabled = false; }, [&] { left->enabled = true; }, "leftBtn"},
+        {"hidden", [&] { left->hide(); }, [&] { left->show(); }, "leftBtn"},
+        {"held by a finger", [&] { screen->touchBegan(onLeft, 2); },
+         [&] { screen->touchCancelled(onLeft, 2); }, "leftBtn"},
+        {"view leaving", [&] { screen->needRemove = true; }, [&] { screen->needRemove = false; }, "leftBtn"},
+        {"no such tag", [] {}, [] {}, "missingBtn"},
+        {"not a button", [] {}, [] {}, "notAButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        left->calls.clear();
+        c.arrange();
+        const size_t before = left->calls.size();
+        EXPECT_FALSE(screen->pressButton(c.tag));
+        EXPECT_EQ(left->calls.size(), before);
+        c.undo();
+    }
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(log.count("vlView: no button tagged"), 2u);
+    EXPECT_TRUE(screen->pressButton("leftBtn")) << "and pressed again once nothing stands in the way";
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ public:
     void viewContollerDidDisappear() override { journal.push_back(name + ".didDisappear"); }
     void viewContollerWillAppear() override { journal.push_back(name + ".willAppear"); }
     void viewContollerDidAppear() override { journal.push_back(name + ".didAppear"); }
+    void focusChanged(bool focused) override {
+        journal.push_back(name + (focused ? ".focus on" : ".focus off"));
+    }
 
     std::string name;
     Journal& journal;

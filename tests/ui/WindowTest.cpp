@@ -1,5 +1,5 @@
-// Root window: the controller stack and its hooks, and touch routing to the top controller
-// while handlers push and pull controllers.
+// Root window: the controller stack and its hooks, touch routing to the top controller while
+// handlers push and pull controllers, and keys and focus changes to the top controller.
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
@@ -300,6 +300,50 @@ TEST_F(WindowTest, ListeningAgainAfterTheEngineForgotItsListenersRegistersOnce) 
     window().listenToTouches();
     dispatch.dispatch(eng::TouchPhase::Began, e.pointers);
     EXPECT_EQ(journal, Journal{"topView.began0"});
+}
+
+TEST_F(WindowTest, KeysReachTheTopViewOfTheTopControllerAndFocusTheTopController) {
+    int belowPressed = 0, topPressed = 0, otherPressed = 0;
+    auto bound = [](JournalView* v, int* count) {
+        JournalButton* b = JournalButton::make("b", eng::Vec2(10, 10));
+        v->addChild(b);
+        v->registerTag("bBtn", b);
+        v->registerButtonSelector("b", v, [count](vlButtonInterface*) { ++*count; });
+        v->bindKey(eng::Key::Enter, "bBtn");
+    };
+    JournalController* under = controller("under");
+    JournalView* other = JournalView::make("other", journal);
+    bound(other, &otherPressed);
+    under->pushView(other);
+    under->update(0);
+    JournalController* top = controller("top");
+    JournalView* below = JournalView::make("below", journal);
+    JournalView* shown = JournalView::make("shown", journal);
+    bound(below, &belowPressed);
+    bound(shown, &topPressed);
+    top->pushView(below);
+    top->pushView(shown);
+    top->update(0);
+    window().pushViewController(under);
+    window().pushViewController(top);
+    journal.clear();
+
+    auto& keys = eng::FrameDriver::instance().getKeyDispatch();
+    EXPECT_TRUE(keys.dispatch(eng::Key::Enter));
+    EXPECT_FALSE(keys.dispatch(eng::Key::Space)) << "bound nowhere: left to listeners after the window";
+    keys.dispatchFocus(false);
+    keys.dispatchFocus(true);
+    EXPECT_EQ(topPressed, 1);
+    EXPECT_EQ(belowPressed, 0) << "only the view in sight on top takes keys";
+    EXPECT_EQ(otherPressed, 0);
+    EXPECT_EQ(journal, (Journal{"top.focus off", "top.focus on"}));
+
+    window().pullViewController(window().viewControllers.back());
+    window().pullViewController(window().viewControllers.back());
+    journal.clear();
+    EXPECT_FALSE(keys.dispatch(eng::Key::Enter));
+    keys.dispatchFocus(false);
+    EXPECT_TRUE(journal.empty()) << "no controller: dropped";
 }
 
 }  // namespace
