@@ -4,15 +4,20 @@
 // metrics the moment the text or a setting changes, identically headless and with GL, so
 // screens can measure labels anywhere. Glyphs are rasterised only when the renderer wants
 // pixels, at the window's pixel density, into a white texture whose alpha is the coverage.
-// Font size = the height from the font's ascender to its descender, in points.
-// Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), stb_truetype.
+// Font size = the height from the font's ascender to its descender, in points. A font file
+// is checked before use (FontCheck) and a damaged one is passed over like a missing one.
+// Sizes have bounds: a font size up to kMaxFontSize, a box up to kMaxBoxSide, and a bitmap
+// of at most kMaxBitmapSide pixels a side (larger text is rasterised more coarsely).
+// Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), FontCheck, stb_truetype.
 #include "eng/Label.h"
 
-#include <cmath>   // ceil, floor
-#include <map>     // font cache
-#include <memory>  // unique_ptr
-#include <set>     // fonts already reported missing
+#include <algorithm>  // min, max
+#include <cmath>      // ceil, floor
+#include <map>        // font cache
+#include <memory>     // unique_ptr
+#include <set>        // fonts already reported missing
 
+#include "FontCheck.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
@@ -35,6 +40,13 @@ struct FontFace {
     std::vector<uint8_t> data;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;  // font units
+
+    /// The glyph of a code point; 0 (the font's "missing" glyph) for one it does not have.
+    /// The character map is not trusted to name an existing glyph.
+    int glyphFor(char32_t codePoint) const {
+        const int glyph = stbtt_FindGlyphIndex(&info, int(codePoint));
+        return glyph > 0 && glyph < info.numGlyphs ? glyph : 0;
+    }
 };
 
 namespace {
@@ -43,6 +55,30 @@ constexpr const char* kContentFallback = "STENCIL.ttf";
 constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Built-in metrics when no font file can be read at all: a monospace stand-in.
 constexpr float kBuiltinAdvance = 0.6f, kBuiltinLineHeight = 1.2f;
+// Bounds of what a label may ask for, in points: far past any screen, yet every product
+// with the pixel density stays a small number.
+constexpr float kMaxFontSize = 1024;
+constexpr float kMaxBoxSide = 16384;
+// A texture side every OpenGL ES 2 device of ours has; also bounds the bitmap's memory.
+constexpr float kMaxBitmapSide = 4096;
+
+// A font size in 0..kMaxFontSize; anything else is logged and brought inside.
+float boundedFontSize(float size) {
+    if (size >= 0 && size <= kMaxFontSize) return size;
+    const float bounded = size > kMaxFontSize ? kMaxFontSize : 0;  // NaN and negatives: 0
+    log("Label: font size %g is out of bounds, using %g", double(size), double(bounded));
+    return bounded;
+}
+
+// A box with sides in 0..kMaxBoxSide (0 = fit the text); anything else is logged and brought inside.
+Size boundedBox(const Size& box) {
+    auto side = [](float v) { return v >= 0 ? std::min(v, kMaxBoxSide) : 0.0f; };
+    const Size bounded(side(box.width), side(box.height));
+    if (!(bounded == box))
+        log("Label: box %gx%g is out of bounds, using %gx%g", double(box.width), double(box.height),
+            double(bounded.width), double(bounded.height));
+    return bounded;
+}
 
 // Fonts by full path; a failed load is remembered as null so it is not retried every label.
 const FontFace* loadFont(const std::string& path) {
@@ -51,18 +87,22 @@ const FontFace* loadFont(const std::string& path) {
     if (found != fonts.end()) return found->second.get();
     std::unique_ptr<FontFace> face;
     if (auto bytes = FileSystem::instance().readBinary(path)) {
-        face = std::make_unique<FontFace>();
-        face->path = path;
-        face->data = std::move(*bytes);
-        const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
-        if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
-            log("Label: %s is not a TrueType font", path.c_str());
-            face.reset();
+        // stb_truetype reads wherever the file's offsets point: a damaged file is never handed to it.
+        if (const std::string damage = fontDamage(bytes->data(), bytes->size()); !damage.empty()) {
+            log("Label: %s can't be used: %s", path.c_str(), damage.c_str());
         } else {
-            stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-            if (face->ascent - face->descent <= 0) {
-                log("Label: %s has no usable metrics", path.c_str());
+            face = std::make_unique<FontFace>();
+            face->path = path;
+            face->data = std::move(*bytes);
+            if (!stbtt_InitFont(&face->info, face->data.data(), 0)) {
+                log("Label: %s is not a TrueType font", path.c_str());
                 face.reset();
+            } else {
+                stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+                if (face->ascent - face->descent <= 0) {
+                    log("Label: %s has no usable metrics", path.c_str());
+                    face.reset();
+                }
             }
         }
     }
@@ -121,8 +161,8 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontName, fl
                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     text_ = text;
     fontName_ = fontName;
-    fontSize_ = fontSize;
-    dimensions_ = dimensions;
+    fontSize_ = boundedFontSize(fontSize);
+    dimensions_ = boundedBox(dimensions);
     hAlign_ = h;
     vAlign_ = v;
     resolveFont();
@@ -148,7 +188,7 @@ void Label::resolveFont() {
     // Reported once per name: screens build many labels of the same font.
     static std::set<std::string> reported;
     if (reported.insert(fontName_).second)
-        log("Label: can't find font %s, using a fallback", fontName_.c_str());
+        log("Label: no usable font %s, using a fallback", fontName_.c_str());
     if (tryName(kContentFallback)) return;
     if (tryName(kSystemFallback)) return;
     font_ = nullptr;
@@ -159,13 +199,14 @@ float Label::measure(const std::u32string& text) const {
     if (!font_) return float(text.size()) * fontSize_ * kBuiltinAdvance;
     const float scale = stbtt_ScaleForPixelHeight(&font_->info, fontSize_);
     float width = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    int previous = -1;
+    for (char32_t cp : text) {
+        const int glyph = font_->glyphFor(cp);
         int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(&font_->info, int(text[i]), &advance, &bearing);
+        stbtt_GetGlyphHMetrics(&font_->info, glyph, &advance, &bearing);
         width += float(advance) * scale;
-        if (i + 1 < text.size())
-            width +=
-                float(stbtt_GetCodepointKernAdvance(&font_->info, int(text[i]), int(text[i + 1]))) * scale;
+        if (previous >= 0) width += float(stbtt_GetGlyphKernAdvance(&font_->info, previous, glyph)) * scale;
+        previous = glyph;
     }
     return width;
 }
@@ -235,12 +276,14 @@ void Label::setString(const std::string& text) {
 }
 
 void Label::setFontSize(float size) {
+    size = boundedFontSize(size);
     if (size == fontSize_) return;
     fontSize_ = size;
     rebuild();
 }
 
-void Label::setDimensions(const Size& dimensions) {
+void Label::setDimensions(const Size& requested) {
+    const Size dimensions = boundedBox(requested);
     if (dimensions == dimensions_) return;
     dimensions_ = dimensions;
     rebuild();
@@ -260,43 +303,53 @@ void Label::rasterise(float ppp) {
     dirty_ = false;
     rasterScale_ = ppp;
     const Size& size = getContentSize();
-    const int bw = int(std::ceil(size.width * ppp)), bh = int(std::ceil(size.height * ppp));
-    if (!font_ || bw <= 0 || bh <= 0 || layout_.empty()) {
+    // Text larger than one texture is drawn from a coarser bitmap rather than not at all.
+    const float longest = std::max(size.width, size.height) * ppp;
+    const float scale = longest > kMaxBitmapSide ? ppp * (kMaxBitmapSide / longest) : ppp;
+    const int bw = int(std::ceil(std::min(size.width * scale, kMaxBitmapSide)));
+    const int bh = int(std::ceil(std::min(size.height * scale, kMaxBitmapSide)));
+    if (!font_ || !(scale > 0) || bw <= 0 || bh <= 0 || layout_.empty()) {
         texture_.reset();
         rect_ = Rect();
         return;
     }
     std::vector<uint8_t> alpha(size_t(bw) * size_t(bh), 0);
     const stbtt_fontinfo* info = &font_->info;
-    const float scale = stbtt_ScaleForPixelHeight(info, fontSize_ * ppp);
-    const float lineH = lineHeight_ * ppp;
+    const float glyphScale = stbtt_ScaleForPixelHeight(info, fontSize_ * scale);
+    const float lineH = lineHeight_ * scale;
     const float textH = float(layout_.size()) * lineH;
     float top = 0;
     if (vAlign_ == TextVAlignment::Center)
         top = (float(bh) - textH) / 2;
     else if (vAlign_ == TextVAlignment::Bottom)
         top = float(bh) - textH;
-    std::vector<uint8_t> glyph;
+    std::vector<uint8_t> bitmap;
     for (size_t li = 0; li < layout_.size(); ++li) {
         const Line& line = layout_[li];
-        const float lineW = line.width * ppp;
+        const float baseline = top + float(li) * lineH + float(font_->ascent) * glyphScale;
+        // Lines wholly outside the bitmap (a box smaller than its text) have nothing to show.
+        if (baseline + lineH < 0 || baseline - lineH > float(bh)) continue;
+        const float lineW = line.width * scale;
         float x = 0;
         if (hAlign_ == TextHAlignment::Center)
             x = (float(bw) - lineW) / 2;
         else if (hAlign_ == TextHAlignment::Right)
             x = float(bw) - lineW;
-        const float baseline = top + float(li) * lineH + float(font_->ascent) * scale;
         const int by = int(std::floor(baseline + 0.5f));
-        for (size_t i = 0; i < line.text.size(); ++i) {
-            const int cp = int(line.text[i]);
+        int previous = -1;
+        for (char32_t cp : line.text) {
+            const int glyph = font_->glyphFor(cp);
+            if (previous >= 0) x += float(stbtt_GetGlyphKernAdvance(info, previous, glyph)) * glyphScale;
+            previous = glyph;
             const float xFloor = std::floor(x), xShift = x - xFloor;
             int x0, y0, x1, y1;
-            stbtt_GetCodepointBitmapBoxSubpixel(info, cp, scale, scale, xShift, 0, &x0, &y0, &x1, &y1);
+            stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, glyphScale, glyphScale, xShift, 0, &x0, &y0, &x1,
+                                            &y1);
             const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                glyph.assign(size_t(gw) * size_t(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(info, glyph.data(), gw, gh, gw, scale, scale, xShift, 0,
-                                                  cp);
+            if (gw > 0 && gh > 0 && x < float(bw)) {
+                bitmap.assign(size_t(gw) * size_t(gh), 0);
+                stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), gw, gh, gw, glyphScale, glyphScale, xShift,
+                                              0, glyph);
                 const int ox = int(xFloor) + x0, oy = by + y0;
                 for (int gy = 0; gy < gh; ++gy) {
                     const int py = oy + gy;
@@ -305,15 +358,13 @@ void Label::rasterise(float ppp) {
                         const int px = ox + gx;
                         if (px < 0 || px >= bw) continue;
                         uint8_t& dst = alpha[size_t(py) * size_t(bw) + size_t(px)];
-                        dst = std::max(dst, glyph[size_t(gy) * size_t(gw) + size_t(gx)]);
+                        dst = std::max(dst, bitmap[size_t(gy) * size_t(gw) + size_t(gx)]);
                     }
                 }
             }
             int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(info, cp, &advance, &bearing);
-            x += float(advance) * scale;
-            if (i + 1 < line.text.size())
-                x += float(stbtt_GetCodepointKernAdvance(info, cp, int(line.text[i + 1]))) * scale;
+            stbtt_GetGlyphHMetrics(info, glyph, &advance, &bearing);
+            x += float(advance) * glyphScale;
         }
     }
     std::vector<uint8_t> rgba(alpha.size() * 4, 255);

@@ -1,10 +1,12 @@
 // Label.h — TrueType text.
 //
-// The font file is found through the search paths; a missing font is logged and the
-// fallback font (engine default, content "STENCIL.ttf" else any found) is used. Size is in
-// points. The box (dimensions) 0 × 0 fits the text; otherwise text is wrapped inside the box
-// width and aligned in it. "\n" breaks lines. The content size comes from the real metrics
-// (the same headless and with GL); glyphs are rasterised at the window's pixel density.
+// The font file is found through the search paths; a missing or damaged font is logged and
+// the fallback font (content "STENCIL.ttf", else a system font, else built-in
+// metrics) is used. Size is in points (0..1024). The box (dimensions, up to 16384 points a
+// side) 0 × 0 fits the text; otherwise text is wrapped inside the box width and aligned in
+// it. "\n" breaks lines. The content size comes from the real metrics (the same headless and
+// with GL); glyphs are rasterised at the window's pixel density, into at most 4096 pixels
+// a side (bigger text is rasterised more coarsely).
 #pragma once
 
 #include <string>
@@ -27,7 +29,8 @@ public:
                          const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
                          TextVAlignment v = TextVAlignment::Center);
     ~Label() override;
-    /// Sets everything at once; returns true (a missing font falls back, logged).
+    /// Sets everything at once; returns true (a missing font falls back, sizes out of bounds
+    /// are brought inside; both logged).
     virtual bool initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
                              const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
                              TextVAlignment v = TextVAlignment::Center);

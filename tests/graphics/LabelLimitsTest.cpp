@@ -1,0 +1,208 @@
+// Labels given what they cannot use: damaged font files are passed over like missing ones,
+// and font sizes and boxes out of bounds are brought inside, so the bitmap a label draws
+// stays bounded whatever it was asked for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GraphicsKit.h"
+#include "eng/Label.h"
+#include "eng/Renderer.h"
+#include "eng/Texture.h"
+
+namespace {
+
+using eng::Label;
+using eng::Size;
+using Bytes = std::vector<uint8_t>;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+/// Wants pixels, so labels drawn into it rasterise their text; draws nothing.
+class PixelRenderer : public eng::Renderer {
+public:
+    bool wantsPixels() const override { return true; }
+    unsigned createTexture(const unsigned char*, int, int) override { return 0; }
+    void deleteTexture(unsigned) override {}
+    void setTextureParameters(unsigned, int, int, int, int) override {}
+
+protected:
+    void submit(eng::Texture*, eng::ShaderProgram*, const eng::BlendFunc&, const eng::Quad*,
+                size_t) override {}
+};
+
+Bytes gameFont() {
+    std::ifstream in(std::string(SL_CONTENT_DIR) + "/Assets/STENCIL.ttf", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+unsigned get16(const Bytes& f, size_t at) { return (unsigned(f.at(at)) << 8) | f.at(at + 1); }
+uint32_t get32(const Bytes& f, size_t at) { return (uint32_t(get16(f, at)) << 16) | get16(f, at + 2); }
+void put16(Bytes& f, size_t at, unsigned v) {
+    f.at(at) = uint8_t(v >> 8);
+    f.at(at + 1) = uint8_t(v);
+}
+void put32(Bytes& f, size_t at, uint32_t v) {
+    put16(f, at, v >> 16);
+    put16(f, at + 2, v & 0xFFFF);
+}
+
+/// Where the directory entry of table `tag` is (its offset field is at +8, its length at +12).
+size_t entryOf(const Bytes& f, const char* tag) {
+    for (unsigned i = 0; i < get16(f, 4); ++i) {
+        const size_t entry = 12 + 16 * size_t(i);
+        if (std::string(reinterpret_cast<const char*>(&f[entry]), 4) == tag) return entry;
+    }
+    ADD_FAILURE() << "the game font has no " << tag << " table";
+    return 0;
+}
+size_t tableOf(const Bytes& f, const char* tag) { return get32(f, entryOf(f, tag) + 8); }
+
+/// Start of glyph `g` inside glyf, and its length.
+std::pair<size_t, size_t> glyphOf(const Bytes& f, unsigned g) {
+    const bool longOffsets = get16(f, tableOf(f, "head") + 50) == 1;
+    const size_t loca = tableOf(f, "loca");
+    auto start = [&](unsigned i) {
+        return longOffsets ? size_t(get32(f, loca + 4 * i)) : 2 * size_t(get16(f, loca + 2 * i));
+    };
+    return {tableOf(f, "glyf") + start(g), start(g + 1) - start(g)};
+}
+
+class LabelLimitsTest : public gfxtest::HeadlessTest {
+protected:
+    /// The bitmap `label` draws from (rasterised by drawing it into a renderer wanting pixels).
+    static eng::Texture* rasterised(Label* label) {
+        PixelRenderer renderer;
+        label->draw(renderer, eng::AffineTransform::identity());
+        return label->getTexture();
+    }
+};
+
+TEST_F(LabelLimitsTest, DamagedFontFilesArePassedOverForTheFallback) {
+    const Bytes font = gameFont();
+    ASSERT_GT(font.size(), 10000u);
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"cut after its header", [](Bytes& f) { f.resize(40); }},
+        {"cut in half", [](Bytes& f) { f.resize(f.size() / 2); }},
+        {"a directory of 4000 tables", [](Bytes& f) { put16(f, 4, 4000); }},
+        {"a table placed past the end",
+         [](Bytes& f) { put32(f, entryOf(f, "cmap") + 8, uint32_t(f.size() - 10)); }},
+        {"a character map pointing past its table",
+         [](Bytes& f) { put32(f, tableOf(f, "cmap") + 4 + 4, 0x00FFFF00u); }},
+        {"a glyph index pointing past the outlines",
+         [](Bytes& f) {
+             const bool longOffsets = get16(f, tableOf(f, "head") + 50) == 1;
+             const size_t last =
+                 tableOf(f, "loca") + (get16(f, tableOf(f, "maxp") + 4)) * (longOffsets ? 4 : 2);
+             longOffsets ? put32(f, last, 0x00FFFFF0u) : put16(f, last, 0xFFF0);
+         }},
+        {"more long metrics than glyphs", [](Bytes& f) { put16(f, tableOf(f, "hhea") + 34, 0xFFFF); }},
+        {"a glyph made of itself",
+         [](Bytes& f) {
+             for (unsigned g = 1;; ++g) {
+                 const auto [at, length] = glyphOf(f, g);
+                 if (length < 16) continue;
+                 put16(f, at, 0xFFFF);       // composite
+                 put16(f, at + 10, 0x0002);  // one component, byte offsets
+                 put16(f, at + 12, g);       // ... which is this glyph
+                 return;
+             }
+         }},
+        {"a positioning lookup list longer than its table",
+         [](Bytes& f) {
+             const size_t gpos = tableOf(f, "GPOS");
+             put16(f, gpos + get16(f, gpos + 8), 0xFFFF);
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Bytes damaged = font;
+        cases[i].damage(damaged);
+        // A name of its own per case: font files are read once and then kept.
+        const std::string name = "damaged-" + std::to_string(i) + ".ttf";
+        std::ofstream(dir.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+        sltest::LogLines log;
+        Label* label = Label::create("HELLO", name, 30);
+        ASSERT_NE(label, nullptr) << cases[i].what;
+        EXPECT_EQ(log.count(name + " can't be used"), 1u) << cases[i].what;
+        EXPECT_NE(label->getFontPath().find("STENCIL.ttf"), std::string::npos)
+            << cases[i].what << ": " << label->getFontPath();
+        EXPECT_EQ(label->getContentSize(), Label::create("HELLO", "STENCIL.ttf", 30)->getContentSize())
+            << cases[i].what;
+        eng::Texture* bitmap = rasterised(label);
+        ASSERT_NE(bitmap, nullptr) << cases[i].what;
+        EXPECT_GT(bitmap->getPixelsWide(), 0) << cases[i].what;
+    }
+    // The untouched file is fine: the checks do not refuse a whole font.
+    std::ofstream(dir.file("whole.ttf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    sltest::LogLines log;
+    EXPECT_NE(Label::create("HELLO", "whole.ttf", 30)->getFontPath().find("whole.ttf"), std::string::npos);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST_F(LabelLimitsTest, SizesOutOfBoundsAreBroughtInsideAndTheBitmapStaysBounded) {
+    struct Case {
+        float fontSize;
+        Size box;
+        float wantFontSize;
+        Size wantBox;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {30, Size(), 30, Size()},                              // within bounds: untouched
+        {1e9f, Size(), 1024, Size()},
+        {kInf, Size(), 1024, Size()},
+        {kNaN, Size(), 0, Size()},
+        {-5, Size(), 0, Size()},
+        {30, Size(1e12f, 1e12f), 30, Size(16384, 16384)},
+        {30, Size(kNaN, 40), 30, Size(0, 40)},
+        {30, Size(-1, -kInf), 30, Size(0, 0)},
+        {1024, Size(16384, 16384), 1024, Size(16384, 16384)},  // the largest allowed
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.fontSize) + " in " + std::to_string(c.box.width) + "x" +
+                                 std::to_string(c.box.height);
+        sltest::LogLines log;
+        Label* label = Label::create("BOUNDED TEXT", "STENCIL.ttf", c.fontSize, c.box);
+        ASSERT_NE(label, nullptr) << what;
+        EXPECT_EQ(label->getFontSize(), c.wantFontSize) << what;
+        EXPECT_EQ(label->getDimensions(), c.wantBox) << what;
+        const bool changed = !(c.fontSize == c.wantFontSize) || !(c.box == c.wantBox);
+        EXPECT_EQ(log.contains("out of bounds"), changed) << what;
+        const Size size = label->getContentSize();
+        EXPECT_TRUE(std::isfinite(size.width) && std::isfinite(size.height)) << what;
+        eng::Texture* bitmap = rasterised(label);
+        if (size.width > 0 && size.height > 0 && c.wantFontSize > 0) {
+            ASSERT_NE(bitmap, nullptr) << what;
+            EXPECT_LE(bitmap->getPixelsWide(), 4096) << what;
+            EXPECT_LE(bitmap->getPixelsHigh(), 4096) << what;
+        }
+    }
+
+    // Later changes are bounded the same way, and a long line keeps its shape when coarser.
+    Label* label = Label::create("A LINE MUCH WIDER THAN ANY TEXTURE", "STENCIL.ttf", 30);
+    label->setFontSize(kInf);
+    EXPECT_EQ(label->getFontSize(), 1024.0f);
+    eng::Texture* bitmap = rasterised(label);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->getPixelsWide(), 4096);
+    const float aspect = label->getContentSize().width / label->getContentSize().height;
+    EXPECT_NEAR(float(bitmap->getPixelsWide()) / float(bitmap->getPixelsHigh()), aspect, aspect * 0.02f);
+    label->setDimensions(Size(kInf, kInf));
+    EXPECT_EQ(label->getDimensions(), Size(16384, 16384));
+}
+
+}  // namespace
