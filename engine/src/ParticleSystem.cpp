@@ -3,7 +3,9 @@
 // The node emits at its own origin, moves particles with their velocity and gravity, blends
 // size, rotation and colour from start to end over each life, and draws every particle as a
 // quad in one batch. All randomness comes from lrand48 in a fixed order per particle, so a
-// fixed-step run is the same on every backend. A finished system can remove itself.
+// fixed-step run is the same on every backend. A finished system can remove itself. A
+// definition's numbers must be finite (others are logged and the default kept) and its
+// maxParticles at most kMaxParticles, so no file can ask for unbounded memory.
 // Depends on: Node, Texture/TextureCache, ShaderProgram (default program), PropertyList, Renderer.
 #include "eng/ParticleSystem.h"
 
@@ -23,32 +25,42 @@ namespace eng {
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+// Far more than any effect of the game needs (the largest asks for 80), and little memory.
+constexpr int kMaxParticles = 10000;
 
 // A uniform draw in [-1, 1).
 float randomMinus1To1() { return float(double(lrand48()) / 1073741824.0 - 1.0); }
 
-// "{r, g, b, a}" with channels 0..1; missing channels keep `fallback`'s.
-Color4F colorFromString(const std::string& text, const Color4F& fallback) {
+// "{r, g, b, a}" with channels 0..1; missing channels keep `fallback`'s. False when a
+// channel is not a finite number.
+bool colorFromString(const std::string& text, const Color4F& fallback, Color4F& out) {
     float c[4] = {fallback.r, fallback.g, fallback.b, fallback.a};
+    out = fallback;
     const size_t open = text.find('{');
-    if (open == std::string::npos) return fallback;
+    if (open == std::string::npos) return true;
     const char* p = text.c_str() + open + 1;
     for (int i = 0; i < 4; ++i) {
         const char* end = p;
         const float v = parseFloat(p, &end);
         if (end == p) break;
+        if (!std::isfinite(v)) return false;
         c[i] = v;
         p = end;
         while (*p == ' ' || *p == '\t') ++p;
         if (*p != ',') break;
         ++p;
     }
-    return Color4F(c[0], c[1], c[2], c[3]);
+    out = Color4F(c[0], c[1], c[2], c[3]);
+    return true;
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-uint8_t toByte(float v) { return uint8_t(clamp01(v) * 255.0f + 0.5f); }
+// Defined for every float: NaN (a life too short to divide by, say) gives 0.
+uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;
+    return v >= 1 ? 255 : uint8_t(v * 255.0f + 0.5f);
+}
 
 // Definitions by full path. Effects are made in the middle of play (every explosion, every
 // puff of smoke), so each file is read and parsed once, not once per effect.
@@ -88,10 +100,31 @@ bool ParticleSystem::initWithFile(const std::string& plistName) {
 void ParticleSystem::clearDefinitionCache() { definitionCache().clear(); }
 
 bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name) {
-    auto number = [&](const char* key, float fallback) { return d.has(key) ? d.floatFor(key) : fallback; };
-    const int max = d.has("maxParticles") ? d.intFor("maxParticles") : int(maxParticles_);
-    if (max < 0) log("ParticleSystem: %s: negative maxParticles, using 0", name.c_str());
-    maxParticles_ = size_t(std::max(max, 0));
+    auto number = [&](const char* key, float fallback) {
+        if (!d.has(key)) return fallback;
+        const float value = d.floatFor(key);
+        if (std::isfinite(value)) return value;
+        log("ParticleSystem: %s: %s \"%s\" is not a finite number, using %g", name.c_str(), key,
+            d.stringFor(key).c_str(), double(fallback));
+        return fallback;
+    };
+    auto color = [&](const char* key, const Color4F& fallback) {
+        Color4F value;
+        if (colorFromString(d.stringFor(key), fallback, value)) return value;
+        log("ParticleSystem: %s: %s \"%s\" is not a colour of finite numbers, using the default",
+            name.c_str(), key, d.stringFor(key).c_str());
+        return fallback;
+    };
+    int max = d.has("maxParticles") ? d.intFor("maxParticles") : int(maxParticles_);
+    if (max < 0) {
+        log("ParticleSystem: %s: negative maxParticles, using 0", name.c_str());
+        max = 0;
+    } else if (max > kMaxParticles) {
+        log("ParticleSystem: %s: maxParticles %d is above the most a system may hold, using %d", name.c_str(),
+            max, kMaxParticles);
+        max = kMaxParticles;
+    }
+    maxParticles_ = size_t(max);
     emissionRate_ = number("emissionRate", emissionRate_);
     duration_ = number("duration", duration_);
     life_ = number("life", life_);
@@ -108,10 +141,10 @@ bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name
     endSizeVar_ = number("endSizeVariance", endSizeVar_);
     rotStart_ = number("rotationStart", rotStart_);
     rotEnd_ = number("rotationEnd", rotEnd_);
-    startColor_ = colorFromString(d.stringFor("startColor"), startColor_);
-    startColorVar_ = colorFromString(d.stringFor("startColorVariance"), startColorVar_);
-    endColor_ = colorFromString(d.stringFor("endColor"), endColor_);
-    endColorVar_ = colorFromString(d.stringFor("endColorVariance"), endColorVar_);
+    startColor_ = color("startColor", startColor_);
+    startColorVar_ = color("startColorVariance", startColorVar_);
+    endColor_ = color("endColor", endColor_);
+    endColorVar_ = color("endColorVariance", endColorVar_);
     if (d.boolFor("blendAdditive")) blend_ = BlendFunc::additive();
     const std::string textureName = d.stringFor("texture");
     if (!textureName.empty()) texture_ = TextureCache::instance().addImage(textureName);  // logs when missing

@@ -244,6 +244,44 @@ TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {
     EXPECT_GT(system->getParticleCount(), 50u);
 }
 
+TEST_F(ParticleSystemTest, NumbersThatAreNotFiniteKeepTheirDefaultsAndTheCountIsBounded) {
+    sltest::LogLines log;
+    // Every value below would reach a byte conversion or a division, or ask for gigabytes.
+    ParticleSystem* system =
+        ParticleSystem::create(define("wild.plist", {{"maxParticles", "2000000000"},
+                                                     {"emissionRate", "1e999"},
+                                                     {"duration", "nan"},
+                                                     {"life", "inf"},
+                                                     {"speed", "-inf"},
+                                                     {"startSize", "NAN"},
+                                                     {"startColor", "{nan, 0.5, 0.5, 1}"},
+                                                     {"endColor", "{1, 1, inf, 0}"}}));
+    ASSERT_NE(system, nullptr);
+    for (const char* key : {"maxParticles", "emissionRate", "duration", "life", "speed", "startSize",
+                            "startColor", "endColor"}) {
+        EXPECT_TRUE(log.contains(std::string("wild.plist: ") + key)) << key;
+    }
+    EXPECT_EQ(system->getEmissionRate(), 10.0f) << "the default rate";
+    EXPECT_EQ(system->getDuration(), -1.0f) << "the default: endless";
+
+    // A rate that fills any system in one frame: the count stops at the most a system holds.
+    ParticleSystem* flood = ParticleSystem::create(
+        define("flood.plist", {{"maxParticles", "2000000000"}, {"emissionRate", "1000000"}, {"life", "10"}}));
+    ASSERT_NE(flood, nullptr);
+    run(system)->addChild(flood);
+    runFrames(15);  // a quarter second: two particles of the default rate
+    EXPECT_EQ(flood->getParticleCount(), 10000u);
+    ASSERT_GT(system->getParticleCount(), 0u);
+    for (const ParticleSystem::Particle& p : system->getParticles()) {
+        EXPECT_EQ(p.life, 1.0f) << "the default life";
+        EXPECT_EQ(p.size, 8.0f) << "the default size, unchanged in a second-long life";
+        EXPECT_EQ(p.color.r, 1.0f) << "the default start colour";
+    }
+    eng::FrameDriver::instance().drawScene();
+    EXPECT_EQ(eng::FrameDriver::instance().getPlatform().renderer().quadsLastFrame(),
+              system->getParticleCount() + flood->getParticleCount());
+}
+
 TEST_F(ParticleSystemTest, MissingDefinitionsAndTexturesAreLogged) {
     {
         sltest::LogLines log;

@@ -6,7 +6,8 @@
 // gravityX/gravityY, startSize/startSizeVariance, endSize/endSizeVariance (-1 = same as start),
 // startColor/startColorVariance/endColor/endColorVariance ("{r, g, b, a}" 0..1),
 // positionVarianceX/positionVarianceY, rotationStart/rotationEnd (degrees),
-// blendAdditive (bool). The simulation is the same headless and with GL, and draws from
+// blendAdditive (bool). Numbers that are not finite are logged and keep their default;
+// maxParticles is at most 10,000. The simulation is the same headless and with GL, and draws from
 // lrand48 so fixed-step runs are reproducible.
 #pragma once
 
