@@ -1,8 +1,9 @@
 // FileSystem.cpp — finding and reading content files.
 //
 // A bare name is looked up in the search paths (folders under the content root) in the
-// order they were added, then in the root itself. Nothing here throws: every std::filesystem
-// call uses the error_code overloads, and a miss is answered with an empty path or nothing.
+// order they were added, then in the root itself, and nowhere else; a relative path with
+// folders may also name a file from the working directory, after those. Nothing here throws: every
+// std::filesystem call uses the error_code overloads, and a miss is answered with an empty path or nothing.
 // Depends on: <filesystem>, <fstream>; eng/Log for read errors.
 #include "eng/FileSystem.h"
 
@@ -80,9 +81,7 @@ void FileSystem::addSearchPath(const std::string& relative) {
 
 std::string FileSystem::fullPathFor(const std::string& name) const {
     if (name.empty()) return {};
-    // Absolute names and names that already reach a file are used as they are.
-    if (isRegularFile(name)) return name;
-    if (name.front() == '/') return {};
+    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
     for (const std::string& folder : searchPaths_) {
         // An absolute search path is honoured as given; a relative one lives under the root.
         std::string base = (!folder.empty() && folder.front() == '/') ? folder : join(root_, folder);
@@ -91,6 +90,10 @@ std::string FileSystem::fullPathFor(const std::string& name) const {
     }
     std::string inRoot = join(root_, name);
     if (isRegularFile(inRoot)) return inRoot;
+    // A relative path with folders in it (a tool's argument) may name a file from the working
+    // directory. A bare name never does: a file of that name wherever the game was started
+    // from must not stand in for the game's own.
+    if (name.find('/') != std::string::npos && isRegularFile(name)) return name;
     return {};
 }
 

@@ -7,6 +7,24 @@
 
 namespace {
 
+/// Works from `folder` while it lives, then returns to where the test was.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& folder) {
+        if (getcwd(previous_, sizeof previous_) && chdir(folder.c_str()) == 0) moved_ = true;
+        EXPECT_TRUE(moved_) << folder;
+    }
+    ~WorkingDirectory() {
+        if (moved_) {
+            EXPECT_EQ(chdir(previous_), 0);
+        }
+    }
+
+private:
+    char previous_[4096] = {};
+    bool moved_ = false;
+};
+
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -60,13 +78,22 @@ TEST_F(FileSystemTest, ExistingAndAbsolutePathsAreTakenAsTheyAre) {
     EXPECT_EQ(fs.fullPathFor(root + "/Assets/none.txt"), "");
     EXPECT_EQ(fs.fullPathFor(root + "/data/../Assets/shared.txt"), root + "/data/../Assets/shared.txt");
 
-    // A relative path that reaches a file from the working directory is used as it is.
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    std::string relative = fs.fullPathFor("content/rootOnly.txt");
-    ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(relative, "content/rootOnly.txt");
+    // A relative path with folders that reaches a file from the working directory only is
+    // used as it is.
+    WorkingDirectory here(dir.path());
+    EXPECT_EQ(fs.fullPathFor("content/rootOnly.txt"), "content/rootOnly.txt");
+}
+
+TEST_F(FileSystemTest, TheWorkingDirectoryNeverStandsInForTheGamesFiles) {
+    dir.write("button.png", "a stray file where the game was started");
+    dir.write("strayOnly.txt", "stray");
+    dir.write("sub/nested.txt", "stray nested");
+    WorkingDirectory here(dir.path());
+    EXPECT_EQ(fs.fullPathFor("button.png"), root + "/Assets/GUI/button.png");
+    EXPECT_EQ(fs.fullPathFor("strayOnly.txt"), "") << "a bare name is not looked for here";
+    EXPECT_EQ(fs.fullPathFor("sub/nested.txt"), root + "/data/sub/nested.txt")
+        << "the search paths come first";
+    EXPECT_EQ(fs.readText("button.png").value_or(""), "gui button");
 }
 
 TEST_F(FileSystemTest, SearchPathsIgnoreDuplicatesAndTrailingSlashes) {

@@ -2,7 +2,8 @@
 //
 // The content root is a folder (the host sets it; default "content" next to the working
 // directory). Search paths are folders relative to that root, tried in the order they were
-// added; the root itself is tried last. fullPathFor() turns a bare name into a full path.
+// added; the root itself is tried last. fullPathFor() turns a bare name into a full path;
+// the working directory is never searched for one.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,10 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void clearSearchPaths() { searchPaths_.clear(); }
 
-    /// Full path of `name`: an absolute or existing path is returned as it is; otherwise the
-    /// first search path holding the file wins. Empty when nothing is found.
+    /// Full path of `name`: an absolute path is returned as it is when the file exists;
+    /// otherwise the first search path holding the file wins, then the root. A bare name is
+    /// found there only; a relative path with folders may then name a file from the working
+    /// directory. Empty when nothing is found.
     std::string fullPathFor(const std::string& name) const;
     /// True when `path` names an existing regular file.
     bool isFileExist(const std::string& path) const;
