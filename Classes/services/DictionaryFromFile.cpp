@@ -1,10 +1,9 @@
 // DictionaryFromFile.cpp — property-list file → autoreleased dictionary.
 #include "services/DictionaryFromFile.h"
 
-#include "eng/FileSystem.h"
 #include "eng/PropertyList.h"
 
 eng::Dictionary* DictionaryFromFile(const std::string& fileName) {
-    std::string path = eng::FileSystem::instance().fullPathFor(fileName);
-    return eng::Dictionary::create(eng::PropertyList::readDictionary(path));
+    // The reader finds the name itself, so a missing file is logged under the name asked for.
+    return eng::Dictionary::create(eng::PropertyList::readDictionary(fileName));
 }

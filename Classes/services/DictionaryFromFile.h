@@ -2,7 +2,7 @@
 //
 // Descriptions, localisation tables and screens' files are all bare names; this resolves
 // the name and reads the file into a dictionary the caller can keep (retain) or let go.
-// Depends on eng/Value.h (eng/FileSystem.h and eng/PropertyList.h in the .cpp).
+// Depends on eng/Value.h (eng/PropertyList.h in the .cpp).
 #pragma once
 
 #include <string>

@@ -180,7 +180,16 @@ std::optional<Value> parse(const std::string& xml, const std::string& sourceName
     return value;
 }
 
-std::optional<Value> readFile(const std::string& path) {
+std::optional<Value> readFile(const std::string& name) {
+    if (name.empty()) {
+        log("PropertyList: no file name given");
+        return std::nullopt;
+    }
+    const std::string path = FileSystem::instance().fullPathFor(name);
+    if (path.empty()) {
+        log("PropertyList: cannot find %s", name.c_str());
+        return std::nullopt;
+    }
     std::optional<std::string> text = FileSystem::instance().readText(path);
     if (!text) {
         log("PropertyList: cannot read %s", path.c_str());
@@ -189,11 +198,11 @@ std::optional<Value> readFile(const std::string& path) {
     return parse(*text, path);
 }
 
-ValueDict readDictionary(const std::string& path) {
-    std::optional<Value> value = readFile(path);
+ValueDict readDictionary(const std::string& name) {
+    std::optional<Value> value = readFile(name);
     if (!value) return {};
     if (!value->isDict()) {
-        log("PropertyList: %s: the top value is not a dictionary", path.c_str());
+        log("PropertyList: %s: the top value is not a dictionary", name.c_str());
         return {};
     }
     return std::move(value->asDict());

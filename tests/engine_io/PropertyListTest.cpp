@@ -210,14 +210,17 @@ TEST(PropertyList, FaultyFilesAreLoggedAndGiveEmptyDictionaries) {
         {kData + "/not_a_plist.plist", "not <plist>"},
         {kData + "/key_without_value.plist", "key \"b\" has no value"},
         {kData + "/array_root.plist", "not a dictionary"},
-        {kData + "/no_such_file.plist", "cannot read"},
-        {kData, "cannot read"},  // a folder
+        {kData + "/no_such_file.plist", "cannot find"},
+        {"no_such_file.plist", "cannot find"},  // a bare name keeps its name in the message
+        {kData, "cannot find"},  // a folder
+        {"", "no file name given"},
     };
     // clang-format on
     for (const auto& c : cases) {
         iotest::LogLines log;
         ValueDict d = PL::readDictionary(c.path);
         EXPECT_TRUE(d.empty()) << c.path;
+        EXPECT_EQ(log.lines().size(), 1u) << c.path;
         EXPECT_TRUE(log.contains(c.logged)) << c.path;
         EXPECT_TRUE(log.contains(c.path)) << c.path;
     }

@@ -4,10 +4,12 @@
 #include <climits>
 #include <memory>
 
+#include "EngineTest.h"
 #include "eng/Audio.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
+#include "services/DictionaryFromFile.h"
 #include "services/SoundController.h"
 #include "services/vlUtils.h"
 
@@ -100,6 +102,14 @@ TEST(SoundControllerTest, PlaysEachEffectOnceWithoutLoop) {
     }
     eng::Audio::instance().setDevice(nullptr);
     files.setContentRoot(saved);
+}
+
+TEST(DictionaryFromFile, AMissingFileIsLoggedUnderTheNameAskedFor) {
+    sltest::LogLines log;
+    eng::RefPtr<eng::Dictionary> dict(DictionaryFromFile("noSuchDescription.plist"));
+    ASSERT_TRUE(dict);
+    EXPECT_TRUE(dict->values().empty());
+    EXPECT_TRUE(log.contains("noSuchDescription.plist")) << (log.lines().empty() ? "" : log.lines().front());
 }
 
 }  // namespace

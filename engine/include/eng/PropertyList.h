@@ -16,10 +16,12 @@ namespace PropertyList {
 
 /// Parses property-list XML text. Nothing on malformed input (logged with `sourceName`).
 std::optional<Value> parse(const std::string& xml, const std::string& sourceName = "<text>");
-/// Reads and parses a file at `path`. Nothing when missing or malformed (logged).
-std::optional<Value> readFile(const std::string& path);
-/// The root dictionary of the file at `path`; empty when missing, malformed or not a dict.
-ValueDict readDictionary(const std::string& path);
+/// Reads and parses a file (a bare name, found through the search paths, or a path).
+/// Nothing when missing or malformed (logged with the name asked for).
+std::optional<Value> readFile(const std::string& name);
+/// The root dictionary of a file (found like readFile); empty when missing, malformed or not
+/// a dictionary (logged).
+ValueDict readDictionary(const std::string& name);
 
 }  // namespace PropertyList
 
