@@ -4,7 +4,10 @@
 // statement with bound parameters, in WAL mode with synchronous=FULL, so a value is on disk
 // when set() returns and a killed process never leaves a torn store. A file that is not a
 // database (or fails its check) is moved aside to "<name>.corrupt" and a fresh store begins:
-// losing the settings is better than failing on every start. Typed values are stored as text.
+// losing the settings is better than failing on every start. A store that can be read but
+// not written (a read-only save folder or file) is opened for reading: the saved values are
+// answered, writes are dropped, and one log line says that changes will not be kept.
+// Typed values are stored as text.
 // Depends on: SQLite 3; <filesystem> for the save folder; eng/Log; eng/Value (parseFloat).
 #include "eng/KeyValueStore.h"
 
@@ -127,31 +130,70 @@ struct KeyValueStore::Impl {
         sqlite3_extended_result_codes(db, 0);
         // Another copy of the game (or a test's child) may hold the lock for a moment.
         sqlite3_busy_timeout(db, 2000);
+        // SQLite quietly opens a file it may not write for reading only; that is handled below.
+        if (sqlite3_db_readonly(db, "main") == 1) return SQLITE_READONLY;
         // The first read of the file: a file that is not a database fails here.
         if ((rc = checkIntegrity()) != SQLITE_OK) return rc;
         if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
             !exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
             return sqlite3_errcode(db);
         }
-        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &get, nullptr) !=
-                SQLITE_OK ||
-            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &put,
-                               nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &del, nullptr) != SQLITE_OK) {
-            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+        if (!prepare(get, "SELECT value FROM settings WHERE key = ?1") ||
+            !prepare(put, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)") ||
+            !prepare(del, "DELETE FROM settings WHERE key = ?1")) {
             return sqlite3_errcode(db);
         }
         return SQLITE_OK;
     }
 
-    // SQLITE_CORRUPT when the check finds damage, the error code when it cannot run.
+    // Opens an existing store for reading only. The folder may not take the files a
+    // write-ahead log needs, so when the plain way fails the file is read as unchanging.
+    int openForReading() {
+        for (const bool immutable : {false, true}) {
+            close();
+            const std::string name = immutable ? "file:" + uriPath() + "?immutable=1" : path;
+            const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+            int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+            if (rc == SQLITE_OK) {
+                sqlite3_extended_result_codes(db, 0);
+                sqlite3_busy_timeout(db, 2000);
+                rc = prepare(get, "SELECT value FROM settings WHERE key = ?1", false) ? SQLITE_OK
+                                                                                      : sqlite3_errcode(db);
+            }
+            if (rc == SQLITE_OK) return rc;
+            if (immutable) return rc;
+        }
+        return SQLITE_CANTOPEN;
+    }
+
+    // The path with the characters a URI gives a meaning to escaped.
+    std::string uriPath() const {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : path) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += char(c);
+            }
+        }
+        return out;
+    }
+
+    bool prepare(sqlite3_stmt*& statement, const char* sql, bool logFailure = true) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) return true;
+        if (logFailure) log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+        return false;
+    }
+
+    // SQLITE_CORRUPT when the check finds damage (logged), the error code when it cannot run
+    // (the caller says what follows from it).
     int checkIntegrity() {
         sqlite3_stmt* check = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) {
-            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
-            return rc;
-        }
+        if (rc != SQLITE_OK) return rc;
         rc = sqlite3_step(check);
         int result = SQLITE_OK;
         if (rc == SQLITE_ROW) {
@@ -165,7 +207,6 @@ struct KeyValueStore::Impl {
                 result = SQLITE_CORRUPT;
             }
         } else if (rc != SQLITE_DONE) {
-            log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
             result = sqlite3_errcode(db);
         }
         sqlite3_finalize(check);
@@ -195,11 +236,25 @@ struct KeyValueStore::Impl {
             close();
             if (moveAside()) rc = open();
         }
+        if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) && exists()) {
+            // The saves are still the player's: read them, and say that nothing new is kept.
+            if (openForReading() == SQLITE_OK) {
+                log("KeyValueStore: %s can only be read; the saved values are used, but changes will not be "
+                    "kept",
+                    path.c_str());
+                return;
+            }
+        }
         if (rc != SQLITE_OK) {
             log("KeyValueStore: cannot open %s: %s (answering defaults)", path.c_str(),
                 db ? error().c_str() : sqlite3_errstr(rc));
             close();
         }
+    }
+
+    bool exists() const {
+        std::error_code ec;
+        return fs::is_regular_file(path, ec);
     }
 
     // The stored text of `key`, or false when absent (or the store is closed).
@@ -281,7 +336,9 @@ const std::string& KeyValueStore::getSaveDirectory() {
     return directory;
 }
 
-bool KeyValueStore::isOpen() const { return impl_->put != nullptr; }
+bool KeyValueStore::isOpen() const { return impl_->get != nullptr; }
+
+bool KeyValueStore::isWritable() const { return impl_->put != nullptr; }
 
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
     std::string text;

@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 #include "IoTestSupport.h"
 #include "eng/KeyValueStore.h"
@@ -334,4 +338,77 @@ TEST(KeyValueStoreDurability, KilledInTheMiddleOfManySetsEveryAcknowledgedSetIsK
     store.setInt("after", 1);
     EXPECT_EQ(store.getInt("after", 0), 1);
     EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+// ---- a save folder that can only be read ----
+
+namespace {
+
+// What `body` answers when run by a user who cannot write to `folder`, in a child process:
+// as root the permission bits do not bind, so the child then becomes an ordinary user.
+std::string answerWithoutWriting(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const int status = runChild([&] {
+        close(fds[0]);
+        std::string answer;
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            answer = "cannot leave root";
+        else
+            answer = body();
+        ssize_t written = write(fds[1], answer.data(), answer.size());
+        (void)written;
+        close(fds[1]);
+    });
+    close(fds[1]);
+    std::string answer;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+    close(fds[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) answer += " (the child failed)";
+    return answer;
+}
+
+}  // namespace
+
+TEST(KeyValueStore, AReadOnlySaveFolderAnswersTheSavedValuesAndSaysChangesAreNotKept) {
+    iotest::TempDir dir;
+    const std::string folder = dir.file("saves"), path = folder + "/settings.sqlite";
+    std::filesystem::create_directories(folder);
+    {
+        KeyValueStore store(path);
+        store.setInt("Record", 4321);
+        store.setString("name", "kept");
+    }
+    // The child owns the store's file, as a player owns theirs; only the folder is closed.
+    if (geteuid() == 0) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+    }
+    namespace stdfs = std::filesystem;
+    // Readable for everyone (the child may be another user), writable for no one.
+    stdfs::permissions(dir.path(), stdfs::perms::owner_all | stdfs::perms::group_read |
+                                       stdfs::perms::group_exec | stdfs::perms::others_read |
+                                       stdfs::perms::others_exec);
+    stdfs::permissions(folder, stdfs::perms::owner_read | stdfs::perms::owner_exec |
+                                   stdfs::perms::group_read | stdfs::perms::group_exec |
+                                   stdfs::perms::others_read | stdfs::perms::others_exec);
+    const std::string answer = answerWithoutWriting([&] {
+        iotest::LogLines log;
+        KeyValueStore store(path);
+        store.setInt("Record", 1);  // not kept, and no failure per write
+        std::string said;
+        for (const std::string& line : log.lines()) said += line + "|";
+        return std::to_string(store.isOpen()) + std::to_string(store.isWritable()) + " " +
+               std::to_string(store.getInt("Record", -1)) + " " + store.getString("name", "lost") + " " +
+               said;
+    });
+    stdfs::permissions(folder, stdfs::perms::owner_all, stdfs::perm_options::add);
+    EXPECT_EQ(answer.substr(0, answer.find('|')),
+              "10 4321 kept KeyValueStore: " + path +
+                  " can only be read; the saved values are used, but changes will not be kept")
+        << answer;
+    EXPECT_EQ(std::count(answer.begin(), answer.end(), '|'), 1) << "one line: " << answer;
+    KeyValueStore again(path);
+    EXPECT_EQ(again.getInt("Record", -1), 4321) << "the write was dropped";
 }

@@ -14,7 +14,8 @@ namespace eng {
 class KeyValueStore {
 public:
     /// Opens (creating if needed) the store at `path`. Failure is logged; the store then
-    /// answers defaults and ignores writes.
+    /// answers defaults and ignores writes. A store that can only be read (a read-only
+    /// folder or file) answers its saved values and ignores writes (logged once).
     explicit KeyValueStore(const std::string& path);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -27,7 +28,10 @@ public:
     static void setSaveDirectory(const std::string& directory);
     static const std::string& getSaveDirectory();
 
+    /// True when the store answers saved values (false: it answers defaults).
     bool isOpen() const;
+    /// True when writes are kept (false: closed, or readable only).
+    bool isWritable() const;
     /// The file the store uses.
     const std::string& getPath() const;
     bool getBool(const std::string& key, bool defaultValue) const;
