@@ -6,9 +6,10 @@
 // game create its Application through engineEntry(), and runs frames until the window
 // closes or --frames is reached; before each frame the services deliver what is due.
 // Depends on: HostOptions.h, DesktopServices.h, InstallLayout.h, the engine's public headers.
-#include <cstdio>   // the one-line messages on stderr / stdout
-#include <cstdlib>  // getenv
-#include <memory>   // unique_ptr
+#include <cstdio>      // the one-line messages on stderr / stdout
+#include <cstdlib>     // getenv
+#include <filesystem>  // the content folder exists
+#include <memory>      // unique_ptr
 #include <string>
 #include <vector>
 
@@ -51,8 +52,15 @@ int main(int argc, char** argv) {
     }
 
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
-    eng::FileSystem::instance().setContentRoot(options.contentDir.empty() ? contentDefault
-                                                                          : options.contentDir);
+    const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
+    std::error_code noFolder;
+    if (!std::filesystem::is_directory(content, noFolder)) {
+        // Without its pictures, texts and descriptions the game would start as a black window.
+        std::fprintf(stderr, "searchlight: the content folder %s does not exist (see --content)\n",
+                     content.c_str());
+        return 1;
+    }
+    eng::FileSystem::instance().setContentRoot(content);
     eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
 
     std::unique_ptr<eng::Platform> platform;
@@ -85,7 +93,12 @@ int main(int argc, char** argv) {
     const bool opened = window.createWindow(config);
     eng::setLogToStderr(true);
     if (!opened) {
-        std::fputs(kNoDisplay, stderr);
+        // A display is there (the backend started), so the backend's reason is the one to give.
+        const std::string why = window.windowFailure();
+        if (why.empty())
+            std::fputs(kNoDisplay, stderr);
+        else
+            std::fprintf(stderr, "searchlight: %s\n", why.c_str());
         driver.shutDown();
         return 1;
     }

@@ -1,5 +1,6 @@
 // The searchlight executable run as a user would: headless frames, help, refused options,
-// the message when no display is available, and the host's services in the save folder. The
+// the one line it gives when no display is available, when the content folder is missing and
+// when the window cannot be opened, and the host's services in the save folder. The
 // program is started with an argument vector (no shell) and its output captured in files.
 #include <gtest/gtest.h>
 
@@ -90,6 +91,28 @@ TEST(HostRun, AHeadlessScreenshotIsReportedAsAFailure) {
         {"--headless", "--frames", "2", "--save-dir", saves.path(), "--screenshot", shots.file("shot.png")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("could not write the screenshot"), std::string::npos) << run.err;
+}
+
+TEST(HostRun, AMissingContentFolderStopsTheStartInOneLine) {
+    sltest::TempDir saves("sl-host-saves");
+    const std::string missing = saves.file("no-content-here");
+    HostResult run =
+        runHost({"--headless", "--frames", "1", "--save-dir", saves.path(), "--content", missing});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the content folder " + missing + " does not exist"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(HostRun, AWindowTooLargeToOpenIsReportedAsSuchNotAsAMissingDisplay) {
+    sltest::TempDir saves("sl-host-saves");
+    // The offscreen driver is a display that is always there; no window is that large.
+    HostResult run = runHost({"--frames", "1", "--size", "90000x90000", "--save-dir", saves.path()},
+                             {"SDL_VIDEODRIVER=offscreen"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot open a window of 90000x90000 pixels"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace

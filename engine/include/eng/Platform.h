@@ -37,6 +37,8 @@ public:
     virtual const char* name() const = 0;
     /// Opens the window (or its headless stand-in). Returns success; failures are logged.
     virtual bool createWindow(const WindowConfig& config) = 0;
+    /// Why the last createWindow() failed, in one line; empty when it did not.
+    virtual std::string windowFailure() const { return {}; }
     virtual bool hasWindow() const = 0;
     /// Window size in points (what the game sees).
     virtual Size windowPoints() const = 0;

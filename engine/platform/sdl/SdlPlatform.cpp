@@ -21,6 +21,7 @@
 #include <climits>    // LLONG_MIN
 #include <cmath>      // floor, lround
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/FrameDriver.h"
@@ -66,6 +67,7 @@ public:
 
     const char* name() const override { return "sdl"; }
     bool createWindow(const WindowConfig& config) override;
+    std::string windowFailure() const override { return failure_; }
     bool hasWindow() const override { return window_ != nullptr; }
     Size windowPoints() const override { return points_; }
     float pixelsPerPoint() const override {
@@ -89,8 +91,12 @@ private:
     Vec2 windowToPoints(float x, float y) const;
     void dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at);
 
+    /// Records and logs why the window could not be made; returns false.
+    bool fail(const std::string& why);
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    std::string failure_;
     std::unique_ptr<GlRenderer> gl_;
     NullRenderer nullRenderer_;  // until the window exists: sizes only
     SdlAudioDevice audio_;
@@ -138,18 +144,20 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     }
     if (width <= 0 || height <= 0) width = 768, height = 1024;
 
+    failure_.clear();
     window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
-    if (!window_) {
-        log("SDL: can't open a window: %s", SDL_GetError());
-        return false;
-    }
+    if (!window_)
+        return fail("cannot open a window of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " pixels: " + SDL_GetError());
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        log("SDL: can't create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        const std::string why = std::string("cannot create an OpenGL ES 2.0 context for a window of ") +
+                                std::to_string(width) + "x" + std::to_string(height) +
+                                " pixels: " + SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        return false;
+        return fail(why);
     }
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
@@ -164,6 +172,12 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     ProgramCache::instance().reloadDefaultPrograms();
     TextureCache::instance().reloadAllTextures();
     return true;
+}
+
+bool SdlPlatform::fail(const std::string& why) {
+    failure_ = why;
+    log("SDL: %s", why.c_str());
+    return false;
 }
 
 void SdlPlatform::updateSizes() {
