@@ -2,6 +2,7 @@
 #include "app/vlApplication.h"
 
 #include "app/vlAppConnector.h"
+#include "app/vlBattleViewController.h"
 #include "app/vlHostConnector.h"
 #include "app/vlWindow.h"
 #include "eng/FileSystem.h"
@@ -18,6 +19,10 @@ namespace {
 
 extern "C" void engineEntry() {
     eng::logWithTag("main", "engineEntry: creating the application");
+    // The game starts on the battle, unless something else was plugged in first.
+    if (!vlApplication::hasFirstControllerFactory())
+        vlApplication::setFirstControllerFactory(
+            []() -> vlViewController* { return vlBattleViewController::create(); });
     new vlApplication();  // kept by the engine until exit
 }
 
@@ -29,6 +34,8 @@ vlApplication::Seams& vlApplication::seams() {
 void vlApplication::setFirstControllerFactory(ControllerFactory factory) {
     seams().firstController = std::move(factory);
 }
+
+bool vlApplication::hasFirstControllerFactory() { return static_cast<bool>(seams().firstController); }
 
 void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
 

@@ -4,8 +4,9 @@
 // window's scene and pushes the first controller; the host's services hear of launch and
 // of every return to the foreground through a vlAppConnector (the bridge's vlHostConnector
 // unless another is set). Which controller comes first and which connector is used are
-// settable, so that the game screen plugs in here (and tests put their own). The search paths
-// are set while the library loads. Depends on eng/Application.h (app/vlWindow.h,
+// settable, so that the game screen plugs in here (and tests put their own); the entry hook
+// puts the battle's controller there when nothing else was. The search paths are set while
+// the library loads. Depends on eng/Application.h (app/vlWindow.h,
 // framework/vlEventManager.h and eng/FrameDriver.h in the .cpp).
 #pragma once
 
@@ -30,6 +31,8 @@ public:
 
     /// Sets what makes the first controller (empty: a plain vlViewController).
     static void setFirstControllerFactory(ControllerFactory factory);
+    /// Whether a first-controller factory is set.
+    static bool hasFirstControllerFactory();
     /// Sets the connector told of launch and foreground (not owned; null: the host's, vlHostConnector).
     static void setConnector(vlAppConnector* connector);
     /// The connector in use.

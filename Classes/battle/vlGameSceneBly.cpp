@@ -1,0 +1,509 @@
+// vlGameSceneBly.cpp — the battle's set-up, life cycle, timing, event reactions and the
+// searchlight.
+#include "battle/vlGameSceneBly.h"
+
+#include <algorithm>  // clamp, max, min
+#include <cmath>      // acos, cos, log, sin
+#include <cstdlib>    // lrand48
+
+#include "battle/vlAirplane.h"
+#include "battle/vlBattleScreens.h"
+#include "battle/vlBonus.h"
+#include "battle/vlBullet.h"
+#include "battle/vlFlying.h"
+#include "battle/vlScreenScale.h"
+#include "eng/Audio.h"
+#include "eng/Ref.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlLightingBack.h"
+#include "framework/vlShaderHelpers.h"
+#include "services/vlSaves.h"
+#include "services/vlUtils.h"
+#include "ui/vlView.h"
+#include "ui/vlViewController.h"
+
+namespace {
+const char* const kColorTone = "colorTone";
+
+// Loaded once at set-up, in this order, so the battle's first frames load nothing.
+const char* const kSounds[] = {
+    "air_boom_01.mp3",
+    "air_boom_02.mp3",
+    "air_boom_03.mp3",
+    "bigbomber_flight.mp3",
+    "bomb_flight_01.mp3",
+    "bomb_flight_02.mp3",
+    "bomber_crash.mp3",
+    "bomber_flight.mp3",
+    "bomber_whipped.mp3",
+    "diving_bomber_flight_01.mp3",
+    "diving_bomber_flight_02.mp3",
+    "fighter_crash.mp3",
+    "fighter_flight_01.mp3",
+    "fighter_flight_02.mp3",
+    "gun_shoot_01.mp3",
+    "gun_shoot_02.mp3",
+    "house_explosion_01.mp3",
+    "house_explosion_02.mp3",
+    "machine_gun_01.mp3",
+    "machine_gun_02.mp3",
+};
+const char* const kTextures[] = {
+    "big_bomber.png",
+    "bomber.png",
+    "diving_bomber01.png",
+    "diving_bomber02.png",
+    "fighter01.png",
+    "fighter02.png",
+    "bomb.png",
+    "box.png",
+    "b_bomb.png",
+    "b_cannon.png",
+    "b_fighter.png",
+    "b_lens.png",
+    "b_pluse.png",
+    "b_shield.png",
+    "b_target.png",
+    "b_time.png",
+    "pile01.png",
+    "pile02.png",
+    "pile03.png",
+    "pile04.png",
+    "pile05.png",
+};
+
+// The battle's subscriptions, all at priority 0, in this order.
+constexpr vlEventType kEvents[] = {
+    EventFloorLost,       EventBonusDropped,  EventBonusEnded, EventEnemyDown,      EventGunUpgraded,
+    EventSupportUpgraded, EventHouseUpgraded, EventAppActive,  EventTutorialClosed,
+};
+
+constexpr float kGroundScale = 1.05f;   // × k: ground strip and station
+constexpr float kTownScale = 2.05f;     // not × k: the picture itself is at k already
+constexpr float kTownOnGround = 0.9f;   // × the ground strip's height
+constexpr float kCloudScale = 2.0f;     // not × k either
+constexpr float kCloudOverlap = 0.55f;  // × the height of the cloud behind
+constexpr float kHeadOnStation = 0.6f;  // × the station's height
+const eng::Vec2 kRayAnchor(0.5f, -0.3f);
+const eng::Vec2 kProjectorAnchor(0.5f, 0.01f);
+constexpr float kBonusPlaceY = 0.95f;  // × H, at the top centre
+constexpr float kShakeNever = -15;     // the last crash, long before the battle began
+constexpr float kDegreesPerRadian = 180 / 3.14f;
+
+// A plain game object to hang the houses on, so they can be shaken together.
+class HousesLayer : public vlGameObject {
+public:
+    static HousesLayer* create() {
+        return eng::initAndAutorelease(new HousesLayer(),
+                                       [](HousesLayer* layer) { return layer->init(nullptr); });
+    }
+};
+
+// The direction of `v` as an angle 0 to π from the positive x axis (upper half-plane);
+// a zero vector counts as pointing right.
+float angleOf(eng::Vec2 v) {
+    const float length = v.length();
+    const float x = length > 0 ? v.x / length : 1.0f;
+    // Rounding may carry x a hair past ±1, where acos has no value.
+    return std::acos(std::clamp(x, -1.0f, 1.0f));
+}
+
+// The saved levels, read where the battle uses them.
+int savedGunLevel() { return vlSaves::getGunLevel(); }
+int savedHouseLevel() { return vlSaves::getHouseLevel(); }
+int savedSupportLevel() { return vlSaves::getSupportLevel(); }
+}  // namespace
+
+vlGameSceneBly* vlGameSceneBly::create() { return eng::initAndAutorelease(new vlGameSceneBly()); }
+
+vlGameSceneBly::~vlGameSceneBly() = default;
+
+bool vlGameSceneBly::init() {
+    if (!vlGameScene::init()) return false;
+
+    // Aircraft, bombs and crates take the program from the cache.
+    eng::RefPtr<eng::ShaderProgram> tone = eng::ShaderProgram::create();
+    loadColorShader(tone.get(), kColorTone);
+    eng::ProgramCache::instance().addProgram(tone.get(), kColorTone);
+
+    eng::Audio& audio = eng::Audio::instance();
+    audio.setEffectsVolume(vlSaves::getSoundOn() ? 1.0f : 0.0f);
+    for (const char* sound : kSounds) audio.preloadEffect(sound);
+    for (const char* texture : kTextures) eng::TextureCache::instance().addImage(texture);
+
+    buildBackdrop();
+    buildSearchlight();
+
+    activeBonus = nullptr;
+    for (vlEventType type : kEvents) listenEventType(type, 0);
+
+    housesLayer = HousesLayer::create();
+    addGameObject(housesLayer, kZHouses);
+
+    const eng::Size win = battleWinSize();
+    circleScale = 1;
+    shakeStartTime = kShakeNever;
+    aimPoint = eng::Vec2(win.width / 2, win.height / 2);
+    updateRay(aimPoint);  // straight up
+
+    prepareToGame();
+    buildGuns();
+    tutorial = nullptr;
+    return true;
+}
+
+void vlGameSceneBly::buildBackdrop() {
+    const eng::Size win = battleWinSize();
+    const float k = designScale();
+    const float midX = win.width / 2;
+
+    sky = eng::Sprite::create("sky.png");
+    sky->setPosition(eng::Vec2(midX, win.height / 2));
+    const eng::Size skySize = sky->getContentSize();
+    // Stretched to fill the window whatever its shape.
+    if (skySize.width > 0 && skySize.height > 0)
+        sky->setScale(win.width / skySize.width, win.height / skySize.height);
+    addChild(sky, kZSky);
+
+    bottom = eng::Sprite::create("bottom.png");
+    bottom->setAnchorPoint(eng::Vec2(0.5f, 0));
+    bottom->setPosition(eng::Vec2(midX, 0));
+    bottomBase = bottom->getPosition();
+    bottom->setScale(k * kGroundScale);
+    addChild(bottom, kZBottom);
+
+    town = vlLightingBack::create("town.png");
+    town->setAnchorPoint(eng::Vec2(0.5f, 0));
+    town->setScale(kTownScale);
+    town->setPosition(eng::Vec2(midX, kTownOnGround * bottom->getBoundingBox().size.height));
+    addGameObject(town, kZTown);
+    townBase = town->getPosition();
+
+    // Hung from the top edge, each one overlapping the one behind it.
+    struct Cloud {
+        const char* file;
+        int z;
+    };
+    const Cloud layers[] = {
+        {"cloud03.png", kZCloud03}, {"cloud02.png", kZCloud02}, {"cloud01.png", kZCloud01}};
+    float y = win.height;
+    clouds.clear();
+    for (const Cloud& layer : layers) {
+        if (!clouds.empty()) y -= kCloudOverlap * clouds.back()->getBoundingBox().size.height;
+        vlLightingBack* cloud = vlLightingBack::create(layer.file);
+        cloud->setAnchorPoint(eng::Vec2(0.5f, 1));
+        cloud->setScale(kCloudScale);
+        cloud->setAutoLight();
+        cloud->setPosition(eng::Vec2(midX, y));
+        addGameObject(cloud, layer.z);
+        clouds.push_back(cloud);
+    }
+}
+
+void vlGameSceneBly::buildSearchlight() {
+    const eng::Size win = battleWinSize();
+    const float k = designScale();
+    const float midX = win.width / 2;
+
+    station = eng::Sprite::create("station.png");
+    station->setAnchorPoint(eng::Vec2(0.5f, 0));
+    station->setPosition(eng::Vec2(midX, 0));
+    stationBase = station->getPosition();
+    station->setScale(k * kGroundScale);
+    addChild(station, kZStation);
+    const float head = kHeadOnStation * station->getBoundingBox().size.height;
+
+    ray = eng::Sprite::create("ray.png");
+    ray->setAnchorPoint(kRayAnchor);
+    ray->setPosition(eng::Vec2(midX, head));
+    ray->setScale(k);
+    addChild(ray, kZSearchlight);
+
+    projector = eng::Sprite::create("projector.png");
+    projector->setAnchorPoint(kProjectorAnchor);
+    projector->setPosition(eng::Vec2(midX, head));
+    projector->setScale(k);
+    addChild(projector, kZSearchlight);
+
+    circle = eng::Sprite::create("circle.png");
+    circle->setPosition(eng::Vec2(midX, win.height / 2));
+    circle->setScale(k);
+    circle->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    addChild(circle, kZSearchlight);
+}
+
+void vlGameSceneBly::buildGuns() {}
+
+void vlGameSceneBly::activateGuns() {}
+
+void vlGameSceneBly::prepareToGame() {
+    const int level = savedHouseLevel();
+    floorsLeft = level + 7;
+}
+
+void vlGameSceneBly::addStageToSmollHouse() {}
+
+float vlGameSceneBly::getMaxHelthHouse() { return 0; }
+
+eng::Vec2 vlGameSceneBly::getLiveHouseTopPos() { return eng::Vec2(); }
+
+// --- life cycle -------------------------------------------------------------------------
+
+void vlGameSceneBly::start() {
+    demoFighter = nullptr;  // a fighter still in the air is fought like any other
+    running = true;
+    score = 0;
+    scheduleSpawns();
+    // A HUD still up (start without a reset) would otherwise stay on screen for good.
+    if (gameView && viewController) viewController->pullView(gameView);
+    gameView = nullptr;
+    vlView* hud = vlBattleScreens::current().createHud(this);
+    if (pushOnController(hud)) gameView = hud;
+    gunLevel = savedGunLevel();
+}
+
+void vlGameSceneBly::showTutorial() {
+    if (vlSaves::getCountSession() > 9) return;
+    vlView* overlay = vlBattleScreens::current().createTutorial();
+    // Only an overlay on screen can be dismissed: one that was not shown must not hold the
+    // battle back from spawning.
+    if (pushOnController(overlay)) tutorial = overlay;
+}
+
+void vlGameSceneBly::reset() {
+    const bool wasRunning = running;
+    running = false;
+    vlEventManager::instance()->sendEvent(EventBattleReset);
+
+    // The objects added this frame (a bomb just dropped) are as much in the battle as the
+    // others. The reset may run inside the scene's step: skip the holes of deleted objects.
+    std::vector<vlGameObject*> all = objects;
+    all.insert(all.end(), pendingObjects.begin(), pendingObjects.end());
+    for (vlGameObject* object : all) {
+        if (!object || object->getType() != vlFlying::kTypeTag) continue;
+        auto* flying = dynamic_cast<vlFlying*>(object);
+        if (!flying) continue;
+        if (flying->getFlyingType() == FlyingBullet) {
+            if (auto* bomb = dynamic_cast<vlBullet*>(flying)) bomb->destroyBullet();
+        }
+        flying->setDamageable(false);
+    }
+
+    // The points of a battle are saved once, by the reset that ends it.
+    if (wasRunning) vlSaves::addScore(score);
+
+    // Forgotten once pulled: the controller destroys the HUD, a later reset must not reach it.
+    if (gameView && viewController) viewController->pullView(gameView);
+    gameView = nullptr;
+
+    if (activeBonus) {
+        if (activeBonus->getBonusType() == BonusLens) setCircleScale(1);
+        activeBonus->destroy();
+        activeBonus = nullptr;
+    }
+    prepareToGame();
+}
+
+void vlGameSceneBly::lose() {
+    // Only a battle can be lost, and only once: the reset below ends it.
+    if (!running) return;
+    reset();
+    vlBattleScreens& screens = vlBattleScreens::current();
+    pushOnController(screens.createResultMenu(score));
+    screens.logEvent("GamePlay", "GameEnd", "score" + toString(score), score);
+}
+
+void vlGameSceneBly::creditPoints(int points) {
+    score += points;
+    if (gameView) vlBattleScreens::current().setHudScore(gameView, score);
+}
+
+bool vlGameSceneBly::pushOnController(vlView* view) {
+    if (!view || !viewController) return false;
+    viewController->pushView(view);
+    return true;
+}
+
+// --- timing and spawning ------------------------------------------------------------------
+
+float vlGameSceneBly::getTimeCoef() const {
+    return 1 + std::min(0.6f * std::log(1 + static_cast<float>(score) / 100), 1.0f);
+}
+
+float vlGameSceneBly::getGameSpeed() const {
+    // In floating point: the speed grows with every point, not once per thousand.
+    float v = 1 + static_cast<float>(score) / 1000;
+    if (isBonusActive(BonusTime)) v = kSlowMotionSpeed;
+    return v * getTimeCoef();
+}
+
+float vlGameSceneBly::getRndTimeForType(FlyingType type) const {
+    const float c = static_cast<float>(lrand48() % 100) / 100;
+    const float s = static_cast<float>(score);
+    float t;
+    switch (type) {
+        case FlyingBigBomber:
+            t = (6 + 4 * c) * (3 - std::log(1 + 0.01f * s) + 0.4f * std::sin(0.3f * s));
+            break;
+        case FlyingBomber:
+            t = (4 + 2 * c) * (3 - std::log(1 + 0.006f * s) + 0.4f * std::sin(0.3f * s + 1.57f));
+            break;
+        case FlyingDivingBomber:
+            t = (3 + 4 * c) * (3 - std::log(1 + 0.003f * s) + 0.3f * std::sin(0.35f * s));
+            break;
+        case FlyingFighter:
+            t = (0.3f + 0.5f * c) * (3 - std::log(1 + 0.003f * s) + 0.6f * std::sin(0.4f * s));
+            break;
+        case FlyingBonusParachute:
+            t = (35 - 4 * static_cast<float>(savedSupportLevel()) + 5 * c) * (1 - std::log(1 + 0.0004f * s));
+            break;
+        default:
+            return kOtherInterval;
+    }
+    return std::max(t, kIntervalBounds[type]);
+}
+
+void vlGameSceneBly::scheduleSpawns() {
+    battleStartTime = lastParachuteTime = gameTime;
+    parachuteInterval = getRndTimeForType(FlyingBonusParachute);
+    airplaneTimes.clear();
+    for (FlyingType type : {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter}) {
+        vlAirplaneTimeApear entry;
+        entry.lastTime = gameTime + getRndTimeForType(type) / 3;
+        entry.interval = getRndTimeForType(type);  // a draw of its own
+        entry.type = type;
+        entry.deferred = false;
+        airplaneTimes.push_back(entry);
+    }
+}
+
+vlGameObject* vlGameSceneBly::addAirplane(FlyingType type) {
+    vlAirplane* plane = vlAirplane::create(type);
+    if (!plane) return nullptr;
+    addGameObject(plane, kZAircraft);
+    if (type == FlyingDivingBomber) plane->setPosition(eng::Vec2(getMaxHelthHouse(), plane->getPositionY()));
+    return plane;
+}
+
+// --- the bonus in effect ------------------------------------------------------------------
+
+bool vlGameSceneBly::isBonusActive(vlBonusType kind) const {
+    return activeBonus && activeBonus->getBonusType() == kind;
+}
+
+vlBonus* vlGameSceneBly::addBonus(vlBonusType kind, eng::Vec2 from) {
+    vlBonus* bonus = vlBonus::create(kind);
+    if (!bonus) return nullptr;
+    addGameObject(bonus, kZBonus);
+    const eng::Size win = battleWinSize();
+    bonus->moveFromTo(from, eng::Vec2(win.width / 2, win.height * kBonusPlaceY));  // once in the scene
+    activeBonus = bonus;
+    return bonus;
+}
+
+void vlGameSceneBly::setCircleScale(float scale) {
+    circleScale = scale;
+    updateRay(aimPoint);
+}
+
+// --- the searchlight ----------------------------------------------------------------------
+
+float vlGameSceneBly::layBeam(float a, float length) {
+    const float h = battleWinSize().height;
+    const float degrees = a * kDegreesPerRadian - 90;
+    projector->setRotation(degrees);
+    ray->setRotation(degrees);
+    const float shortest = kShortestBeam * h, longest = kLongestBeam * h;
+    const float l = std::clamp(length, shortest, longest);
+    const float pictureHeight = ray->getContentSize().height;
+    if (pictureHeight > 0) ray->setScaleY(kBeamPictureShare * l / pictureHeight);
+    // The circle and the beam's width grow by half from the shortest beam to the longest.
+    const float f = designScale() * circleScale * (1 + 0.5f * (l - shortest) / (0.65f * h));
+    circle->setScale(f);
+    ray->setScaleX(f);
+    return l;
+}
+
+void vlGameSceneBly::updateRay(eng::Vec2 p) {
+    const eng::Vec2 head = projector->getPosition();
+    const float a = angleOf(head - aimPoint);
+    const float reach = (circle->getPosition() - head).length() + kDragGain * (p.y - aimPoint.y);
+    const float l = layBeam(a, reach);
+    // Along the beam, always above the head.
+    circle->setPosition(eng::Vec2(head.x - l * std::cos(a), head.y + l * std::sin(a)));
+}
+
+void vlGameSceneBly::updateRay() { updateRay(aimPoint); }
+
+void vlGameSceneBly::rayLookTo(eng::Vec2 p) {
+    circle->setPosition(p);
+    const eng::Vec2 head = projector->getPosition();
+    const eng::Vec2 v = head - p;
+    layBeam(angleOf(v), v.length());
+}
+
+bool vlGameSceneBly::touchBegan(const eng::Vec2& point, int) {
+    aimPoint = point;
+    updateRay(point);
+    return true;
+}
+
+void vlGameSceneBly::touchMoved(const eng::Vec2& point, int) {
+    updateRay(point);
+    aimPoint = point;
+}
+
+void vlGameSceneBly::touchEnded(const eng::Vec2&, int) {}
+
+void vlGameSceneBly::touchCancelled(const eng::Vec2&, int) {}
+
+// --- frame and events -------------------------------------------------------------------
+
+void vlGameSceneBly::update(float dt) { vlGameScene::update(dt * getGameSpeed()); }
+
+void vlGameSceneBly::reloadColorTone() {
+    eng::ProgramCache& cache = eng::ProgramCache::instance();
+    if (eng::ShaderProgram* tone = cache.getProgram(kColorTone)) {
+        tone->reset();
+        loadColorShader(tone, kColorTone);
+        return;
+    }
+    // Nothing to rebuild: make it again, so the objects made from now on still find it.
+    eng::RefPtr<eng::ShaderProgram> fresh = eng::ShaderProgram::create();
+    loadColorShader(fresh.get(), kColorTone);
+    cache.addProgram(fresh.get(), kColorTone);
+}
+
+bool vlGameSceneBly::handleEvent(vlEvent* event) {
+    if (!event) return false;
+    switch (event->type) {
+        case EventFloorLost:
+            // Floors count only while a battle runs; the last one loses it, once.
+            if (running && floorsLeft > 0 && --floorsLeft == 0) lose();
+            break;
+        case EventBonusEnded:
+            if (activeBonus) {
+                if (activeBonus->getBonusType() == BonusLens) setCircleScale(1);
+                activeBonus = nullptr;
+            }
+            break;
+        case EventGunUpgraded:
+            gunLevel = savedGunLevel();
+            activateGuns();
+            break;
+        case EventAppActive:
+            reloadColorTone();
+            break;
+        case EventTutorialClosed:
+            tutorial = nullptr;
+            demoFighter = nullptr;  // as at every battle start
+            scheduleSpawns();
+            break;
+        default:
+            break;
+    }
+    return false;
+}

@@ -1,0 +1,598 @@
+// The battle scene's set-up at the game's window sizes, its life cycle (start, tutorial,
+// reset, lose), its clock and spawn intervals, the bonus it keeps and its event reactions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RandState.h"
+#include "SceneTestKit.h"
+#include "battle/vlAerostat.h"
+#include "battle/vlBangCloud.h"
+#include "battle/vlBonus.h"
+#include "battle/vlBullet.h"
+#include "eng/Audio.h"
+#include "eng/ShaderProgram.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
+#include "framework/vlEventManager.h"
+#include "framework/vlLightingBack.h"
+#include "services/vlSaves.h"
+
+namespace {
+
+using scenekit::SceneTest;
+
+constexpr float kNear = 1e-3f;
+
+float k(eng::Size win) { return win.width / 1536; }
+
+// The picture's box (content × scales, no rotation) in its parent's space.
+eng::Size boxOf(const eng::Node* node) {
+    return eng::Size(node->getContentSize().width * std::fabs(node->getScaleX()),
+                     node->getContentSize().height * std::fabs(node->getScaleY()));
+}
+
+// --- set-up ---------------------------------------------------------------------------------
+
+class SetUpAtWindow : public SceneTest, public ::testing::WithParamInterface<eng::Size> {};
+
+TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
+    vlGameSceneBly* scene = build(GetParam());
+    const eng::Size w = win();
+    ASSERT_EQ(w, GetParam());
+    const float midX = w.width / 2;
+
+    // The sky fills the window whatever its shape.
+    eng::Sprite* sky = scene->getSky();
+    EXPECT_EQ(sky->getPosition(), eng::Vec2(midX, w.height / 2));
+    EXPECT_NEAR(boxOf(sky).width, w.width, kNear);
+    EXPECT_NEAR(boxOf(sky).height, w.height, kNear);
+    EXPECT_EQ(sky->getLocalZOrder(), 0);
+
+    eng::Sprite* bottom = scene->getBottom();
+    EXPECT_EQ(bottom->getAnchorPoint(), eng::Vec2(0.5f, 0));
+    EXPECT_EQ(bottom->getPosition(), eng::Vec2(midX, 0));
+    EXPECT_EQ(scene->getBottomBase(), bottom->getPosition());
+    EXPECT_FLOAT_EQ(bottom->getScale(), k(w) * 1.05f);
+    EXPECT_EQ(bottom->getLocalZOrder(), 10);
+    const float groundHeight = boxOf(bottom).height;
+
+    // The town stands on the ground strip at 2.05 over its own k.
+    vlLightingBack* town = scene->getTown();
+    EXPECT_FLOAT_EQ(town->getScale(), 2.05f);
+    EXPECT_EQ(town->getSprite()->getAnchorPoint(), eng::Vec2(0.5f, 0));
+    EXPECT_NEAR(town->getPositionX(), midX, kNear);
+    EXPECT_NEAR(town->getPositionY(), 0.9f * groundHeight, kNear);
+    EXPECT_EQ(scene->getTownBase(), town->getPosition());
+    EXPECT_EQ(town->getLocalZOrder(), 1);
+    EXPECT_EQ(town->getAutoLightInterval(), 0) << "the town does not flicker";
+
+    // Three clouds hang from the top, each overlapping the one behind by 45 %.
+    const std::vector<vlLightingBack*>& clouds = scene->getClouds();
+    ASSERT_EQ(clouds.size(), 3u);
+    float y = w.height;
+    const int zs[] = {3, 2, 1};
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        SCOPED_TRACE("cloud0" + std::to_string(3 - i));
+        if (i > 0) y -= 0.55f * clouds[i - 1]->getBoundingBox().size.height;
+        EXPECT_NEAR(clouds[i]->getPositionX(), midX, kNear);
+        EXPECT_NEAR(clouds[i]->getPositionY(), y, 0.01f);
+        EXPECT_FLOAT_EQ(clouds[i]->getScale(), 2.0f);
+        EXPECT_EQ(clouds[i]->getSprite()->getAnchorPoint(), eng::Vec2(0.5f, 1));
+        EXPECT_EQ(clouds[i]->getLocalZOrder(), zs[i]);
+    }
+
+    eng::Sprite* station = scene->getStation();
+    EXPECT_EQ(station->getAnchorPoint(), eng::Vec2(0.5f, 0));
+    EXPECT_EQ(station->getPosition(), eng::Vec2(midX, 0));
+    EXPECT_EQ(scene->getStationBase(), station->getPosition());
+    EXPECT_FLOAT_EQ(station->getScale(), k(w) * 1.05f);
+    EXPECT_EQ(station->getLocalZOrder(), 50);
+    const eng::Vec2 head(midX, 0.6f * boxOf(station).height);
+
+    eng::Sprite* ray = scene->getRay();
+    eng::Sprite* projector = scene->getProjector();
+    eng::Sprite* circle = scene->getCircle();
+    EXPECT_EQ(ray->getPosition(), head);
+    EXPECT_EQ(projector->getPosition(), head);
+    EXPECT_EQ(ray->getAnchorPoint(), eng::Vec2(0.5f, -0.3f));
+    EXPECT_EQ(projector->getAnchorPoint(), eng::Vec2(0.5f, 0.01f));
+    EXPECT_EQ(circle->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(projector->getScale(), k(w));
+    // Ray, projector and circle at 60, in that order.
+    std::vector<eng::Node*> at60;
+    for (eng::Node* child : scene->getChildren())
+        if (child->getLocalZOrder() == 60) at60.push_back(child);
+    EXPECT_EQ(at60, (std::vector<eng::Node*>{ray, projector, circle}));
+
+    // The beam points straight up at the middle of the window, its length the distance.
+    const float length = w.height / 2 - head.y;
+    EXPECT_NEAR(circle->getPositionX(), midX, kNear);
+    EXPECT_NEAR(circle->getPositionY(), w.height / 2, kNear);
+    const float f = k(w) * (1 + 0.5f * (length - 0.2f * w.height) / (0.65f * w.height));
+    EXPECT_NEAR(circle->getScale(), f, 1e-5f);
+    EXPECT_NEAR(ray->getScaleX(), f, 1e-5f);
+    EXPECT_NEAR(ray->getScaleY(), 0.7f * length / ray->getContentSize().height, 1e-5f);
+    EXPECT_NEAR(projector->getRotation(), 0.0456f, 1e-3f) << "90° by 180 / 3.14, less 90";
+    EXPECT_EQ(ray->getRotation(), projector->getRotation());
+    EXPECT_EQ(scene->getAimPoint(), eng::Vec2(midX, w.height / 2));
+
+    vlGameObject* houses = scene->getHousesLayer();
+    ASSERT_NE(houses, nullptr);
+    EXPECT_EQ(houses->getLocalZOrder(), 40);
+    EXPECT_EQ(houses->getPosition(), eng::Vec2());
+
+    EXPECT_FALSE(scene->hideWhenCovered);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_FALSE(scene->isTutorialShown());
+    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->getGameView(), nullptr);
+    EXPECT_EQ(scene->getCircleScale(), 1.0f);
+    EXPECT_EQ(scene->getShakeStartTime(), -15.0f);
+    EXPECT_NE(eng::ProgramCache::instance().getProgram("colorTone"), nullptr);
+
+    // Lighting everywhere but on the 960-high window, where the backdrops are plain pictures.
+    const bool lit = w.height != 960;
+    EXPECT_EQ(town->getProgram() != nullptr, lit);
+    for (vlLightingBack* cloud : clouds) {
+        EXPECT_EQ(cloud->getProgram() != nullptr, lit);
+        EXPECT_GT(cloud->getAutoLightInterval(), 0) << "every cloud flickers";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindows, SetUpAtWindow,
+                         ::testing::Values(eng::Size(768, 1024), eng::Size(640, 960), eng::Size(1080, 2340)),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+TEST_F(SceneTest, SoundsArePreloadedInOrderAndTheObjectsPicturesAreCached) {
+    platform().recordingAudio().clearCalls();
+    build();
+    std::vector<std::string> preloaded;
+    for (const eng::RecordedAudioCall& call : platform().recordingAudio().calls()) {
+        if (call.kind == eng::RecordedAudioCall::Kind::Preload)
+            preloaded.push_back(call.path.substr(call.path.find_last_of('/') + 1));
+    }
+    EXPECT_EQ(preloaded, (std::vector<std::string>{"air_boom_01.mp3",
+                                                   "air_boom_02.mp3",
+                                                   "air_boom_03.mp3",
+                                                   "bigbomber_flight.mp3",
+                                                   "bomb_flight_01.mp3",
+                                                   "bomb_flight_02.mp3",
+                                                   "bomber_crash.mp3",
+                                                   "bomber_flight.mp3",
+                                                   "bomber_whipped.mp3",
+                                                   "diving_bomber_flight_01.mp3",
+                                                   "diving_bomber_flight_02.mp3",
+                                                   "fighter_crash.mp3",
+                                                   "fighter_flight_01.mp3",
+                                                   "fighter_flight_02.mp3",
+                                                   "gun_shoot_01.mp3",
+                                                   "gun_shoot_02.mp3",
+                                                   "house_explosion_01.mp3",
+                                                   "house_explosion_02.mp3",
+                                                   "machine_gun_01.mp3",
+                                                   "machine_gun_02.mp3"}));
+    for (const char* picture : {"big_bomber.png",
+                                "bomber.png",
+                                "diving_bomber01.png",
+                                "diving_bomber02.png",
+                                "fighter01.png",
+                                "fighter02.png",
+                                "bomb.png",
+                                "box.png",
+                                "b_bomb.png",
+                                "b_cannon.png",
+                                "b_fighter.png",
+                                "b_lens.png",
+                                "b_pluse.png",
+                                "b_shield.png",
+                                "b_target.png",
+                                "b_time.png",
+                                "pile01.png",
+                                "pile02.png",
+                                "pile03.png",
+                                "pile04.png",
+                                "pile05.png"}) {
+        eng::Texture* texture = eng::TextureCache::instance().getTextureForKey(picture);
+        ASSERT_NE(texture, nullptr) << picture << " is in the cache";
+        EXPECT_GT(texture->getPixelsWide(), 0) << picture;
+    }
+}
+
+TEST_F(SceneTest, TheSoundSwitchSetsTheEffectsVolume) {
+    for (bool on : {false, true, false}) {
+        vlSaves::setSoundOn(on);
+        build();
+        EXPECT_EQ(eng::Audio::instance().getEffectsVolume(), on ? 1.0f : 0.0f) << "sound " << on;
+    }
+}
+
+TEST_F(SceneTest, TheBattleHearsItsNineEventsFirst) {
+    vlGameSceneBly* scene = build();
+    for (vlEventType type :
+         {EventFloorLost, EventBonusDropped, EventBonusEnded, EventEnemyDown, EventGunUpgraded,
+          EventSupportUpgraded, EventHouseUpgraded, EventAppActive, EventTutorialClosed}) {
+        EXPECT_TRUE(scene->isListening(type)) << type;
+        EXPECT_EQ(scene->getPriority(type), 0) << type;
+    }
+    EXPECT_FALSE(scene->isListening(EventLightFlash));
+    EXPECT_FALSE(scene->isListening(EventBattleReset));
+}
+
+// --- life cycle -----------------------------------------------------------------------------
+
+TEST_F(SceneTest, StartRunsABattleWithItsHudAndSpawnSchedule) {
+    vlSaves::setGunLevel(3);
+    vlGameSceneBly* scene = build();
+    frames(30);
+    const float now = scene->getGameTime();
+    scene->start();
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_FALSE(scene->isTutorialShown());
+    EXPECT_EQ(scene->getScore(), 0);
+    EXPECT_EQ(scene->getGunLevel(), 3);
+    EXPECT_EQ(screens.hudBattle, scene);
+    EXPECT_EQ(scene->getGameView(), screens.hud);
+    EXPECT_FALSE(shown(screens.hud)) << "pushed views come in at the next frame";
+    frame();
+    EXPECT_TRUE(shown(screens.hud));
+
+    EXPECT_EQ(scene->getBattleStartTime(), now);
+    EXPECT_EQ(scene->getLastParachuteTime(), now);
+    EXPECT_GE(scene->getParachuteInterval(), 35.0f);
+    EXPECT_LT(scene->getParachuteInterval(), 40.0f);
+    // One timer per aircraft kind, in kind order; the first wait is a third of a draw.
+    struct Range {
+        FlyingType type;
+        float low, high;  // of one draw at score 0
+    };
+    const Range ranges[] = {{FlyingBigBomber, 18, 29.9f},
+                            {FlyingBomber, 13.6f, 20.4f},
+                            {FlyingDivingBomber, 9, 20.9f},
+                            {FlyingFighter, 0.9f, 2.4f}};
+    const std::vector<vlAirplaneTimeApear>& times = scene->getAirplaneTimes();
+    ASSERT_EQ(times.size(), 4u);
+    for (size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(times[i].type, ranges[i].type);
+        EXPECT_FALSE(times[i].deferred);
+        EXPECT_GE(times[i].lastTime - now, ranges[i].low / 3 - kNear);
+        EXPECT_LE(times[i].lastTime - now, ranges[i].high / 3 + kNear);
+        EXPECT_GE(times[i].interval, ranges[i].low);
+        EXPECT_LE(times[i].interval, ranges[i].high);
+    }
+}
+
+TEST_F(SceneTest, StartResetStartKeepsTheScoreSavesItOnceAndPullsTheHudOnce) {
+    vlSaves::setScore(1000);
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    scenekit::StandInView* firstHud = screens.hud;
+    scene->creditPoints(250);
+    EXPECT_EQ(screens.count("setHudScore 250"), 1u);
+
+    // A balloon and a bomb in the air, and a bomb dropped this very frame.
+    vlAerostat* balloon = vlAerostat::create();
+    balloon->moveTo(eng::Vec2(300, 300));
+    scene->addGameObject(balloon, 110);
+    eng::RefPtr<vlBullet> oldBomb(vlBullet::create(eng::Vec2(200, 600), eng::Vec2()));
+    scene->addGameObject(oldBomb.get(), 100);
+    eng::RefPtr<vlBangCloud> puff(vlBangCloud::create(eng::Vec2(400, 600), eng::Size(50, 50), true));
+    scene->addGameObject(puff.get(), 90);
+    frame();
+    eng::RefPtr<vlBullet> newBomb(vlBullet::create(eng::Vec2(500, 600), eng::Vec2()));
+    scene->addGameObject(newBomb.get(), 100);
+    ASSERT_EQ(scene->getPendingObjects().back(), newBomb.get());
+
+    scene->reset();
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(scene->getScore(), 250) << "kept for the callers";
+    EXPECT_EQ(vlSaves::getScores(), 1250);
+    EXPECT_EQ(scene->getGameView(), nullptr);
+    for (vlBullet* bomb : {oldBomb.get(), newBomb.get()}) {
+        EXPECT_LE(bomb->getHealth(), 0) << "every bomb goes off";
+        EXPECT_FALSE(bomb->isDamageable());
+    }
+    EXPECT_FALSE(puff->isDamageable()) << "nothing still on screen can be hurt";
+
+    frame();
+    const std::vector<vlGameObject*>& objects = scene->getObjects();
+    EXPECT_EQ(std::count(objects.begin(), objects.end(), balloon), 0) << "the balloon is gone after one step";
+    EXPECT_FALSE(shown(firstHud));
+    EXPECT_EQ(screens.count("hud.disappear"), 1u);
+    EXPECT_EQ(screens.count("hud.destroyed"), 1u);
+
+    scene->start();
+    EXPECT_EQ(scene->getScore(), 0);
+    frame();
+    EXPECT_TRUE(shown(screens.hud));
+    EXPECT_NE(screens.hud, nullptr);
+    EXPECT_EQ(vlSaves::getScores(), 1250) << "the first battle was saved once";
+    EXPECT_EQ(screens.count("createHud"), 2u);
+}
+
+TEST_F(SceneTest, ASecondResetNeitherPullsTheGoneHudNorSavesThePointsAgain) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    scene->creditPoints(40);
+    scene->reset();
+    frames(2);
+    ASSERT_EQ(screens.count("hud.destroyed"), 1u);
+
+    // The HUD is deleted now: reaching it again would be a use after free.
+    scene->reset();
+    frames(2);
+    EXPECT_EQ(vlSaves::getScores(), 40);
+    EXPECT_EQ(screens.count("hud.disappear"), 1u);
+    EXPECT_EQ(controller->views, std::vector<vlView*>{scene});
+}
+
+TEST_F(SceneTest, StartWithoutAResetTakesTheOldHudAway) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    scenekit::StandInView* first = screens.hud;
+    scene->start();
+    frames(2);
+    EXPECT_FALSE(shown(first));
+    EXPECT_TRUE(shown(screens.hud));
+    EXPECT_EQ(controller->views.size(), 2u);
+}
+
+TEST_F(SceneTest, LoseEndsTheBattleOnceWithTheResultAndTheAnalyticsCall) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    scene->creditPoints(250);
+    screens.journal.clear();
+
+    scene->lose();
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(vlSaves::getScores(), 250);
+    EXPECT_EQ(screens.journal,
+              (scenekit::Journal{"createResultMenu 250", "logEvent GamePlay GameEnd score250 250"}));
+    frame();
+    EXPECT_TRUE(shown(screens.menu));
+
+    // Neither a second lose nor one outside a battle does anything.
+    scene->lose();
+    frames(2);
+    EXPECT_EQ(screens.count("createResultMenu"), 1u);
+    EXPECT_EQ(screens.count("logEvent"), 1u);
+    EXPECT_EQ(vlSaves::getScores(), 250);
+}
+
+TEST_F(SceneTest, LoseBeforeAnyBattleDoesNothing) {
+    vlGameSceneBly* scene = build();
+    scene->lose();
+    frames(2);
+    EXPECT_TRUE(screens.journal.empty());
+    EXPECT_EQ(controller->views, std::vector<vlView*>{scene});
+}
+
+TEST_F(SceneTest, WithoutScreensABattleRunsWithNothingPushed) {
+    vlBattleScreens::install(nullptr);
+    vlGameSceneBly* scene = build();
+    vlSaves::setCountSession(1);
+    scene->start();
+    scene->showTutorial();
+    frame();
+    EXPECT_TRUE(scene->isRunning());
+    EXPECT_FALSE(scene->isTutorialShown()) << "no overlay to dismiss: the battle must not wait for one";
+    EXPECT_EQ(controller->views, std::vector<vlView*>{scene});
+    scene->lose();
+    frame();
+    EXPECT_EQ(controller->views, std::vector<vlView*>{scene});
+}
+
+TEST_F(SceneTest, TheLastFloorLosesTheBattleAndFloorsCountOnlyInABattle) {
+    vlSaves::setHouseLevel(0);
+    vlGameSceneBly* scene = build();
+    EXPECT_EQ(scene->getFloorsLeft(), 7);
+    vlEventManager::instance()->sendEvent(EventFloorLost);
+    EXPECT_EQ(scene->getFloorsLeft(), 7) << "no battle, no count";
+
+    scene->start();
+    for (int i = 0; i < 6; ++i) vlEventManager::instance()->sendEvent(EventFloorLost);
+    EXPECT_EQ(scene->getFloorsLeft(), 1);
+    EXPECT_TRUE(scene->isRunning());
+    vlEventManager::instance()->sendEvent(EventFloorLost);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(screens.count("createResultMenu"), 1u);
+    for (int i = 0; i < 3; ++i) vlEventManager::instance()->sendEvent(EventFloorLost);
+    EXPECT_EQ(screens.count("createResultMenu"), 1u);
+    EXPECT_EQ(screens.count("logEvent"), 1u);
+}
+
+class TutorialByPlayCount : public SceneTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(TutorialByPlayCount, ANewPlayerGetsTheOverlayAndTheBattleWaitsForIt) {
+    const auto [count, shows] = GetParam();
+    vlSaves::setCountSession(count);
+    vlGameSceneBly* scene = build();
+    scene->start();
+    scene->showTutorial();
+    frame();
+    EXPECT_EQ(scene->isTutorialShown(), shows);
+    EXPECT_EQ(screens.count("createTutorial"), shows ? 1u : 0u);
+    if (!shows) return;
+    EXPECT_EQ(scene->getTutorial(), screens.tutorial);
+    EXPECT_TRUE(shown(screens.tutorial));
+
+    frames(20);
+    const float closedAt = scene->getGameTime();
+    vlEventManager::instance()->sendEvent(EventTutorialClosed);
+    EXPECT_FALSE(scene->isTutorialShown());
+    EXPECT_EQ(scene->getBattleStartTime(), closedAt);
+    EXPECT_EQ(scene->getLastParachuteTime(), closedAt);
+    ASSERT_EQ(scene->getAirplaneTimes().size(), 4u);
+    for (const vlAirplaneTimeApear& entry : scene->getAirplaneTimes())
+        EXPECT_GT(entry.lastTime, closedAt) << "the schedule starts from the dismissal";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayCounts, TutorialByPlayCount,
+                         ::testing::Values(std::pair{0, true}, std::pair{9, true}, std::pair{10, false},
+                                           std::pair{250, false}));
+
+// --- clock and intervals --------------------------------------------------------------------
+
+TEST_F(SceneTest, TheClockRunsFasterWithTheScore) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    struct Case {
+        int score;
+        float coef, speed;
+    };
+    // 500: 1.5 (not 1, as with whole thousands) × 2.
+    const Case cases[] = {{0, 1, 1},    {130, 1.4997f, 1.6947f}, {430, 2, 2.86f}, {500, 2, 3}, {1000, 2, 4},
+                          {5000, 2, 12}};
+    int credited = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        scene->creditPoints(c.score - credited);
+        credited = c.score;
+        EXPECT_NEAR(scene->getTimeCoef(), c.coef, 1e-3f);
+        EXPECT_NEAR(scene->getGameSpeed(), c.speed, 1e-3f);
+        const float before = scene->getGameTime();
+        frame();
+        EXPECT_NEAR(scene->getGameTime() - before, c.speed / 60, 1e-5f);
+    }
+    // Slow motion replaces the score's part, not the coefficient.
+    scene->addBonus(BonusTime, eng::Vec2(100, 100));
+    EXPECT_NEAR(scene->getGameSpeed(), 0.4f * 2, 1e-6f);
+}
+
+TEST_F(SceneTest, SpawnIntervalsStayInTheirRangesAndAboveTheirBounds) {
+    vlGameSceneBly* scene = build();
+    struct Case {
+        FlyingType type;
+        int score, support;
+        float low, high;
+    };
+    const Case cases[] = {
+        {FlyingBigBomber, 0, 0, 18, 29.9f},
+        {FlyingBomber, 0, 0, 13.6f, 20.4f},
+        {FlyingDivingBomber, 0, 0, 9, 20.9f},
+        {FlyingFighter, 0, 0, 0.9f, 2.4f},
+        {FlyingBonusParachute, 0, 0, 35, 39.95f},
+        {FlyingBonusParachute, 0, 4, 19, 23.95f},
+        // Bounds: support 8 would give 3 to 8 s; high scores drive the logarithms down.
+        {FlyingBonusParachute, 0, 8, 15.2f, 15.2f},
+        {FlyingBigBomber, 100000, 0, 2.6f, 2.6f},
+        {FlyingFighter, 100000, 0, 0.7f, 0.7f},
+        {FlyingBangCloud, 0, 0, 5, 5},
+        {FlyingAerostat, 300, 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.score));
+        vlSaves::setSupportLevel(c.support);
+        scene->creditPoints(c.score - scene->getScore());
+        float low = 1e9f, high = -1e9f;
+        for (int i = 0; i < 300; ++i) {
+            const float t = scene->getRndTimeForType(c.type);
+            low = std::min(low, t);
+            high = std::max(high, t);
+        }
+        EXPECT_GE(low, c.low - kNear);
+        EXPECT_LE(high, c.high + kNear);
+    }
+}
+
+TEST_F(SceneTest, EachIntervalTakesOneDrawEvenWhenItDoesNotUseIt) {
+    vlGameSceneBly* scene = build();
+    for (FlyingType type : {FlyingBigBomber, FlyingBonusParachute, FlyingBullet}) {
+        SCOPED_TRACE(type);
+        const sltest::RandState before = sltest::RandState::now();
+        const long first = lrand48();
+        const long second = lrand48();
+        before.restore();
+        const float t = scene->getRndTimeForType(type);
+        EXPECT_EQ(lrand48(), second);
+        // At score 0 the heavy bomber's factor is 3: (6 + 4c) × 3.
+        if (type == FlyingBigBomber) {
+            EXPECT_NEAR(t, (6 + 4 * static_cast<float>(first % 100) / 100) * 3, 1e-4f);
+        }
+    }
+}
+
+// --- bonus and events -----------------------------------------------------------------------
+
+TEST_F(SceneTest, ABonusFliesToTheTopCentreAndItsEndRestoresTheCircle) {
+    vlGameSceneBly* scene = build();
+    const float normal = scene->getCircle()->getScale();
+    vlBonus* bonus = scene->addBonus(BonusLens, eng::Vec2(100, 700));
+    scene->setCircleScale(1.3f);
+    EXPECT_EQ(scene->getActiveBonus(), bonus);
+    EXPECT_TRUE(scene->isBonusActive(BonusLens));
+    EXPECT_FALSE(scene->isBonusActive(BonusTime));
+    EXPECT_EQ(bonus->getLocalZOrder(), 150);
+    EXPECT_EQ(bonus->getFrom(), eng::Vec2(100, 700));
+    EXPECT_EQ(bonus->getTo(), eng::Vec2(win().width / 2, win().height * 0.95f));
+    EXPECT_EQ(bonus->getStartTime(), scene->getGameTime());
+    EXPECT_NEAR(scene->getCircle()->getScale(), normal * 1.3f, 1e-5f);
+
+    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_NEAR(scene->getCircle()->getScale(), normal, 1e-5f);
+}
+
+TEST_F(SceneTest, ResetTakesTheLensBackBeforeTheBonusGoes) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    const float normal = scene->getCircle()->getScale();
+    const float normalWidth = scene->getRay()->getScaleX();
+    eng::RefPtr<vlBonus> bonus(scene->addBonus(BonusLens, eng::Vec2(100, 700)));
+    scene->setCircleScale(1.3f);
+    frame();
+    scene->reset();
+    EXPECT_EQ(scene->getCircleScale(), 1.0f);
+    EXPECT_NEAR(scene->getCircle()->getScale(), normal, 1e-5f);
+    EXPECT_NEAR(scene->getRay()->getScaleX(), normalWidth, 1e-5f);
+    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_TRUE(bonus->isDestroyed());
+    frame();
+    EXPECT_EQ(bonus->getGameScene(), nullptr) << "swept";
+}
+
+TEST_F(SceneTest, BackInTheForegroundTheToneProgramIsRebuiltInPlaceOrMadeAgain) {
+    vlGameSceneBly* scene = build();
+    (void)scene;
+    eng::ProgramCache& cache = eng::ProgramCache::instance();
+    eng::RefPtr<eng::ShaderProgram> tone(cache.getProgram("colorTone"));
+    ASSERT_NE(tone, nullptr);
+    // As a lost graphics context leaves it: nothing linked.
+    tone->reset();
+    ASSERT_FALSE(tone->isLinked());
+    vlEventManager::instance()->sendEvent(EventAppActive);
+    EXPECT_EQ(cache.getProgram("colorTone"), tone.get()) << "the objects' pictures keep pointing at it";
+    EXPECT_TRUE(tone->isLinked());
+    EXPECT_EQ(tone->getVertexFile(), "colorTone_vert.glsl");
+
+    // Without one in the cache there is nothing to rebuild: a new one is made.
+    cache.removeAll();
+    vlEventManager::instance()->sendEvent(EventAppActive);
+    eng::ShaderProgram* fresh = cache.getProgram("colorTone");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isLinked());
+    EXPECT_EQ(fresh->getFragmentFile(), "colorTone_frag.glsl");
+}
+
+TEST_F(SceneTest, ABoughtGunLevelIsTheBattlesAtOnce) {
+    vlGameSceneBly* scene = build();
+    EXPECT_EQ(scene->getGunLevel(), 0);
+    vlSaves::setGunLevel(2);
+    EXPECT_EQ(scene->getGunLevel(), 0) << "a copy, refreshed on the event";
+    vlEventManager::instance()->sendEvent(EventGunUpgraded);
+    EXPECT_EQ(scene->getGunLevel(), 2);
+}
+
+}  // namespace
