@@ -20,7 +20,7 @@ namespace {
 extern "C" void engineEntry() {
     eng::logWithTag("main", "engineEntry: creating the application");
     // The game starts on the battle, unless something else was plugged in first.
-    if (!vlApplication::hasFirstControllerFactory())
+    if (!vlApplication::firstControllerFactory())
         vlApplication::setFirstControllerFactory(
             []() -> vlViewController* { return vlBattleViewController::create(); });
     new vlApplication();  // kept by the engine until exit
@@ -35,7 +35,9 @@ void vlApplication::setFirstControllerFactory(ControllerFactory factory) {
     seams().firstController = std::move(factory);
 }
 
-bool vlApplication::hasFirstControllerFactory() { return static_cast<bool>(seams().firstController); }
+const vlApplication::ControllerFactory& vlApplication::firstControllerFactory() {
+    return seams().firstController;
+}
 
 void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
 

@@ -31,8 +31,8 @@ public:
 
     /// Sets what makes the first controller (empty: a plain vlViewController).
     static void setFirstControllerFactory(ControllerFactory factory);
-    /// Whether a first-controller factory is set.
-    static bool hasFirstControllerFactory();
+    /// What makes the first controller (empty when nothing is set).
+    static const ControllerFactory& firstControllerFactory();
     /// Sets the connector told of launch and foreground (not owned; null: the host's, vlHostConnector).
     static void setConnector(vlAppConnector* connector);
     /// The connector in use.

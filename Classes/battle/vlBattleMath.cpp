@@ -11,9 +11,13 @@ eng::Vec2 unitOrRight(eng::Vec2 v) {
 }
 
 // Rounding may carry a unit component a hair past ±1, where acos and asin have no value.
-float aimDegrees(eng::Vec2 from, eng::Vec2 target) {
+float aimRadians(eng::Vec2 from, eng::Vec2 target) {
     const float x = unitOrRight(from - target).x;
-    return std::acos(std::clamp(x, -1.0f, 1.0f)) * kDegreesPerRadian - 90;
+    return std::acos(std::clamp(x, -1.0f, 1.0f));
+}
+
+float aimDegrees(eng::Vec2 from, eng::Vec2 target) {
+    return aimRadians(from, target) * kDegreesPerRadian - 90;
 }
 
 float descentDegrees(eng::Vec2 velocity) {

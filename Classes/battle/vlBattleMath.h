@@ -13,6 +13,10 @@ inline constexpr float kDegreesPerRadian = 180 / 3.14f;
 
 /// `v` as a unit vector; (1, 0) for a zero vector.
 eng::Vec2 unitOrRight(eng::Vec2 v);
+/// The angle the battle's pictures turn by toward `target` from `from`: arccos of the x of
+/// the unit vector from `target` to `from`, in radians, 0 to π (π/2 straight above or below,
+/// π to the right).
+float aimRadians(eng::Vec2 from, eng::Vec2 target);
 /// The rotation that turns a picture standing upright at `from` toward `target`:
 /// arccos of the x of the unit vector from `target` to `from`, in degrees, minus 90. Straight
 /// above gives about 0.046 (the 3.14 above), to the right positive (clockwise).

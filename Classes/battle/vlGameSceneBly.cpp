@@ -7,10 +7,14 @@
 #include <cstdlib>    // lrand48
 
 #include "battle/vlAirplane.h"
+#include "battle/vlBattleMath.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBullet.h"
 #include "battle/vlFlying.h"
+#include "battle/vlGun.h"
+#include "battle/vlHouseBlock.h"
+#include "battle/vlSavedLevels.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
 #include "eng/Ref.h"
@@ -29,57 +33,52 @@ namespace {
 const char* const kColorTone = "colorTone";
 
 // Loaded once at set-up, in this order, so the battle's first frames load nothing.
-const char* const kSounds[] = {
-    "air_boom_01.mp3",
-    "air_boom_02.mp3",
-    "air_boom_03.mp3",
-    "bigbomber_flight.mp3",
-    "bomb_flight_01.mp3",
-    "bomb_flight_02.mp3",
-    "bomber_crash.mp3",
-    "bomber_flight.mp3",
-    "bomber_whipped.mp3",
-    "diving_bomber_flight_01.mp3",
-    "diving_bomber_flight_02.mp3",
-    "fighter_crash.mp3",
-    "fighter_flight_01.mp3",
-    "fighter_flight_02.mp3",
-    "gun_shoot_01.mp3",
-    "gun_shoot_02.mp3",
-    "house_explosion_01.mp3",
-    "house_explosion_02.mp3",
-    "machine_gun_01.mp3",
-    "machine_gun_02.mp3",
-};
-const char* const kTextures[] = {
-    "big_bomber.png",
-    "bomber.png",
-    "diving_bomber01.png",
-    "diving_bomber02.png",
-    "fighter01.png",
-    "fighter02.png",
-    "bomb.png",
-    "box.png",
-    "b_bomb.png",
-    "b_cannon.png",
-    "b_fighter.png",
-    "b_lens.png",
-    "b_pluse.png",
-    "b_shield.png",
-    "b_target.png",
-    "b_time.png",
-    "pile01.png",
-    "pile02.png",
-    "pile03.png",
-    "pile04.png",
-    "pile05.png",
-};
+const char* const kSounds[] = {"air_boom_01.mp3",
+                               "air_boom_02.mp3",
+                               "air_boom_03.mp3",
+                               "bigbomber_flight.mp3",
+                               "bomb_flight_01.mp3",
+                               "bomb_flight_02.mp3",
+                               "bomber_crash.mp3",
+                               "bomber_flight.mp3",
+                               "bomber_whipped.mp3",
+                               "diving_bomber_flight_01.mp3",
+                               "diving_bomber_flight_02.mp3",
+                               "fighter_crash.mp3",
+                               "fighter_flight_01.mp3",
+                               "fighter_flight_02.mp3",
+                               "gun_shoot_01.mp3",
+                               "gun_shoot_02.mp3",
+                               "house_explosion_01.mp3",
+                               "house_explosion_02.mp3",
+                               "machine_gun_01.mp3",
+                               "machine_gun_02.mp3"};
+const char* const kTextures[] = {"big_bomber.png",
+                                 "bomber.png",
+                                 "diving_bomber01.png",
+                                 "diving_bomber02.png",
+                                 "fighter01.png",
+                                 "fighter02.png",
+                                 "bomb.png",
+                                 "box.png",
+                                 "b_bomb.png",
+                                 "b_cannon.png",
+                                 "b_fighter.png",
+                                 "b_lens.png",
+                                 "b_pluse.png",
+                                 "b_shield.png",
+                                 "b_target.png",
+                                 "b_time.png",
+                                 "pile01.png",
+                                 "pile02.png",
+                                 "pile03.png",
+                                 "pile04.png",
+                                 "pile05.png"};
 
 // The battle's subscriptions, all at priority 0, in this order.
-constexpr vlEventType kEvents[] = {
-    EventFloorLost,       EventBonusDropped,  EventBonusEnded, EventEnemyDown,      EventGunUpgraded,
-    EventSupportUpgraded, EventHouseUpgraded, EventAppActive,  EventTutorialClosed,
-};
+constexpr vlEventType kEvents[] = {EventFloorLost,     EventBonusDropped, EventBonusEnded,
+                                   EventEnemyDown,     EventGunUpgraded,  EventSupportUpgraded,
+                                   EventHouseUpgraded, EventAppActive,    EventTutorialClosed};
 
 constexpr float kGroundScale = 1.05f;   // × k: ground strip and station
 constexpr float kTownScale = 2.05f;     // not × k: the picture itself is at k already
@@ -87,11 +86,18 @@ constexpr float kTownOnGround = 0.9f;   // × the ground strip's height
 constexpr float kCloudScale = 2.0f;     // not × k either
 constexpr float kCloudOverlap = 0.55f;  // × the height of the cloud behind
 constexpr float kHeadOnStation = 0.6f;  // × the station's height
+const eng::Vec2 kOnGround(0.5f, 0);     // standing on the bottom edge
 const eng::Vec2 kRayAnchor(0.5f, -0.3f);
 const eng::Vec2 kProjectorAnchor(0.5f, 0.01f);
 constexpr float kBonusPlaceY = 0.95f;  // × H, at the top centre
 constexpr float kShakeNever = -15;     // the last crash, long before the battle began
-constexpr float kDegreesPerRadian = 180 / 3.14f;
+
+// A new "colorTone" program in the cache (aircraft, bombs and crates take it from there).
+void cacheColorTone() {
+    eng::RefPtr<eng::ShaderProgram> tone = eng::ShaderProgram::create();
+    loadColorShader(tone.get(), kColorTone);
+    eng::ProgramCache::instance().addProgram(tone.get(), kColorTone);
+}
 
 // A plain game object to hang the houses on, so they can be shaken together.
 class HousesLayer : public vlGameObject {
@@ -102,19 +108,29 @@ public:
     }
 };
 
-// The direction of `v` as an angle 0 to π from the positive x axis (upper half-plane);
-// a zero vector counts as pointing right.
-float angleOf(eng::Vec2 v) {
-    const float length = v.length();
-    const float x = length > 0 ? v.x / length : 1.0f;
-    // Rounding may carry x a hair past ±1, where acos has no value.
-    return std::acos(std::clamp(x, -1.0f, 1.0f));
+// Each house's size for house level `level` (as vlHouseBlock::create takes it): every third
+// level adds one to all three, the levels between add one to the middle, then the left too.
+int houseSize(int level, int index) {
+    const int base = level / 3 + 3;
+    const int r = level % 3;
+    const bool extra = (r == 1 && index == 1) || (r == 2 && index <= 1);
+    return base + (extra ? 1 : 0);
 }
+constexpr float kHouseStep = 0.29f;     // × W between the houses
+constexpr float kFirstHouse = 0.21f;    // × W
+constexpr float kHouseGround = 0.625f;  // × the ground strip's height
 
-// The saved levels, read where the battle uses them.
-int savedGunLevel() { return vlSaves::getGunLevel(); }
-int savedHouseLevel() { return vlSaves::getHouseLevel(); }
-int savedSupportLevel() { return vlSaves::getSupportLevel(); }
+// The six guns around the station: offset by its width and height, scale, and the gun level
+// from which each is installed.
+struct GunPlace {
+    float x, y;  // × the station's width and height
+    float scale;
+    int fromLevel;
+};
+constexpr GunPlace kGunPlaces[] = {
+    {-0.44f, 0.35f, 1.0f, 0}, {-0.31f, 0.51f, 0.8f, 1}, {-0.20f, 0.60f, 0.6f, 3},
+    {0.19f, 0.50f, 0.6f, 4},  {0.29f, 0.45f, 0.8f, 2},  {0.415f, 0.33f, 1.0f, 0},
+};
 }  // namespace
 
 vlGameSceneBly* vlGameSceneBly::create() { return eng::initAndAutorelease(new vlGameSceneBly()); }
@@ -124,10 +140,7 @@ vlGameSceneBly::~vlGameSceneBly() = default;
 bool vlGameSceneBly::init() {
     if (!vlGameScene::init()) return false;
 
-    // Aircraft, bombs and crates take the program from the cache.
-    eng::RefPtr<eng::ShaderProgram> tone = eng::ShaderProgram::create();
-    loadColorShader(tone.get(), kColorTone);
-    eng::ProgramCache::instance().addProgram(tone.get(), kColorTone);
+    cacheColorTone();
 
     eng::Audio& audio = eng::Audio::instance();
     audio.setEffectsVolume(vlSaves::getSoundOn() ? 1.0f : 0.0f);
@@ -168,12 +181,8 @@ void vlGameSceneBly::buildBackdrop() {
         sky->setScale(win.width / skySize.width, win.height / skySize.height);
     addChild(sky, kZSky);
 
-    bottom = eng::Sprite::create("bottom.png");
-    bottom->setAnchorPoint(eng::Vec2(0.5f, 0));
-    bottom->setPosition(eng::Vec2(midX, 0));
+    bottom = addPicture("bottom.png", kOnGround, eng::Vec2(midX, 0), k * kGroundScale, kZBottom);
     bottomBase = bottom->getPosition();
-    bottom->setScale(k * kGroundScale);
-    addChild(bottom, kZBottom);
 
     town = vlLightingBack::create("town.png");
     town->setAnchorPoint(eng::Vec2(0.5f, 0));
@@ -208,47 +217,115 @@ void vlGameSceneBly::buildSearchlight() {
     const float k = designScale();
     const float midX = win.width / 2;
 
-    station = eng::Sprite::create("station.png");
-    station->setAnchorPoint(eng::Vec2(0.5f, 0));
-    station->setPosition(eng::Vec2(midX, 0));
+    station = addPicture("station.png", kOnGround, eng::Vec2(midX, 0), k * kGroundScale, kZStation);
     stationBase = station->getPosition();
-    station->setScale(k * kGroundScale);
-    addChild(station, kZStation);
-    const float head = kHeadOnStation * station->getBoundingBox().size.height;
+    const eng::Vec2 head(midX, kHeadOnStation * station->getBoundingBox().size.height);
 
-    ray = eng::Sprite::create("ray.png");
-    ray->setAnchorPoint(kRayAnchor);
-    ray->setPosition(eng::Vec2(midX, head));
-    ray->setScale(k);
-    addChild(ray, kZSearchlight);
-
-    projector = eng::Sprite::create("projector.png");
-    projector->setAnchorPoint(kProjectorAnchor);
-    projector->setPosition(eng::Vec2(midX, head));
-    projector->setScale(k);
-    addChild(projector, kZSearchlight);
-
-    circle = eng::Sprite::create("circle.png");
-    circle->setPosition(eng::Vec2(midX, win.height / 2));
-    circle->setScale(k);
-    circle->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    addChild(circle, kZSearchlight);
+    ray = addPicture("ray.png", kRayAnchor, head, k, kZSearchlight);
+    projector = addPicture("projector.png", kProjectorAnchor, head, k, kZSearchlight);
+    circle =
+        addPicture("circle.png", eng::Vec2(0.5f, 0.5f), eng::Vec2(midX, win.height / 2), k, kZSearchlight);
 }
 
-void vlGameSceneBly::buildGuns() {}
+eng::Sprite* vlGameSceneBly::addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale,
+                                        int z) {
+    eng::Sprite* picture = eng::Sprite::create(fileName);
+    picture->setAnchorPoint(anchor);
+    picture->setPosition(at);
+    picture->setScale(scale);
+    addChild(picture, z);
+    return picture;
+}
 
-void vlGameSceneBly::activateGuns() {}
+void vlGameSceneBly::buildGuns() {
+    const eng::Vec2 at = station->getPosition();
+    const eng::Size size = station->getBoundingBox().size;
+    guns.clear();
+    for (const GunPlace& place : kGunPlaces) {
+        vlGun* gun = vlGun::create();
+        addGameObject(gun, kZGuns);
+        gunLevel = vlSavedLevels::getGunLevel();
+        gun->setPosition(eng::Vec2(at.x + place.x * size.width, at.y + place.y * size.height));
+        gun->setScale(place.scale);
+        if (gunLevel >= place.fromLevel) gun->setActive();
+        guns.push_back(gun);
+    }
+}
+
+void vlGameSceneBly::activateGuns() {
+    for (size_t i = 0; i < guns.size(); ++i) {
+        if (gunLevel >= kGunPlaces[i].fromLevel) guns[i]->setActive();  // installed ones stay
+    }
+}
 
 void vlGameSceneBly::prepareToGame() {
-    const int level = savedHouseLevel();
+    // The old houses leave at the end of the next step.
+    for (vlHouseBlock* house : houses) house->destroy();
+    houses.clear();
+    const int level = vlSavedLevels::getHouseLevel();
+    const eng::Size win = battleWinSize();
+    const float y = kHouseGround * bottom->getBoundingBox().size.height;
+    for (int i = 0; i < 3; ++i) {
+        vlHouseBlock* house = vlHouseBlock::create(i, houseSize(level, i));
+        addGameObjectToObj(house, housesLayer, i == 1 ? kZMiddleHouse : kZSideHouse);
+        houses.push_back(house);
+        house->setPosition(eng::Vec2(win.width * (kFirstHouse + kHouseStep * static_cast<float>(i)), y));
+    }
+    // n floors in the middle and n - 1 at the sides: 2, 3, 2 at level 0 and one more per level.
     floorsLeft = level + 7;
 }
 
-void vlGameSceneBly::addStageToSmollHouse() {}
+int vlGameSceneBly::countStandingFloors() const {
+    int floors = 0;
+    for (const vlHouseBlock* house : houses) floors += house->getFloorsCount();
+    return floors;
+}
 
-float vlGameSceneBly::getMaxHelthHouse() { return 0; }
+void vlGameSceneBly::addStageToSmollHouse() {
+    vlHouseBlock* smallest = nullptr;
+    float lowest = 10;
+    for (vlHouseBlock* house : houses) {
+        const float share = static_cast<float>(house->getFloorsCount()) / house->getMaxFloors();
+        if (share < lowest) {
+            lowest = share;
+            smallest = house;
+        }
+    }
+    if (smallest && smallest->addFlor()) ++floorsLeft;
+}
 
-eng::Vec2 vlGameSceneBly::getLiveHouseTopPos() { return eng::Vec2(); }
+float vlGameSceneBly::getMaxHelthHouse() {
+    const long r = lrand48() % 100;
+    vlHouseBlock* taken = nullptr;
+    if (r > 40) {
+        int most = 0;  // a house with no floor is never taken; ties keep the first
+        for (vlHouseBlock* house : houses) {
+            if (house->getFloorsCount() > most) {
+                most = house->getFloorsCount();
+                taken = house;
+            }
+        }
+    } else {
+        const std::vector<vlHouseBlock*> standing = standingHouses();
+        if (!standing.empty()) taken = standing[static_cast<size_t>(lrand48()) % standing.size()];
+    }
+    if (taken) return taken->getPositionX();  // in the houses layer, at the origin unless shaking
+    return battleWinSize().width * (0.1f + static_cast<float>(lrand48() % 100) * 0.8f / 100);
+}
+
+eng::Vec2 vlGameSceneBly::getLiveHouseTopPos() {
+    const std::vector<vlHouseBlock*> standing = standingHouses();
+    if (standing.empty()) return eng::Vec2();
+    return standing[static_cast<size_t>(lrand48()) % standing.size()]->getTopPos();
+}
+
+std::vector<vlHouseBlock*> vlGameSceneBly::standingHouses() const {
+    std::vector<vlHouseBlock*> standing;
+    for (vlHouseBlock* house : houses) {
+        if (house->getFloorsCount() > 0) standing.push_back(house);
+    }
+    return standing;
+}
 
 // --- life cycle -------------------------------------------------------------------------
 
@@ -262,7 +339,7 @@ void vlGameSceneBly::start() {
     gameView = nullptr;
     vlView* hud = vlBattleScreens::current().createHud(this);
     if (pushOnController(hud)) gameView = hud;
-    gunLevel = savedGunLevel();
+    gunLevel = vlSavedLevels::getGunLevel();
 }
 
 void vlGameSceneBly::showTutorial() {
@@ -358,7 +435,8 @@ float vlGameSceneBly::getRndTimeForType(FlyingType type) const {
             t = (0.3f + 0.5f * c) * (3 - std::log(1 + 0.003f * s) + 0.6f * std::sin(0.4f * s));
             break;
         case FlyingBonusParachute:
-            t = (35 - 4 * static_cast<float>(savedSupportLevel()) + 5 * c) * (1 - std::log(1 + 0.0004f * s));
+            t = (35 - 4 * static_cast<float>(vlSavedLevels::getSupportLevel()) + 5 * c) *
+                (1 - std::log(1 + 0.0004f * s));
             break;
         default:
             return kOtherInterval;
@@ -413,7 +491,7 @@ void vlGameSceneBly::setCircleScale(float scale) {
 
 float vlGameSceneBly::layBeam(float a, float length) {
     const float h = battleWinSize().height;
-    const float degrees = a * kDegreesPerRadian - 90;
+    const float degrees = a * kDegreesPerRadian - 90;  // as aimDegrees() turns a picture
     projector->setRotation(degrees);
     ray->setRotation(degrees);
     const float shortest = kShortestBeam * h, longest = kLongestBeam * h;
@@ -429,7 +507,7 @@ float vlGameSceneBly::layBeam(float a, float length) {
 
 void vlGameSceneBly::updateRay(eng::Vec2 p) {
     const eng::Vec2 head = projector->getPosition();
-    const float a = angleOf(head - aimPoint);
+    const float a = aimRadians(head, aimPoint);
     const float reach = (circle->getPosition() - head).length() + kDragGain * (p.y - aimPoint.y);
     const float l = layBeam(a, reach);
     // Along the beam, always above the head.
@@ -441,8 +519,7 @@ void vlGameSceneBly::updateRay() { updateRay(aimPoint); }
 void vlGameSceneBly::rayLookTo(eng::Vec2 p) {
     circle->setPosition(p);
     const eng::Vec2 head = projector->getPosition();
-    const eng::Vec2 v = head - p;
-    layBeam(angleOf(v), v.length());
+    layBeam(aimRadians(head, p), (head - p).length());
 }
 
 bool vlGameSceneBly::touchBegan(const eng::Vec2& point, int) {
@@ -472,9 +549,7 @@ void vlGameSceneBly::reloadColorTone() {
         return;
     }
     // Nothing to rebuild: make it again, so the objects made from now on still find it.
-    eng::RefPtr<eng::ShaderProgram> fresh = eng::ShaderProgram::create();
-    loadColorShader(fresh.get(), kColorTone);
-    cache.addProgram(fresh.get(), kColorTone);
+    cacheColorTone();
 }
 
 bool vlGameSceneBly::handleEvent(vlEvent* event) {
@@ -491,9 +566,18 @@ bool vlGameSceneBly::handleEvent(vlEvent* event) {
             }
             break;
         case EventGunUpgraded:
-            gunLevel = savedGunLevel();
+            gunLevel = vlSavedLevels::getGunLevel();
             activateGuns();
             break;
+        case EventHouseUpgraded: {
+            const int level = vlSavedLevels::getHouseLevel();
+            for (size_t i = 0; i < houses.size(); ++i)
+                houses[i]->changeHeight(houseSize(level, static_cast<int>(i)));
+            // What stands now: L + 7 for whole houses, and no more for houses that lost floors
+            // (they only get taller), so the last floor still ends the battle.
+            floorsLeft = countStandingFloors();
+            break;
+        }
         case EventAppActive:
             reloadColorTone();
             break;

@@ -153,7 +153,8 @@ public:
     // --- frame and events ----------------------------------------------------------
     /// The frame step: the scene's clock and objects advance at getGameSpeed().
     void update(float dt) override;
-    /// Floors lost, bonus ended, upgrades bought, back in the foreground, tutorial closed.
+    /// Floors lost, bonus ended, guns and floors bought, back in the foreground, tutorial
+    /// closed.
     /// Never takes an event.
     bool handleEvent(vlEvent* event) override;
 
@@ -198,6 +199,8 @@ protected:
 
 private:
     void buildBackdrop();
+    /// A picture of `fileName` with `anchor` at `at`, scaled by `scale`, added at `z`.
+    eng::Sprite* addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale, int z);
     void buildSearchlight();
     /// Makes, places and switches on the six guns.
     void buildGuns();
@@ -211,6 +214,10 @@ private:
     /// Turns projector and beam to `a` radians (0 to π) and sizes beam and circle for a beam
     /// `length` long (clamped); the clamped length.
     float layBeam(float a, float length);
+    /// The houses that still have a floor, in order.
+    std::vector<vlHouseBlock*> standingHouses() const;
+    /// Floors standing over all three houses.
+    int countStandingFloors() const;
     /// Pushes `view` on this scene's controller; false (nothing pushed) when either is missing.
     bool pushOnController(vlView* view);
 

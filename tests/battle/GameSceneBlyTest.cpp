@@ -13,6 +13,9 @@
 #include "battle/vlBangCloud.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBullet.h"
+#include "battle/vlGun.h"
+#include "battle/vlHouseBlock.h"
+#include "battle/vlTrash.h"
 #include "eng/Audio.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -33,6 +36,27 @@ float k(eng::Size win) { return win.width / 1536; }
 eng::Size boxOf(const eng::Node* node) {
     return eng::Size(node->getContentSize().width * std::fabs(node->getScaleX()),
                      node->getContentSize().height * std::fabs(node->getScaleY()));
+}
+
+// The floors standing in each house, left to right.
+std::vector<int> floorsOf(const vlGameSceneBly* scene) {
+    std::vector<int> floors;
+    for (const vlHouseBlock* house : scene->getHouses()) floors.push_back(house->getFloorsCount());
+    return floors;
+}
+
+// A live bomb reaching `house`: its top floor falls.
+void knockFloor(vlHouseBlock* house) {
+    eng::RefPtr<vlBullet> bomb(vlBullet::create(house->getPosition(), eng::Vec2()));
+    house->intersectWithObject(bomb.get());
+}
+
+// The guns that are installed, by index.
+std::vector<int> installedGuns(const vlGameSceneBly* scene) {
+    std::vector<int> on;
+    for (size_t i = 0; i < scene->getGuns().size(); ++i)
+        if (scene->getGuns()[i]->isActive()) on.push_back(static_cast<int>(i));
+    return on;
 }
 
 // --- set-up ---------------------------------------------------------------------------------
@@ -149,6 +173,82 @@ INSTANTIATE_TEST_SUITE_P(GameWindows, SetUpAtWindow,
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
                          });
+
+struct HouseCase {
+    int savedLevel;
+    std::vector<int> floors;  // left, middle, right
+    int floorsLeft;
+};
+
+class HousesByLevel : public SceneTest, public ::testing::WithParamInterface<eng::Size> {};
+
+TEST_P(HousesByLevel, ThreeHousesStandOnTheGroundWithTheFloorsOfTheHouseLevel) {
+    const HouseCase cases[] = {
+        {0, {2, 3, 2}, 7},
+        {1, {2, 4, 2}, 8},
+        {2, {3, 4, 2}, 9},
+        {3, {3, 4, 3}, 10},
+        {5, {4, 5, 3}, 12},
+        {6, {4, 5, 4}, 13},
+        // A saved level out of range is read as the nearest one the pictures go to.
+        {9, {4, 5, 4}, 13},
+        {-3, {2, 3, 2}, 7},
+    };
+    for (const HouseCase& c : cases) {
+        SCOPED_TRACE("house level " + std::to_string(c.savedLevel));
+        vlSaves::setHouseLevel(c.savedLevel);
+        vlGameSceneBly* scene = build(GetParam());
+        EXPECT_EQ(floorsOf(scene), c.floors);
+        EXPECT_EQ(scene->getFloorsLeft(), c.floorsLeft);
+        const float y = 0.625f * boxOf(scene->getBottom()).height;
+        for (int i = 0; i < 3; ++i) {
+            const vlHouseBlock* house = scene->getHouses()[static_cast<size_t>(i)];
+            EXPECT_EQ(house->getHouseIndex(), i);
+            EXPECT_EQ(house->getParent(), scene->getHousesLayer());
+            EXPECT_EQ(house->getLocalZOrder(), i == 1 ? 10 : 0) << "the middle house in front";
+            EXPECT_NEAR(house->getPositionX(), win().width * (0.21f + 0.29f * i), kNear);
+            EXPECT_NEAR(house->getPositionY(), y, kNear);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindows, HousesByLevel,
+                         ::testing::Values(eng::Size(768, 1024), eng::Size(640, 960)));
+
+TEST_F(SceneTest, TheGunLevelInstallsGunsAroundTheStation) {
+    struct Case {
+        int savedLevel;
+        std::vector<int> installed;
+    };
+    const Case cases[] = {
+        {0, {0, 5}},          {1, {0, 1, 5}},          {2, {0, 1, 4, 5}},
+        {3, {0, 1, 2, 4, 5}}, {4, {0, 1, 2, 3, 4, 5}}, {7, {0, 1, 2, 3, 4, 5}},
+        {-2, {0, 5}},
+    };
+    struct Place {
+        float x, y, scale;
+    };
+    const Place places[] = {{-0.44f, 0.35f, 1},   {-0.31f, 0.51f, 0.8f}, {-0.20f, 0.60f, 0.6f},
+                            {0.19f, 0.50f, 0.6f}, {0.29f, 0.45f, 0.8f},  {0.415f, 0.33f, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("gun level " + std::to_string(c.savedLevel));
+        vlSaves::setGunLevel(c.savedLevel);
+        vlGameSceneBly* scene = build();
+        EXPECT_EQ(installedGuns(scene), c.installed);
+        EXPECT_EQ(scene->getGunLevel(), std::clamp(c.savedLevel, 0, 4));
+        ASSERT_EQ(scene->getGuns().size(), 6u);
+        const eng::Vec2 at = scene->getStation()->getPosition();
+        const eng::Size size = boxOf(scene->getStation());
+        for (size_t i = 0; i < 6; ++i) {
+            const vlGun* gun = scene->getGuns()[i];
+            EXPECT_NEAR(gun->getPositionX(), at.x + places[i].x * size.width, kNear) << i;
+            EXPECT_NEAR(gun->getPositionY(), at.y + places[i].y * size.height, kNear) << i;
+            EXPECT_FLOAT_EQ(gun->getScale(), places[i].scale) << i;
+            EXPECT_EQ(gun->getLocalZOrder(), 90);
+            EXPECT_EQ(gun->getParent(), scene);
+        }
+    }
+}
 
 TEST_F(SceneTest, SoundsArePreloadedInOrderAndTheObjectsPicturesAreCached) {
     platform().recordingAudio().clearCalls();
@@ -586,13 +686,143 @@ TEST_F(SceneTest, BackInTheForegroundTheToneProgramIsRebuiltInPlaceOrMadeAgain) 
     EXPECT_EQ(fresh->getFragmentFile(), "colorTone_frag.glsl");
 }
 
-TEST_F(SceneTest, ABoughtGunLevelIsTheBattlesAtOnce) {
+TEST_F(SceneTest, UpgradesDuringABattleAddGunsAndFloorsAtOnce) {
     vlGameSceneBly* scene = build();
-    EXPECT_EQ(scene->getGunLevel(), 0);
+    scene->start();
+    frame();
+    ASSERT_EQ(installedGuns(scene), (std::vector<int>{0, 5}));
     vlSaves::setGunLevel(2);
     EXPECT_EQ(scene->getGunLevel(), 0) << "a copy, refreshed on the event";
     vlEventManager::instance()->sendEvent(EventGunUpgraded);
     EXPECT_EQ(scene->getGunLevel(), 2);
+    EXPECT_EQ(installedGuns(scene), (std::vector<int>{0, 1, 4, 5}));
+    vlSaves::setGunLevel(0);
+    vlEventManager::instance()->sendEvent(EventGunUpgraded);
+    EXPECT_EQ(installedGuns(scene), (std::vector<int>{0, 1, 4, 5})) << "installed guns stay";
+
+    vlSaves::setHouseLevel(1);
+    vlEventManager::instance()->sendEvent(EventHouseUpgraded);
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 4, 2}));
+    EXPECT_EQ(scene->getFloorsLeft(), 8);
+    vlSaves::setHouseLevel(2);
+    vlEventManager::instance()->sendEvent(EventHouseUpgraded);
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{3, 4, 2}));
+    EXPECT_EQ(scene->getFloorsLeft(), 9);
+    EXPECT_TRUE(scene->isRunning());
+}
+
+TEST_F(SceneTest, AHouseUpgradeAfterALostFloorStillLetsTheLastFloorEndTheBattle) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    knockFloor(scene->getHouses()[1]);
+    ASSERT_EQ(scene->getFloorsLeft(), 6);
+    vlSaves::setHouseLevel(1);
+    vlEventManager::instance()->sendEvent(EventHouseUpgraded);
+    // The damaged middle house only gets taller: six floors stand, not eight.
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(scene->getFloorsLeft(), 6);
+    for (vlHouseBlock* house : scene->getHouses()) {
+        while (house->getFloorsCount() > 0) knockFloor(house);
+    }
+    EXPECT_FALSE(scene->isRunning()) << "the last floor lost the battle";
+    EXPECT_EQ(screens.count("createResultMenu"), 1u);
+}
+
+TEST_F(SceneTest, AResetLeavesNoPileAndWholeNewHousesAfterOneStep) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    const std::vector<vlHouseBlock*> old = scene->getHouses();
+    knockFloor(old[0]);
+    knockFloor(old[1]);
+    frame();
+    auto count = [&](auto isIt) {
+        return std::count_if(scene->getObjects().begin(), scene->getObjects().end(), isIt);
+    };
+    auto isPile = [](vlGameObject* o) { return dynamic_cast<vlTrash*>(o) != nullptr; };
+    ASSERT_EQ(count(isPile), 2);
+    scene->reset();
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 3, 2}));
+    EXPECT_EQ(scene->getFloorsLeft(), 7);
+    frame();
+    EXPECT_EQ(count(isPile), 0);
+    for (vlHouseBlock* house : old)
+        EXPECT_EQ(count([house](vlGameObject* o) { return o == house; }), 0) << "old houses are gone";
+    EXPECT_EQ(scene->getHousesLayer()->getChildrenCount(), 3u);
+}
+
+TEST_F(SceneTest, TheFloorBonusGoesToTheHouseWithTheSmallestShareStanding) {
+    vlSaves::setHouseLevel(5);  // 4, 5, 3
+    vlGameSceneBly* scene = build();
+    scene->start();
+    scene->addStageToSmollHouse();
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{4, 5, 3})) << "whole houses take nothing";
+    EXPECT_EQ(scene->getFloorsLeft(), 12);
+
+    knockFloor(scene->getHouses()[0]);  // 3 of 4
+    knockFloor(scene->getHouses()[1]);  // 4 of 5
+    knockFloor(scene->getHouses()[2]);  // 2 of 3
+    ASSERT_EQ(scene->getFloorsLeft(), 9);
+    scene->addStageToSmollHouse();
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{3, 4, 3}));
+    EXPECT_EQ(scene->getFloorsLeft(), 10);
+    scene->addStageToSmollHouse();  // 3 of 4 against 4 of 5: the left house
+    EXPECT_EQ(floorsOf(scene), (std::vector<int>{4, 4, 3}));
+    EXPECT_EQ(scene->getFloorsLeft(), 11);
+}
+
+TEST_F(SceneTest, DiveBombersAimAtTheHouseWithMostFloorsOrAnyStandingOne) {
+    vlSaves::setHouseLevel(5);  // 4, 5, 3
+    vlGameSceneBly* scene = build();
+    knockFloor(scene->getHouses()[1]);  // 4, 4, 3: the first of the tallest is the left house
+    std::vector<float> xs;
+    for (const vlHouseBlock* house : scene->getHouses()) xs.push_back(house->getPositionX());
+    bool sawMost = false, sawAny = false;
+    for (int i = 0; i < 100; ++i) {
+        const sltest::RandState before = sltest::RandState::now();
+        const long r = lrand48() % 100;
+        const long pick = lrand48();
+        before.restore();
+        const float x = scene->getMaxHelthHouse();
+        if (r > 40) {
+            EXPECT_EQ(x, xs[0]) << "ties keep the first";
+            sawMost = true;
+        } else {
+            EXPECT_EQ(x, xs[static_cast<size_t>(pick) % 3]);
+            sawAny = true;
+        }
+    }
+    EXPECT_TRUE(sawMost && sawAny);
+
+    // No house standing: a random x between 0.1 W and 0.892 W.
+    for (vlHouseBlock* house : scene->getHouses()) {
+        while (house->getFloorsCount() > 0) knockFloor(house);
+    }
+    for (int i = 0; i < 50; ++i) {
+        const sltest::RandState before = sltest::RandState::now();
+        lrand48();
+        const long spot = lrand48() % 100;
+        before.restore();
+        EXPECT_FLOAT_EQ(scene->getMaxHelthHouse(), win().width * (0.1f + spot * 0.8f / 100));
+    }
+}
+
+TEST_F(SceneTest, TheShieldGoesOverARandomStandingHouseOrNowhere) {
+    vlGameSceneBly* scene = build();
+    vlHouseBlock* right = scene->getHouses()[2];
+    while (right->getFloorsCount() > 0) knockFloor(right);
+    const std::vector<vlHouseBlock*> standing{scene->getHouses()[0], scene->getHouses()[1]};
+    for (int i = 0; i < 20; ++i) {
+        const sltest::RandState before = sltest::RandState::now();
+        const long pick = lrand48();
+        before.restore();
+        EXPECT_EQ(scene->getLiveHouseTopPos(), standing[static_cast<size_t>(pick) % 2]->getTopPos());
+    }
+    for (vlHouseBlock* house : standing) {
+        while (house->getFloorsCount() > 0) knockFloor(house);
+    }
+    EXPECT_EQ(scene->getLiveHouseTopPos(), eng::Vec2());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "UiTestKit.h"
 #include "app/vlAppConnector.h"
 #include "app/vlApplication.h"
+#include "app/vlBattleViewController.h"
 #include "app/vlWindow.h"
+#include "battle/vlGameSceneBly.h"
 #include "eng/Application.h"
 #include "eng/FileSystem.h"
 #include "framework/vlEventListener.h"
@@ -58,9 +60,11 @@ protected:
         LogLines log;
         engineEntry();
         entryLog = new std::vector<std::string>(log.lines());
+        entryFactory = new vlApplication::ControllerFactory(vlApplication::firstControllerFactory());
     }
     static void TearDownTestSuite() {
         delete entryLog;
+        delete entryFactory;
         vlApplication::setConnector(nullptr);
         vlApplication::setFirstControllerFactory(nullptr);
     }
@@ -72,11 +76,14 @@ protected:
     static vlApplication* app() { return dynamic_cast<vlApplication*>(eng::Application::instance()); }
 
     static std::vector<std::string>* entryLog;
+    /// The first-controller factory as the entry hook left it.
+    static vlApplication::ControllerFactory* entryFactory;
     TitledPlatform* platform = nullptr;
     Journal journal;
     RecordingConnector connector;
 };
 std::vector<std::string>* AppTest::entryLog = nullptr;
+vlApplication::ControllerFactory* AppTest::entryFactory = nullptr;
 
 TEST_F(AppTest, SearchPathsAreSetWhileTheLibraryLoads) {
     // Nothing in this program adds them after main() starts: they are the load-time hook's.
@@ -121,6 +128,23 @@ TEST_F(AppTest, LaunchRunsTheWindowSceneAndPushesTheFirstController) {
     EXPECT_EQ(first->views, std::vector<vlView*>{v});
     driver.runFrame();
     EXPECT_EQ(v->steps, 1);
+}
+
+TEST_F(AppTest, TheEntryHookStartsTheGameOnTheBattle) {
+    ASSERT_TRUE(entryFactory && *entryFactory) << "the entry hook plugs a first controller in";
+    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+    vlApplication::setFirstControllerFactory(*entryFactory);
+    vlApplication::setConnector(&connector);
+    EXPECT_TRUE(app()->applicationDidFinishLaunching());
+    ASSERT_EQ(vlWindow::instance().viewControllers.size(), 1u);
+    auto* first = dynamic_cast<vlBattleViewController*>(vlWindow::instance().viewControllers[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->getGameScene(), nullptr);
+    eng::FrameDriver::instance().runFrame();
+    // The battle at the bottom of the stack, and nothing over it yet.
+    EXPECT_EQ(first->views, std::vector<vlView*>{first->getGameScene()});
+    EXPECT_EQ(first->getGameScene()->getParent(), first);
+    EXPECT_FALSE(first->getGameScene()->isRunning()) << "no battle: the demonstration";
 }
 
 TEST_F(AppTest, LaunchWithoutAFactoryPushesAPlainController) {

@@ -383,14 +383,16 @@ def ray():
     w, h = 256, 512
     s, c = new(w, h)
     cx = w / 2
-    # The beam widens upward; brighter near its source.
+    # The beam widens upward; brighter near its source. Its top edge lies inside the circle
+    # (the picture spans 0.21 to 0.91 of the beam's length), so it stays bright up to there and
+    # meets the circle on tall screens too.
     arr = np.zeros((h, w, 4), np.float32)
     yy = np.linspace(1, 0, h)[:, None]  # 0 at the bottom, 1 at the top
     xx = np.linspace(-1, 1, w)[None, :]
     half = 0.16 + 0.8 * yy
     edge = np.clip(1 - np.abs(xx) / half, 0, 1)
     prof = edge ** 1.3 * (0.35 + 0.65 * np.exp(-(xx / (half * 0.35)) ** 2))
-    a = prof * (0.62 - 0.42 * yy) * np.clip(yy * 12, 0, 1) * np.clip((1 - yy) * 14, 0, 1)
+    a = prof * (0.62 - 0.3 * yy) * np.clip(yy * 12, 0, 1) * np.clip((1 - yy) * 40, 0, 1)
     col = PAL["beam"]
     arr[..., 0], arr[..., 1], arr[..., 2], arr[..., 3] = a * col[2], a * col[1], a * col[0], a
     paint(c, from_array(blur_array(arr, 6)))
