@@ -221,6 +221,9 @@ private:
     /// Pushes `view` on this scene's controller; false (nothing pushed) when either is missing.
     bool pushOnController(vlView* view);
 
+protected:
+    // The battle's state, in the order it is described. The timers of flak, smoke and tracers
+    // and the shake phases are the frame step's.
     eng::Sprite* projector = nullptr;  // child nodes, all of them
     eng::Sprite* circle = nullptr;
     eng::Sprite* ray = nullptr;

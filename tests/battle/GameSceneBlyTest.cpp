@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RandState.h"
+#include "RecordingHost.h"
 #include "SceneTestKit.h"
 #include "battle/vlAerostat.h"
 #include "battle/vlBangCloud.h"
@@ -491,6 +492,21 @@ TEST_F(SceneTest, WithoutScreensABattleRunsWithNothingPushed) {
     scene->lose();
     frame();
     EXPECT_EQ(controller->views, std::vector<vlView*>{scene});
+}
+
+TEST_F(SceneTest, WithoutScreensTheEndOfABattleStillReachesTheHostsAnalytics) {
+    vlBattleScreens::install(nullptr);
+    bridgetest::RecordingHost host;
+    vlGameSceneBly* scene = build();
+    scene->start();
+    scene->creditPoints(250);
+    scene->lose();
+    EXPECT_EQ(host.calls,
+              (std::vector<bridgetest::HostCall>{
+                  {bridgetest::kMarcketing,
+                   "logEvent",
+                   bridgetest::kEvent4,
+                   {std::string("GamePlay"), std::string("GameEnd"), std::string("score250"), 250}}}));
 }
 
 TEST_F(SceneTest, TheLastFloorLosesTheBattleAndFloorsCountOnlyInABattle) {
