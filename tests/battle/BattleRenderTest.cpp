@@ -275,108 +275,109 @@ TEST(BattleRender, AircraftShowWhereTheyFly) {
         eng::ProgramCache::instance().removeAll();
         driver.shutDown();
     }
-    // The mean difference of the three channels between two frames over the pixels of `area`
-    // (world points, every other point).
-    float meanDifference(const sltest::Image& a, const sltest::Image& b, const eng::Rect& area) {
-        long sum = 0, count = 0;
-        for (float y = area.minY(); y < area.maxY(); y += 2) {
-            for (float x = area.minX(); x < area.maxX(); x += 2) {
-                const eng::Color4B p = a.atPoint(x, y), q = b.atPoint(x, y);
-                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-                ++count;
-            }
+}
+
+// The mean difference of the three channels between two frames over the pixels of `area`
+// (world points, every other point).
+float meanDifference(const sltest::Image& a, const sltest::Image& b, const eng::Rect& area) {
+    long sum = 0, count = 0;
+    for (float y = area.minY(); y < area.maxY(); y += 2) {
+        for (float x = area.minX(); x < area.maxX(); x += 2) {
+            const eng::Color4B p = a.atPoint(x, y), q = b.atPoint(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            ++count;
         }
-        return count ? static_cast<float>(sum) / static_cast<float>(count) : 0.0f;
     }
+    return count ? static_cast<float>(sum) / static_cast<float>(count) : 0.0f;
+}
 
-    // The frame as it is drawn now, and as it is drawn with `node` hidden.
-    std::pair<sltest::Image, sltest::Image> withAndWithout(eng::Node * node, const sltest::TempDir& dir,
-                                                           const std::string& name) {
-        eng::FrameDriver& driver = eng::FrameDriver::instance();
-        driver.drawScene();
-        sltest::Image with = sltest::screenshot(dir.file(name + ".png"));
-        node->setVisible(false);
-        driver.drawScene();
-        sltest::Image without = sltest::screenshot(dir.file(name + "-without.png"));
-        node->setVisible(true);
-        return {with, without};
-    }
+// The frame as it is drawn now, and as it is drawn with `node` hidden.
+std::pair<sltest::Image, sltest::Image> withAndWithout(eng::Node* node, const sltest::TempDir& dir,
+                                                       const std::string& name) {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.drawScene();
+    sltest::Image with = sltest::screenshot(dir.file(name + ".png"));
+    node->setVisible(false);
+    driver.drawScene();
+    sltest::Image without = sltest::screenshot(dir.file(name + "-without.png"));
+    node->setVisible(true);
+    return {with, without};
+}
 
-    TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
-        ASSERT_TRUE(openWindow(eng::Size(768, 1024)))
-            << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
-        eng::FrameDriver& driver = eng::FrameDriver::instance();
-        {
-            eng::RefPtr<eng::Scene> root = eng::Scene::create();
-            eng::RefPtr<vlViewController> controller = vlViewController::create();
-            root->addChild(controller.get());
-            driver.runWithScene(root.get());
-            eng::RefPtr<vlGameSceneBly> battle(vlGameSceneBly::create());
-            controller->pushView(battle.get());
-            for (int i = 0; i < 60; ++i) driver.runFrame();
-            sltest::TempDir dir("sl-battle-scene");
-            fprintf(stderr, "DIR %s\n", dir.path().c_str());
+TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
+    ASSERT_TRUE(openWindow(eng::Size(768, 1024)))
+        << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    {
+        eng::RefPtr<eng::Scene> root = eng::Scene::create();
+        eng::RefPtr<vlViewController> controller = vlViewController::create();
+        root->addChild(controller.get());
+        driver.runWithScene(root.get());
+        eng::RefPtr<vlGameSceneBly> battle(vlGameSceneBly::create());
+        controller->pushView(battle.get());
+        for (int i = 0; i < 60; ++i) driver.runFrame();
+        sltest::TempDir dir("sl-battle-scene");
+        fprintf(stderr, "DIR %s\n", dir.path().c_str());
 
-            // Not black, and night: dark above, bluer than red, lighter toward the town.
-            auto [shot, noHouses] = withAndWithout(battle->getHousesLayer(), dir, "night");
-            ASSERT_FALSE(shot.empty()) << "no screenshot of the frame";
-            long ink = 0, blue = 0, red = 0;
-            for (size_t i = 0; i < shot.rgba.size(); i += 4) {
-                ink += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2];
-                red += shot.rgba[i];
-                blue += shot.rgba[i + 2];
-            }
-            const long pixels = static_cast<long>(shot.rgba.size() / 4);
-            EXPECT_GT(ink / pixels, 40) << "the frame is not black";
-            EXPECT_LT(ink / pixels, 3 * 128) << "and no day either";
-            EXPECT_GT(blue, red) << "a blue night";
-
-            // Each house stands in its box on the ground strip, and nowhere else.
-            for (const vlHouseBlock* house : battle->getHouses()) {
-                SCOPED_TRACE(house->getHouseIndex());
-                const eng::Rect box = house->getBoundingBox();
-                EXPECT_LT(box.minY(), 120) << "on the ground strip";
-                EXPECT_GT(meanDifference(shot, noHouses, box), 40);
-            }
-            const float groundTop = battle->getBottom()->getBoundingBox().size.height;
-            const float housesTop = battle->getHouses()[1]->getBoundingBox().maxY();
-            EXPECT_EQ(
-                meanDifference(shot, noHouses, eng::Rect(0, housesTop + 40, 768, 1024 - housesTop - 40)), 0)
-                << "no house in the sky";
-            EXPECT_GT(housesTop, groundTop);
-
-            // The beam from the head to the circle, which sits at its end; then turned by a finger.
-            const eng::Vec2 head = battle->getProjector()->getPosition();
-            struct Aim {
-                const char* name;
-                eng::Vec2 finger;  // from the head
-            };
-            for (const Aim& aim : {Aim{"straight up", {0, 0}}, Aim{"to the right", {300, 300}},
-                                   Aim{"to the left", {-200, 250}}}) {
-                SCOPED_TRACE(aim.name);
-                if (aim.finger != eng::Vec2()) battle->touchBegan(head + aim.finger, 0);
-                const eng::Vec2 centre = battle->getCircle()->getPosition();
-                const float length = (centre - head).length();
-                const eng::Vec2 along = (centre - head) * (1 / length);
-                const eng::Vec2 across(-along.y, along.x);
-                auto [lit, noBeam] = withAndWithout(battle->getRay(), dir, std::string("beam-") + aim.name);
-                ASSERT_FALSE(lit.empty());
-                for (float share : {0.3f, 0.5f, 0.7f, 0.85f}) {
-                    const eng::Vec2 at = head + along * (share * length);
-                    EXPECT_GT(meanDifference(lit, noBeam, eng::Rect(at.x - 3, at.y - 3, 6, 6)), 15)
-                        << "beam at " << share;
-                    const eng::Vec2 aside = at + across * 160;
-                    EXPECT_EQ(meanDifference(lit, noBeam, eng::Rect(aside.x - 3, aside.y - 3, 6, 6)), 0)
-                        << "beside the beam at " << share;
-                }
-                // The circle's bright rim around its centre at the beam's end.
-                const float rim = 0.8f * 0.5f * battle->getCircle()->getBoundingBox().size.width;
-                for (eng::Vec2 dirOut : {along, across, across * -1.0f, along * -1.0f})
-                    EXPECT_GT(brightestAround(lit, centre + dirOut * rim, 2), 150) << "the rim";
-            }
+        // Not black, and night: dark above, bluer than red, lighter toward the town.
+        auto [shot, noHouses] = withAndWithout(battle->getHousesLayer(), dir, "night");
+        ASSERT_FALSE(shot.empty()) << "no screenshot of the frame";
+        long ink = 0, blue = 0, red = 0;
+        for (size_t i = 0; i < shot.rgba.size(); i += 4) {
+            ink += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2];
+            red += shot.rgba[i];
+            blue += shot.rgba[i + 2];
         }
-        eng::ProgramCache::instance().removeAll();
-        driver.shutDown();
+        const long pixels = static_cast<long>(shot.rgba.size() / 4);
+        EXPECT_GT(ink / pixels, 40) << "the frame is not black";
+        EXPECT_LT(ink / pixels, 3 * 128) << "and no day either";
+        EXPECT_GT(blue, red) << "a blue night";
+
+        // Each house stands in its box on the ground strip, and nowhere else.
+        for (const vlHouseBlock* house : battle->getHouses()) {
+            SCOPED_TRACE(house->getHouseIndex());
+            const eng::Rect box = house->getBoundingBox();
+            EXPECT_LT(box.minY(), 120) << "on the ground strip";
+            EXPECT_GT(meanDifference(shot, noHouses, box), 40);
+        }
+        const float groundTop = battle->getBottom()->getBoundingBox().size.height;
+        const float housesTop = battle->getHouses()[1]->getBoundingBox().maxY();
+        EXPECT_EQ(meanDifference(shot, noHouses, eng::Rect(0, housesTop + 40, 768, 1024 - housesTop - 40)), 0)
+            << "no house in the sky";
+        EXPECT_GT(housesTop, groundTop);
+
+        // The beam from the head to the circle, which sits at its end; then turned by a finger.
+        const eng::Vec2 head = battle->getProjector()->getPosition();
+        struct Aim {
+            const char* name;
+            eng::Vec2 finger;  // from the head
+        };
+        for (const Aim& aim :
+             {Aim{"straight up", {0, 0}}, Aim{"to the right", {300, 300}}, Aim{"to the left", {-200, 250}}}) {
+            SCOPED_TRACE(aim.name);
+            if (aim.finger != eng::Vec2()) battle->touchBegan(head + aim.finger, 0);
+            const eng::Vec2 centre = battle->getCircle()->getPosition();
+            const float length = (centre - head).length();
+            const eng::Vec2 along = (centre - head) * (1 / length);
+            const eng::Vec2 across(-along.y, along.x);
+            auto [lit, noBeam] = withAndWithout(battle->getRay(), dir, std::string("beam-") + aim.name);
+            ASSERT_FALSE(lit.empty());
+            for (float share : {0.3f, 0.5f, 0.7f, 0.85f}) {
+                const eng::Vec2 at = head + along * (share * length);
+                EXPECT_GT(meanDifference(lit, noBeam, eng::Rect(at.x - 3, at.y - 3, 6, 6)), 15)
+                    << "beam at " << share;
+                const eng::Vec2 aside = at + across * 160;
+                EXPECT_EQ(meanDifference(lit, noBeam, eng::Rect(aside.x - 3, aside.y - 3, 6, 6)), 0)
+                    << "beside the beam at " << share;
+            }
+            // The circle's bright rim around its centre at the beam's end.
+            const float rim = 0.8f * 0.5f * battle->getCircle()->getBoundingBox().size.width;
+            for (eng::Vec2 dirOut : {along, across, across * -1.0f, along * -1.0f})
+                EXPECT_GT(brightestAround(lit, centre + dirOut * rim, 2), 150) << "the rim";
+        }
     }
+    eng::ProgramCache::instance().removeAll();
+    driver.shutDown();
+}
 
 }  // namespace

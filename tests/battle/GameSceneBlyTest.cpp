@@ -11,6 +11,7 @@
 #include "RecordingHost.h"
 #include "SceneTestKit.h"
 #include "battle/vlAerostat.h"
+#include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBullet.h"
@@ -821,6 +822,27 @@ TEST_F(SceneTest, DiveBombersAimAtTheHouseWithMostFloorsOrAnyStandingOne) {
         const long spot = lrand48() % 100;
         before.restore();
         EXPECT_FLOAT_EQ(scene->getMaxHelthHouse(), win().width * (0.1f + spot * 0.8f / 100));
+    }
+}
+
+TEST_F(SceneTest, AircraftJoinTheBattleAndTheDiveBomberComesOverAHouse) {
+    vlGameSceneBly* scene = build();
+    std::vector<float> houseXs;
+    for (const vlHouseBlock* house : scene->getHouses()) houseXs.push_back(house->getPositionX());
+    for (FlyingType type : {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter}) {
+        SCOPED_TRACE(type);
+        for (int i = 0; i < 10; ++i) {
+            auto* plane = dynamic_cast<vlAirplane*>(scene->addAirplane(type));
+            ASSERT_NE(plane, nullptr);
+            EXPECT_EQ(plane->getFlyingType(), type);
+            EXPECT_EQ(plane->getParent(), scene);
+            EXPECT_EQ(plane->getLocalZOrder(), 100);
+            EXPECT_EQ(scene->getPendingObjects().back(), plane);
+            if (type == FlyingDivingBomber) {
+                EXPECT_NE(std::find(houseXs.begin(), houseXs.end(), plane->getPositionX()), houseXs.end())
+                    << plane->getPositionX();
+            }
+        }
     }
 }
 
