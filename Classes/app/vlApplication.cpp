@@ -2,13 +2,13 @@
 #include "app/vlApplication.h"
 
 #include "app/vlAppConnector.h"
-#include "app/vlBattleViewController.h"
 #include "app/vlHostConnector.h"
 #include "app/vlWindow.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
 #include "framework/vlEventManager.h"
+#include "screens/vlGameViewController.h"
 #include "ui/vlViewController.h"
 
 namespace {
@@ -19,10 +19,14 @@ namespace {
 
 extern "C" void engineEntry() {
     eng::logWithTag("main", "engineEntry: creating the application");
-    // The game starts on the battle, unless something else was plugged in first.
+    // The game starts on its game screen (the battle under the main menu), unless something
+    // else was plugged in first.
     if (!vlApplication::firstControllerFactory())
-        vlApplication::setFirstControllerFactory(
-            []() -> vlViewController* { return vlBattleViewController::create(); });
+        vlApplication::setFirstControllerFactory([]() -> vlViewController* {
+            vlGameViewController* game = vlGameViewController::create();
+            if (game) game->pauseOnFocusLoss = vlApplication::pauseOnFocusLoss();
+            return game;
+        });
     new vlApplication();  // kept by the engine until exit
 }
 
@@ -38,6 +42,10 @@ void vlApplication::setFirstControllerFactory(ControllerFactory factory) {
 const vlApplication::ControllerFactory& vlApplication::firstControllerFactory() {
     return seams().firstController;
 }
+
+void vlApplication::setPauseOnFocusLoss(bool on) { seams().pauseOnFocusLoss = on; }
+
+bool vlApplication::pauseOnFocusLoss() { return seams().pauseOnFocusLoss; }
 
 void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
 

@@ -5,9 +5,10 @@
 // of every return to the foreground through a vlAppConnector (the bridge's vlHostConnector
 // unless another is set). Which controller comes first and which connector is used are
 // settable, so that the game screen plugs in here (and tests put their own); the entry hook
-// puts the battle's controller there when nothing else was. The search paths are set while
-// the library loads. Depends on eng/Application.h (app/vlWindow.h,
-// framework/vlEventManager.h and eng/FrameDriver.h in the .cpp).
+// puts the game screen's controller (vlGameViewController) there when nothing else was. The
+// search paths are set while the library loads. Depends on eng/Application.h (app/vlWindow.h,
+// framework/vlEventManager.h, screens/vlGameViewController.h and eng/FrameDriver.h in the
+// .cpp).
 #pragma once
 
 #include <functional>
@@ -33,6 +34,10 @@ public:
     static void setFirstControllerFactory(ControllerFactory factory);
     /// What makes the first controller (empty when nothing is set).
     static const ControllerFactory& firstControllerFactory();
+    /// Whether the game screen made by the entry hook pauses a battle when the window loses
+    /// the focus (on by default; a desktop host may turn it off).
+    static void setPauseOnFocusLoss(bool on);
+    static bool pauseOnFocusLoss();
     /// Sets the connector told of launch and foreground (not owned; null: the host's, vlHostConnector).
     static void setConnector(vlAppConnector* connector);
     /// The connector in use.
@@ -47,6 +52,7 @@ private:
     struct Seams {
         ControllerFactory firstController;
         vlAppConnector* connector = nullptr;
+        bool pauseOnFocusLoss = true;
     };
     static Seams& seams();
 };

@@ -21,6 +21,7 @@ bool vlSettings::init(const eng::ValueDict& dict) {
     registerButtonSelector("twClick", &vlSettings::twBtnClickSelector);
     registerButtonSelector("fbClick", &vlSettings::fbBtnClickSelector);
     registerButtonSelector("moreClick", &vlSettings::moreClicked);
+    bindKey(eng::Key::Escape, "closeBtn");
     return true;
 }
 

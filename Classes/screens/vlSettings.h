@@ -3,8 +3,8 @@
 //
 // Built from "settingsUI.plist" and pushed by the main menu; "close" takes it away. Each
 // link is reported to analytics before the page is asked for, so the report is made even
-// when the page cannot be opened. The dialog takes every touch. Depends on ui/vlView.h and
-// the bridge (analytics, pages).
+// when the page cannot be opened. The dialog takes every touch; Esc closes it. Depends on
+// ui/vlView.h and the bridge (analytics, pages).
 #pragma once
 
 #include "ui/vlView.h"
@@ -18,7 +18,7 @@ public:
     static vlSettings* create();
 
     using vlView::init;
-    /// The view and its five signals.
+    /// The view, its five signals, Esc for "close".
     bool init(const eng::ValueDict& dict) override;
     /// The buttons get the touch; the answer is always true, so nothing behind reacts.
     bool touchBegan(const eng::Vec2& point, int id) override;

@@ -17,10 +17,20 @@ bool vlTutorial::touchBegan(const eng::Vec2& point, int id) {
     // the meantime must not close it again (the battle would rebuild its spawn schedule).
     if (needRemove) return true;
     vlView::touchBegan(point, id);
+    dismiss();
+    return true;
+}
+
+bool vlTutorial::keyPressed(eng::Key key) {
+    if (key != eng::Key::Escape && key != eng::Key::Enter && key != eng::Key::Space) return false;
+    if (!needRemove) dismiss();
+    return true;
+}
+
+void vlTutorial::dismiss() {
     if (viewController)
         viewController->pullView(this);
     else
         needRemove = true;
     vlEventManager::instance()->sendEvent(EventTutorialClosed);
-    return true;
 }

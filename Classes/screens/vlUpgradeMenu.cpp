@@ -92,6 +92,7 @@ bool vlUpgradeMenu::init(const eng::ValueDict& dict) {
     registerButtonSelector("upgradeGun", &vlUpgradeMenu::upgradeGun);
     registerButtonSelector("upgradeBonus", &vlUpgradeMenu::upgradeBonus);
     registerButtonSelector("close", &vlUpgradeMenu::closeClicked);
+    bindKey(eng::Key::Escape, "closeBtn");
 
     scoresLabel = taggedNode<eng::Label>(*this, "scores", kScreen);
     for (const Kind* kind : {&kGun, &kHouse, &kSupport}) {

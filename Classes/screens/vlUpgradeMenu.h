@@ -4,8 +4,9 @@
 // Built from "upgradeUI.plist". Every value it shows is read from the saved settings when it
 // is built, when it is shown and after each purchase; a purchase is written through at once,
 // reported to analytics and sent on the event bus, so the battle below changes at once. A
-// kind at its highest level keeps its button visible but inert. The dialog takes every touch.
-// Depends on ui/vlView.h, services (saves, texts), framework (event bus), vlPrices.h.
+// kind at its highest level keeps its button visible but inert. The dialog takes every
+// touch; Esc closes it. Depends on ui/vlView.h, services (saves, texts), framework (event
+// bus), vlPrices.h.
 #pragma once
 
 #include "eng/Label.h"
@@ -20,7 +21,8 @@ public:
     static vlUpgradeMenu* create();
 
     using vlView::init;
-    /// The view, its four signals, its tagged labels and buttons, then updateLabels().
+    /// The view, its four signals, Esc for "close", its tagged labels and buttons, then
+    /// updateLabels().
     bool init(const eng::ValueDict& dict) override;
     /// Logs the view to analytics ("upgrades") and refreshes every label.
     void viewWillAppear() override;

@@ -86,6 +86,8 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!flag(o.headless)) return result;
         } else if (name == "--fullscreen") {
             if (!flag(o.fullscreen)) return result;
+        } else if (name == "--no-auto-pause") {
+            if (!flag(o.noAutoPause)) return result;
         } else if (name == "--frames") {
             if (!takeValue()) return result;
             if (!parseCount(value, o.frames)) return refuse("a positive whole number");
@@ -131,7 +133,9 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "                      window that fits the display)\n"
            "  --points WxH        screen size the game sees, in points (default: 768 wide,\n"
            "                      the height from the window's aspect), e.g. 640x960\n"
-           "  --fullscreen        fill the display\n"
+           "  --fullscreen        fill the display (F11 switches while playing)\n"
+           "  --no-auto-pause     go on with a battle when the window loses the focus\n"
+           "                      (default: the pause dialog opens)\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE before exiting\n"
            "  --save-dir DIR      folder of the saved settings and progress\n"
            "                      (default: " +

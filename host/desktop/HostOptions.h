@@ -14,6 +14,7 @@ struct HostOptions {
     bool help = false;
     bool headless = false;
     bool fullscreen = false;
+    bool noAutoPause = false;             ///< a battle goes on when the window loses the focus
     long long frames = 0;                 ///< 0 = run until the window closes
     float fixedDt = 0;                    ///< 0 = real clock
     int pixelWidth = 0, pixelHeight = 0;  ///< --size; 0 = chosen by the platform

@@ -5,7 +5,8 @@
 // the content and save folders, registers the services the game's bridge calls, lets the
 // game create its Application through engineEntry(), and runs frames until the window
 // closes or --frames is reached; before each frame the services deliver what is due.
-// Depends on: HostOptions.h, DesktopServices.h, InstallLayout.h, the engine's public headers.
+// Depends on: HostOptions.h, DesktopServices.h, InstallLayout.h, FullscreenKey.h,
+// app/vlApplication.h, the engine's public headers.
 #include <cstdio>      // the one-line messages on stderr / stdout
 #include <cstdlib>     // getenv
 #include <filesystem>  // the content folder exists
@@ -14,8 +15,10 @@
 #include <vector>
 
 #include "DesktopServices.h"
+#include "FullscreenKey.h"
 #include "HostOptions.h"
 #include "InstallLayout.h"
+#include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
 #include "eng/Application.h"       // engineEntry, Application::instance
 #include "eng/FileSystem.h"        // content root
 #include "eng/FrameDriver.h"       // the frame loop
@@ -113,6 +116,11 @@ int main(int argc, char** argv) {
     services.showScreens = !options.headless;
     host::DesktopServices desktop(services);
     desktop.registerWith(eng::HostCalls::instance());
+
+    vlApplication::setPauseOnFocusLoss(!options.noAutoPause);
+    // After the game's key listeners, which are registered at the launch.
+    eng::RefPtr<eng::KeyListener> fullscreenKey(host::makeFullscreenKey(window));
+    driver.getKeyDispatch().addListener(fullscreenKey.get(), host::kFullscreenKeyPriority);
 
     engineEntry();
     eng::Application* app = eng::Application::instance();

@@ -16,7 +16,7 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         auto opt = [&](const std::string& name, const std::string& value) {
             return inlineValues ? Args{name + "=" + value} : Args{name, value};
         };
-        Args args = {"--headless", "--fullscreen"};
+        Args args = {"--headless", "--fullscreen", "--no-auto-pause"};
         for (const Args& part :
              {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
               opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
@@ -29,6 +29,7 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         const host::HostOptions& o = r.options;
         EXPECT_TRUE(o.headless);
         EXPECT_TRUE(o.fullscreen);
+        EXPECT_TRUE(o.noAutoPause);
         EXPECT_FALSE(o.help);
         EXPECT_EQ(o.frames, 120);
         EXPECT_FLOAT_EQ(o.fixedDt, 0.016f);
@@ -49,6 +50,7 @@ TEST(HostOptions, NoArgumentsMeanAWindowRunUntilClosedWithDefaults) {
     host::ParseResult r = host::parseHostOptions({});
     ASSERT_TRUE(r.ok);
     EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.noAutoPause) << "a battle pauses when the window loses the focus";
     EXPECT_EQ(r.options.frames, 0);
     EXPECT_EQ(r.options.fixedDt, 0);
     EXPECT_TRUE(r.options.saveDir.empty());
@@ -79,6 +81,7 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--opener", ""}, "is not a program"},
         {{"--analytics-log"}, "needs a value"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--no-auto-pause=1"}, "takes no value"},
         {{"--window"}, "unknown option '--window'"},
         {{"frames"}, "unknown option 'frames'"},
     };

@@ -19,6 +19,9 @@
 #include "eng/Label.h"
 #include "eng/PropertyList.h"
 #include "eng/Sprite.h"
+#include "screens/vlGameView.h"
+#include "screens/vlMainMenuView.h"
+#include "screens/vlPauseView.h"
 #include "screens/vlSettings.h"
 #include "screens/vlTutorial.h"
 #include "screens/vlUpgradeMenu.h"
@@ -49,6 +52,19 @@ const std::vector<Screen>& screens() {
          {"close", "vkClick", "twClick", "fbClick", "moreClick"},
          {"closeBtn", "vkBtn", "twBtn", "fbBtn", "moreBtn"}},
         {"tutorialUI.plist", [] { return static_cast<vlView*>(vlTutorial::create()); }, {}, {}},
+        {"gameUI.plist",
+         [] { return static_cast<vlView*>(vlGameView::create()); },
+         {"pause"},
+         {"scores", "pauseBtn"}},
+        {"pauseUI.plist",
+         [] { return static_cast<vlView*>(vlPauseView::create()); },
+         {"close", "restart", "menu", "sound"},
+         {"closeBtn", "restartBtn", "menuBtn", "soundBtn"}},
+        {"mainUI.plist",
+         [] { return static_cast<vlView*>(vlMainMenuView::create()); },
+         {"play", "topClick", "upgradesOpen", "settingsClick", "sound", "fbClick", "twClick", "vkClick"},
+         {"scores", "recordScore", "currentScore", "currentScoreStr", "twBtn", "fbBtn", "vkBtn", "startBtn",
+          "soundBtn", "topBtn", "upgradesBtn", "settingsBtn"}},
     };
     return list;
 }

@@ -9,13 +9,14 @@
 #include "UiTestKit.h"
 #include "app/vlAppConnector.h"
 #include "app/vlApplication.h"
-#include "app/vlBattleViewController.h"
 #include "app/vlWindow.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/Application.h"
 #include "eng/FileSystem.h"
 #include "framework/vlEventListener.h"
 #include "framework/vlEventManager.h"
+#include "screens/vlGameViewController.h"
+#include "screens/vlMainMenuView.h"
 
 using namespace uitest;
 
@@ -130,21 +131,30 @@ TEST_F(AppTest, LaunchRunsTheWindowSceneAndPushesTheFirstController) {
     EXPECT_EQ(v->steps, 1);
 }
 
-TEST_F(AppTest, TheEntryHookStartsTheGameOnTheBattle) {
+TEST_F(AppTest, TheEntryHookStartsTheGameOnTheBattleUnderTheMainMenu) {
     ASSERT_TRUE(entryFactory && *entryFactory) << "the entry hook plugs a first controller in";
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-    vlApplication::setFirstControllerFactory(*entryFactory);
-    vlApplication::setConnector(&connector);
-    EXPECT_TRUE(app()->applicationDidFinishLaunching());
-    ASSERT_EQ(vlWindow::instance().viewControllers.size(), 1u);
-    auto* first = dynamic_cast<vlBattleViewController*>(vlWindow::instance().viewControllers[0]);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->getGameScene(), nullptr);
-    eng::FrameDriver::instance().runFrame();
-    // The battle at the bottom of the stack, and nothing over it yet.
-    EXPECT_EQ(first->views, std::vector<vlView*>{first->getGameScene()});
-    EXPECT_EQ(first->getGameScene()->getParent(), first);
-    EXPECT_FALSE(first->getGameScene()->isRunning()) << "no battle: the demonstration";
+    for (bool pauses : {true, false}) {
+        SCOPED_TRACE(pauses);
+        vlApplication::setPauseOnFocusLoss(pauses);
+        vlApplication::setFirstControllerFactory(*entryFactory);
+        vlApplication::setConnector(&connector);
+        EXPECT_TRUE(app()->applicationDidFinishLaunching());
+        ASSERT_EQ(vlWindow::instance().viewControllers.size(), 1u);
+        auto* first = dynamic_cast<vlGameViewController*>(vlWindow::instance().viewControllers[0]);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(first->getGameScene(), nullptr);
+        EXPECT_EQ(first->pauseOnFocusLoss, pauses);
+        eng::FrameDriver::instance().runFrame();
+        // The battle at the bottom of the stack, the menu over it.
+        ASSERT_EQ(first->views.size(), 2u);
+        EXPECT_NE(dynamic_cast<vlMainMenuView*>(first->views[0]), nullptr);
+        EXPECT_EQ(first->views[1], first->getGameScene());
+        EXPECT_EQ(first->getGameScene()->getParent(), first);
+        EXPECT_FALSE(first->getGameScene()->isRunning()) << "no battle: the demonstration";
+        vlWindow::instance().pullViewController(first);
+    }
+    vlApplication::setPauseOnFocusLoss(true);
 }
 
 TEST_F(AppTest, LaunchWithoutAFactoryPushesAPlainController) {
