@@ -20,6 +20,7 @@
 #include "ui/vlScaleButton.h"
 #include "ui/vlSprite.h"
 #include "ui/vlUINodeFactory.h"
+#include "ui/vlUINodeViewHolder.h"
 #include "ui/vlViewController.h"
 
 namespace {
@@ -311,6 +312,9 @@ void vlMainMenuView::postFailed(const Network& net) {
 void vlMainMenuView::removeSpinner(const std::string& key) {
     auto it = spinners.find(key);
     if (it == spinners.end()) return;
+    // The spinner may outlive its removal (still held by the release pool when the answer
+    // comes in the frame of the post); it must not reach back into this screen when it goes.
+    if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(it->second)) holder->view = nullptr;
     it->second->removeFromParentAndCleanup(true);
     spinners.erase(it);
 }

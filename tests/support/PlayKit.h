@@ -2,11 +2,12 @@
 // probes on what the game tells the host's services and the event bus.
 //
 // PlayTest is a GameTest (headless engine, real content, fresh save folder) with the game's
-// root window running and one view controller pushed into it. Touches go in the way a
+// root window running and one view controller pushed into it (a plain one, or what
+// makeController() makes: the game's own, for example). Touches go in the way a
 // player's do: queued on the headless platform, dispatched by the frame driver, routed by
-// the window to the top controller and by the controller to its views. A tap on a tag lands
-// at the centre of the node's world box. HostProbe stands in for the host application's
-// services: it records every connector method the game calls, with its arguments, in one
+// the window to the top controller and by the controller to its views; keys and focus changes
+// go the same way. A tap on a tag lands at the centre of the node's world box. HostProbe stands in for the
+// host application's services: it records every connector method the game calls, with its arguments, in one
 // journal (over the bridge tests' RecordingHost). BusProbe hears every event it is told to before any other
 // receiver does. Header-only; a test using it links the game library.
 #pragma once
@@ -22,6 +23,7 @@
 #include "EngineTest.h"
 #include "RecordingHost.h"
 #include "app/vlWindow.h"
+#include "eng/Keys.h"
 #include "eng/Label.h"
 #include "eng/Touch.h"
 #include "framework/vlEventListener.h"
@@ -130,7 +132,7 @@ protected:
         vlWindow& window = vlWindow::instance();
         driver().runWithScene(window.getScene());
         window.listenToTouches();
-        eng::RefPtr<vlViewController> made(vlViewController::create());
+        eng::RefPtr<vlViewController> made(makeController());
         controller_ = made.get();
         ASSERT_NE(controller_, nullptr);
         window.pushViewController(controller_);
@@ -142,6 +144,8 @@ protected:
         sltest::GameTest::TearDown();
     }
 
+    /// The controller pushed into the window for the test (autoreleased); a plain one here.
+    virtual vlViewController* makeController() { return vlViewController::create(); }
     /// The controller the views are pushed on (the window's top one).
     vlViewController* controller() const { return controller_; }
 
@@ -222,6 +226,16 @@ protected:
         }
         touch(eng::TouchPhase::Ended, path.back(), finger);
         frames(framesPerPoint);
+    }
+    /// Presses `key` and runs the frame that delivers it.
+    void press(eng::Key key) {
+        platform().queueKey(key);
+        frames(1);
+    }
+    /// The window gains (true) or loses (false) the focus, in the frame this runs.
+    void focus(bool focused) {
+        platform().queueFocus(focused);
+        frames(1);
     }
     /// Queues one phase of one finger for the next frame.
     void touch(eng::TouchPhase phase, const eng::Vec2& point, int finger = 0) {

@@ -1,0 +1,452 @@
+// The game as a player sees it, played through the window on the game's own controller:
+// launch (the battle under the main menu), play (the HUD, the tutorial for new players, the
+// play count), pause and resume (the battle's clock stands still between), restart and back
+// to the menu with the points of the interrupted battle saved once, losing a battle to the
+// bombs with its result and a new record, the HUD letting other fingers aim the searchlight,
+// and the keys and the window's focus doing what the buttons do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlayKit.h"
+#include "battle/vlBullet.h"
+#include "battle/vlGameSceneBly.h"
+#include "battle/vlHouseBlock.h"
+#include "eng/Audio.h"
+#include "framework/vlGameObject.h"
+#include "screens/vlGameView.h"
+#include "screens/vlGameViewController.h"
+#include "screens/vlMainMenuView.h"
+#include "screens/vlPauseView.h"
+#include "screens/vlSettings.h"
+#include "screens/vlTutorial.h"
+#include "screens/vlUpgradeMenu.h"
+#include "services/vlLocalize.h"
+#include "services/vlSaves.h"
+#include "ui/vlScaleButton.h"
+
+namespace {
+
+using playkit::Texts;
+
+std::string L(const std::string& key) { return vlLocalize::instance().getStr(key); }
+
+/// The entries of `all` that start with `prefix`.
+Texts starting(const Texts& all, const std::string& prefix) {
+    Texts out;
+    for (const std::string& line : all)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+class GameScreenTest : public playkit::PlayTest {
+protected:
+    vlViewController* makeController() override { return vlGameViewController::create(); }
+    void SetUp() override {
+        PlayTest::SetUp();
+        frames(1);  // the battle and the menu come in
+    }
+
+    vlGameViewController* game() const { return dynamic_cast<vlGameViewController*>(controller()); }
+    vlGameSceneBly* battle() const { return game() ? game()->getGameScene() : nullptr; }
+    template <class T>
+    T* top() const {
+        return dynamic_cast<T*>(topView());
+    }
+    template <class T>
+    int countOnStack() const {
+        return static_cast<int>(std::count_if(controller()->views.begin(), controller()->views.end(),
+                                              [](vlView* v) { return dynamic_cast<T*>(v) != nullptr; }));
+    }
+    vlGameView* hud() const {
+        return battle() ? dynamic_cast<vlGameView*>(battle()->getGameView()) : nullptr;
+    }
+
+    /// Plays as an experienced player (no tutorial): the battle runs under its HUD.
+    void startBattle() {
+        vlSaves::setCountSession(10);
+        ASSERT_TRUE(tap("startBtn"));
+        ASSERT_TRUE(battle()->isRunning());
+        ASSERT_NE(top<vlGameView>(), nullptr);
+    }
+    /// Pauses the running battle with the HUD's button.
+    void pauseBattle() {
+        ASSERT_TRUE(tap("pauseBtn"));
+        ASSERT_NE(top<vlPauseView>(), nullptr);
+    }
+};
+
+TEST_F(GameScreenTest, LaunchShowsTheBattleUnderTheMainMenu) {
+    ASSERT_NE(battle(), nullptr);
+    ASSERT_EQ(controller()->views.size(), 2u);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_EQ(controller()->views.back(), battle()) << "the battle at the bottom";
+    EXPECT_TRUE(battle()->isVisible());
+    EXPECT_FALSE(battle()->isRunning()) << "the demonstration plays";
+    EXPECT_EQ(host.analytics(), Texts{"logViewShowed(mainView)"});
+    EXPECT_EQ(text("scores"), "0");
+    EXPECT_EQ(text("recordScore"), "0");
+    EXPECT_FALSE(find("currentScore")->isVisible()) << "no result at launch";
+    auto* start = node<vlScaleButton>("startBtn");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->normalSprite, "start_" + vlLocalize::instance().getCurrentLocal() + ".png");
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_on.png");
+    for (const char* hidden : {"fbBtn", "twBtn"}) {
+        EXPECT_FALSE(find(hidden)->isVisible()) << hidden;
+        EXPECT_FALSE(node<vlButtonInterface>(hidden)->enabled) << hidden;
+    }
+    EXPECT_TRUE(find("vkBtn")->isVisible());
+
+    // The menu takes every finger: the searchlight below does not turn.
+    const eng::Vec2 aim = battle()->getAimPoint();
+    tapAt(eng::Vec2(60, 40));
+    EXPECT_EQ(battle()->getAimPoint(), aim);
+}
+
+TEST_F(GameScreenTest, TheMenuShowsTheSavedRecordAndPointsShort) {
+    // The saves of an earlier run, read by a new game screen.
+    vlSaves::setRecord(1234);
+    vlSaves::setScore(20500);
+    controller()->pullView(topView());
+    frames(1);
+    show(vlMainMenuView::create());
+    EXPECT_EQ(text("recordScore"), "1234");
+    EXPECT_EQ(text("scores"), "20k");
+}
+
+struct PlayCase {
+    int playedBefore;
+    bool tutorial;
+    bool countReported;
+};
+
+class PlayButtonTest : public GameScreenTest, public ::testing::WithParamInterface<PlayCase> {};
+
+TEST_P(PlayButtonTest, PlayStartsABattleUnderTheHudCountingThePlay) {
+    const PlayCase& c = GetParam();
+    vlSaves::setCountSession(c.playedBefore);
+    host.clear();
+    ASSERT_TRUE(tap("startBtn"));
+
+    const int count = c.playedBefore + 1;
+    EXPECT_EQ(vlSaves::getCountSession(), count);
+    ASSERT_TRUE(battle()->isRunning());
+    EXPECT_EQ(battle()->getScore(), 0);
+    EXPECT_EQ(countOnStack<vlMainMenuView>(), 0) << "the menu has gone";
+    ASSERT_NE(hud(), nullptr);
+    EXPECT_TRUE(onStack(hud()));
+    EXPECT_EQ(text("scores"), "0");
+    const Texts counted = starting(host.analytics(), "logEvent(GamePlay, CountSession");
+    if (c.countReported)
+        EXPECT_EQ(counted, Texts{"logEvent(GamePlay, CountSession, " + std::to_string(count) + ", " +
+                                 std::to_string(count) + ")"});
+    else
+        EXPECT_TRUE(counted.empty());
+    EXPECT_EQ(starting(host.analytics(), "logViewShowed(game)").size(), 1u);
+
+    if (!c.tutorial) {
+        EXPECT_EQ(topView(), hud());
+        EXPECT_EQ(countOnStack<vlTutorial>(), 0);
+        return;
+    }
+    EXPECT_NE(top<vlTutorial>(), nullptr);
+    EXPECT_FALSE(hud()->isVisible()) << "covered by the tutorial";
+    EXPECT_TRUE(battle()->isTutorialShown());
+    tapAt(eng::Vec2(300, 500));
+    frames(1);
+    EXPECT_EQ(topView(), hud());
+    EXPECT_TRUE(hud()->isVisible());
+    EXPECT_FALSE(battle()->isTutorialShown());
+    EXPECT_EQ(starting(host.analytics(), "logViewShowed(game)").size(), 2u) << "shown again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PlayButtonTest,
+                         ::testing::Values(PlayCase{0, true, false}, PlayCase{8, true, false},
+                                           PlayCase{9, false, true}, PlayCase{10, false, false},
+                                           PlayCase{19, false, true}));
+
+TEST_F(GameScreenTest, PauseFreezesTheBattlesClockAndResumeRestartsIt) {
+    startBattle();
+    frames(5);
+    host.clear();
+    pauseBattle();
+    EXPECT_TRUE(battle()->paused);
+    EXPECT_FALSE(hud()->isVisible()) << "the dialog covers the HUD";
+    EXPECT_TRUE(battle()->isVisible()) << "the battle stays in sight";
+    EXPECT_EQ(host.analytics(), Texts{"logViewShowed(pause)"});
+    const float frozen = battle()->getGameTime();
+    frames(30);
+    EXPECT_FLOAT_EQ(battle()->getGameTime(), frozen);
+
+    // A finger on the dialog away from its buttons reaches nothing below.
+    const eng::Vec2 aim = battle()->getAimPoint();
+    tapAt(eng::Vec2(380, 150));
+    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_NE(top<vlPauseView>(), nullptr);
+
+    ASSERT_TRUE(tap("closeBtn"));
+    EXPECT_FALSE(battle()->paused);
+    EXPECT_EQ(countOnStack<vlPauseView>(), 0);
+    EXPECT_EQ(topView(), hud());
+    EXPECT_TRUE(hud()->isVisible());
+    EXPECT_EQ(starting(host.analytics(), "logViewShowed(game)").size(), 1u);
+    frames(10);
+    EXPECT_GT(battle()->getGameTime(), frozen);
+}
+
+TEST_F(GameScreenTest, TheHudTakesOnlyItsButtonOtherFingersAimTheSearchlight) {
+    startBattle();
+    const eng::Vec2 aim(200, 600);
+    tapAt(aim);
+    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_EQ(topView(), hud());
+    hud()->setScores(1234);
+    EXPECT_EQ(text("scores"), "1234");
+    battle()->creditPoints(66);
+    EXPECT_EQ(text("scores"), "66") << "the battle's points reach the HUD";
+}
+
+struct LeaveCase {
+    const char* name;
+    const char* button;  // on the pause dialog
+    int record;          // before the battle
+    int points;          // of the battle
+    bool doubleTap;      // two fingers in one frame
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeaveTest : public GameScreenTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveTest, TheInterruptedBattlesPointsAreSavedOnce) {
+    const LeaveCase& c = GetParam();
+    vlSaves::setRecord(c.record);
+    vlSaves::setScore(1000);
+    startBattle();
+    battle()->creditPoints(c.points);
+    pauseBattle();
+    const int countBefore = vlSaves::getCountSession();
+    host.clear();
+
+    if (c.doubleTap) {
+        queueTap(c.button, 0);
+        queueTap(c.button, 1);
+        frames(1);
+    } else {
+        ASSERT_TRUE(tap(c.button));
+    }
+    frames(2);
+
+    EXPECT_EQ(vlSaves::getScores(), 1000 + c.points);
+    EXPECT_EQ(vlSaves::getCountSession(), countBefore) << "no play counted";
+    EXPECT_FALSE(battle()->paused);
+    EXPECT_EQ(countOnStack<vlPauseView>(), 0);
+    EXPECT_TRUE(starting(host.analytics(), "logEvent(GamePlay, GameEnd").empty()) << "not lost";
+
+    if (std::string(c.button) == "restartBtn") {
+        EXPECT_TRUE(battle()->isRunning());
+        EXPECT_EQ(battle()->getScore(), 0);
+        EXPECT_EQ(countOnStack<vlGameView>(), 1);
+        EXPECT_EQ(topView(), hud()) << "at once, without the tutorial";
+        EXPECT_EQ(text("scores"), "0");
+        return;
+    }
+    EXPECT_FALSE(battle()->isRunning());
+    EXPECT_EQ(countOnStack<vlGameView>(), 0);
+    ASSERT_EQ(countOnStack<vlMainMenuView>(), 1);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_TRUE(find("currentScore")->isVisible());
+    EXPECT_EQ(text("currentScore"), std::to_string(c.points));
+    const bool record = c.points > c.record;
+    EXPECT_EQ(text("currentScoreStr"), L(record ? "newRecord" : "current"));
+    EXPECT_EQ(vlSaves::getRecord(), std::max(c.record, c.points));
+    EXPECT_EQ(host.only({"reportScore"}).size(), record ? 1u : 0u);
+    EXPECT_EQ(text("scores"), std::to_string(1000 + c.points));
+    EXPECT_EQ(starting(host.analytics(), "logViewShowed(mainView)").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PauseButtons, LeaveTest,
+                         ::testing::Values(LeaveCase{"restart", "restartBtn", 0, 120, false},
+                                           LeaveCase{"restartTwiceInOneFrame", "restartBtn", 0, 120, true},
+                                           LeaveCase{"menuWithARecord", "menuBtn", 100, 250, false},
+                                           LeaveCase{"menuBelowTheRecord", "menuBtn", 500, 250, false},
+                                           LeaveCase{"menuTwiceInOneFrame", "menuBtn", 100, 250, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(GameScreenTest, SoundSwitchedOffInThePauseDialogIsSilentAtOnceAndForTheNextStart) {
+    startBattle();
+    pauseBattle();
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_on.png");
+    ASSERT_TRUE(tap("soundBtn"));
+    EXPECT_FALSE(vlSaves::getSoundOn());
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 0.0f);
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_off.png");
+    // The next start of the game: a new battle takes the saved switch.
+    eng::Audio::instance().setEffectsVolume(1);
+    eng::RefPtr<vlGameSceneBly> next(vlGameSceneBly::create());
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 0.0f);
+    ASSERT_TRUE(tap("soundBtn"));
+    EXPECT_TRUE(vlSaves::getSoundOn());
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 1.0f);
+}
+
+// Bombs dropped over every house with floors left, until the town has none: the bombers win.
+TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
+    vlSaves::setRecord(100);
+    vlSaves::setScore(40);
+    startBattle();
+    battle()->creditPoints(340);
+    host.clear();
+    const float H = driver().getWinSize().height;
+    for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
+        for (vlHouseBlock* house : battle()->getHouses()) {
+            if (house->getFloorsCount() == 0) continue;
+            const eng::Vec2 top = house->getTopPos();
+            battle()->addGameObject(
+                vlBullet::create(eng::Vec2(top.x, std::min(top.y + 0.05f * H, H)), {0, -150}), 100);
+        }
+        for (int f = 0; f < 120 && battle()->isRunning(); ++f) frames(1);
+    }
+    ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
+    EXPECT_EQ(battle()->getFloorsLeft(), 7) << "the town is rebuilt for the demonstration";
+    frames(2);
+    ASSERT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_EQ(countOnStack<vlGameView>(), 0);
+    EXPECT_EQ(text("currentScore"), "340");
+    EXPECT_EQ(text("currentScoreStr"), L("newRecord"));
+    EXPECT_EQ(colorOf("currentScore"), eng::Color3B(200, 50, 0));
+    EXPECT_EQ(colorOf("currentScoreStr"), eng::Color3B(200, 50, 0));
+    EXPECT_EQ(text("recordScore"), "100") << "the record beaten, until the next menu";
+    EXPECT_EQ(vlSaves::getRecord(), 340);
+    EXPECT_EQ(vlSaves::getScores(), 380);
+    EXPECT_EQ(text("scores"), "380");
+    EXPECT_EQ(host.only({"reportScore"}), Texts{"reportScore(leaderbord, 340)"});
+    EXPECT_EQ(starting(host.analytics(), "logEvent(GamePlay, GameEnd"),
+              Texts{"logEvent(GamePlay, GameEnd, score340, 340)"});
+    EXPECT_NE(top<vlMainMenuView>()->rewardLabels.count("vk"), 0u) << "sharing the record pays";
+}
+
+// --- keys and the window's focus ------------------------------------------------------------
+
+TEST_F(GameScreenTest, EnterAndSpacePlayOnTheMenu) {
+    for (eng::Key key : {eng::Key::Enter, eng::Key::Space}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        vlSaves::setCountSession(10);
+        press(key);
+        ASSERT_TRUE(battle()->isRunning());
+        EXPECT_EQ(topView(), hud());
+        EXPECT_EQ(vlSaves::getCountSession(), 11);
+        battle()->lose();
+        frames(2);
+        ASSERT_NE(top<vlMainMenuView>(), nullptr);
+    }
+    // Twice in one frame: one battle, one play counted.
+    vlSaves::setCountSession(10);
+    platform().queueKey(eng::Key::Enter);
+    platform().queueKey(eng::Key::Space);
+    frames(2);
+    EXPECT_EQ(vlSaves::getCountSession(), 11);
+    EXPECT_EQ(countOnStack<vlGameView>(), 1);
+}
+
+TEST_F(GameScreenTest, EscPausesABattleAndClosesTheDialogOnTop) {
+    press(eng::Key::Escape);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr) << "nothing to close on the menu";
+    ASSERT_TRUE(tap("upgradesBtn"));
+    ASSERT_NE(top<vlUpgradeMenu>(), nullptr);
+    press(eng::Key::Escape);
+    frames(1);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr);
+    ASSERT_TRUE(tap("settingsBtn"));
+    ASSERT_NE(top<vlSettings>(), nullptr);
+    press(eng::Key::Escape);
+    frames(1);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr);
+
+    startBattle();
+    press(eng::Key::Escape);
+    ASSERT_NE(top<vlPauseView>(), nullptr);
+    EXPECT_TRUE(battle()->paused);
+    press(eng::Key::Escape);
+    EXPECT_EQ(topView(), hud());
+    EXPECT_FALSE(battle()->paused);
+
+    // Esc twice in one frame on the HUD: one dialog.
+    platform().queueKey(eng::Key::Escape);
+    platform().queueKey(eng::Key::Escape);
+    frames(2);
+    EXPECT_EQ(countOnStack<vlPauseView>(), 1);
+}
+
+TEST_F(GameScreenTest, EscOnTheTutorialDismissesIt) {
+    vlSaves::setCountSession(0);
+    ASSERT_TRUE(tap("startBtn"));
+    ASSERT_NE(top<vlTutorial>(), nullptr);
+    bus.clear();
+    press(eng::Key::Escape);
+    frames(1);
+    EXPECT_EQ(topView(), hud());
+    EXPECT_EQ(bus.count(EventTutorialClosed), 1);
+}
+
+TEST_F(GameScreenTest, MSwitchesTheSoundWhereASoundButtonIsInSight) {
+    press(eng::Key::M);
+    EXPECT_FALSE(vlSaves::getSoundOn()) << "the menu's switch";
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_off.png");
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 0.0f);
+    startBattle();
+    press(eng::Key::M);
+    EXPECT_FALSE(vlSaves::getSoundOn()) << "the HUD has no sound button";
+    pauseBattle();
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_off.png");
+    press(eng::Key::M);
+    EXPECT_TRUE(vlSaves::getSoundOn()) << "the pause dialog's switch";
+    EXPECT_EQ(node<vlScaleButton>("soundBtn")->normalSprite, "sound_on.png");
+    EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 1.0f);
+}
+
+TEST_F(GameScreenTest, LosingTheFocusPausesARunningBattleOnly) {
+    focus(false);
+    focus(true);
+    EXPECT_NE(top<vlMainMenuView>(), nullptr) << "no battle: nothing to pause";
+    EXPECT_FALSE(battle()->paused);
+
+    startBattle();
+    focus(false);
+    frames(1);
+    ASSERT_NE(top<vlPauseView>(), nullptr);
+    EXPECT_TRUE(battle()->paused);
+    focus(true);
+    focus(false);
+    frames(1);
+    EXPECT_EQ(countOnStack<vlPauseView>(), 1) << "already paused";
+    press(eng::Key::Escape);
+    EXPECT_EQ(topView(), hud());
+
+    // Under the tutorial the HUD is out of sight, but the battle runs: it pauses too.
+    battle()->lose();
+    frames(2);
+    vlSaves::setCountSession(0);
+    ASSERT_TRUE(tap("startBtn"));
+    ASSERT_NE(top<vlTutorial>(), nullptr);
+    focus(false);
+    frames(1);
+    ASSERT_NE(top<vlPauseView>(), nullptr);
+    ASSERT_TRUE(tap("closeBtn"));
+    EXPECT_NE(top<vlTutorial>(), nullptr) << "the tutorial again";
+}
+
+TEST_F(GameScreenTest, WithoutAutoPauseLosingTheFocusLeavesTheBattleRunning) {
+    game()->pauseOnFocusLoss = false;
+    startBattle();
+    focus(false);
+    frames(1);
+    EXPECT_EQ(topView(), hud());
+    EXPECT_FALSE(battle()->paused);
+}
+
+}  // namespace
