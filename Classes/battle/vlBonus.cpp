@@ -70,6 +70,9 @@ void vlBonus::moveFromTo(eng::Vec2 start, eng::Vec2 end) {
     from = start;
     to = end;
     startTime = scene ? scene->getGameTime() : 0.0f;
+    // The countdown shows its full count from the start (a 20-second bonus starts at 40);
+    // the first step already takes a frame off it.
+    label->setString(toString(static_cast<int>(2 * duration)));
 }
 
 void vlBonus::update(float dt) {

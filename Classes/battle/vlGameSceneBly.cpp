@@ -1,5 +1,5 @@
-// vlGameSceneBly.cpp — the battle's set-up, life cycle, timing, event reactions and the
-// searchlight.
+// vlGameSceneBly.cpp — the battle's set-up, life cycle, timing, event reactions, the
+// searchlight and the frame step.
 #include "battle/vlGameSceneBly.h"
 
 #include <algorithm>  // clamp, max, min
@@ -7,9 +7,12 @@
 #include <cstdlib>    // lrand48
 
 #include "battle/vlAirplane.h"
+#include "battle/vlBangCloud.h"
 #include "battle/vlBattleMath.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlBonus.h"
+#include "battle/vlBonusEffects.h"
+#include "battle/vlBonusParachute.h"
 #include "battle/vlBullet.h"
 #include "battle/vlFlying.h"
 #include "battle/vlGun.h"
@@ -17,6 +20,7 @@
 #include "battle/vlSavedLevels.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -98,6 +102,23 @@ void cacheColorTone() {
     loadColorShader(tone.get(), kColorTone);
     eng::ProgramCache::instance().addProgram(tone.get(), kColorTone);
 }
+
+// Flak: a flash every 0.25 to 0.5 s and a smoke puff every 0.45 to 0.9 s at most.
+constexpr float kFlashEvery = 0.25f, kFlashSpread = 0.25f;
+constexpr float kSmokeEvery = 0.45f, kSmokeSpread = 0.45f;
+const eng::Color4F kFlakLight(220 / 255.0f, 155 / 255.0f, 113 / 255.0f, 1);
+// A crash lights the ground under it.
+const eng::Color4F kCrashLight(200 / 255.0f, 165 / 255.0f, 123 / 255.0f, 1);
+constexpr float kCrashGlowOnGround = 0.8f;  // × the ground strip's height
+// The ground moves for two seconds after a crash, at these rates (radians per second).
+constexpr float kShakeWindow = 2;
+constexpr float kShakeRateX = 25.25f, kShakeRateY = 36.45f;
+// Tracers every 0.8 to 1.1 s.
+constexpr float kTracersEvery = 0.8f, kTracersSpread = 0.3f;
+// Bombers below this many in the sky come when due; otherwise once, this much later.
+constexpr int kBomberCap = 2;
+constexpr float kSpawnDeferral = 2;
+constexpr float kDemoEasing = 0.1f;
 
 // A plain game object to hang the houses on, so they can be shaken together.
 class HousesLayer : public vlGameObject {
@@ -376,11 +397,7 @@ void vlGameSceneBly::reset() {
     if (gameView && viewController) viewController->pullView(gameView);
     gameView = nullptr;
 
-    if (activeBonus) {
-        if (activeBonus->getBonusType() == BonusLens) setCircleScale(1);
-        activeBonus->destroy();
-        activeBonus = nullptr;
-    }
+    endBonus(true);
     prepareToGame();
 }
 
@@ -539,7 +556,18 @@ void vlGameSceneBly::touchCancelled(const eng::Vec2&, int) {}
 
 // --- frame and events -------------------------------------------------------------------
 
-void vlGameSceneBly::update(float dt) { vlGameScene::update(dt * getGameSpeed()); }
+void vlGameSceneBly::update(float dt) {
+    vlGameScene::update(dt * getGameSpeed());
+    fire(dt);
+    shakeGround();
+    showTracers();
+    if (running && !tutorial) {
+        spawnAircraft();
+        releaseCrate();
+    } else {
+        playDemonstration();
+    }
+}
 
 void vlGameSceneBly::reloadColorTone() {
     eng::ProgramCache& cache = eng::ProgramCache::instance();
@@ -559,11 +587,16 @@ bool vlGameSceneBly::handleEvent(vlEvent* event) {
             // Floors count only while a battle runs; the last one loses it, once.
             if (running && floorsLeft > 0 && --floorsLeft == 0) lose();
             break;
+        case EventBonusDropped:
+            if (auto* drop = dynamic_cast<vlEventBonusDropped*>(event))
+                takeBonus(drop->bonus, eng::Vec2(drop->x, drop->y));
+            break;
         case EventBonusEnded:
-            if (activeBonus) {
-                if (activeBonus->getBonusType() == BonusLens) setCircleScale(1);
-                activeBonus = nullptr;
-            }
+            endBonus(false);  // the icon removes itself
+            break;
+        case EventEnemyDown:
+            if (auto* crash = dynamic_cast<vlEventEnemyDown*>(event))
+                showCrash(eng::Vec2(crash->x, crash->y));
             break;
         case EventGunUpgraded:
             gunLevel = vlSavedLevels::getGunLevel();
@@ -590,4 +623,168 @@ bool vlGameSceneBly::handleEvent(vlEvent* event) {
             break;
     }
     return false;
+}
+
+// --- the frame step -----------------------------------------------------------------------
+
+void vlGameSceneBly::fire(float dt) {
+    const vlCircle light{circle->getPosition(), circle->getBoundingBox().size.width / 2};
+    // Nothing here removes objects, but a handler of the events sent may delete one: walk
+    // by index and skip the holes. Clouds made here wait in pendingObjects.
+    ++walking;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        vlGameObject* object = objects[i];
+        if (!object || object->getType() != vlFlying::kTypeTag) continue;
+        auto* flying = dynamic_cast<vlFlying*>(object);
+        if (!flying) continue;
+        eng::RefPtr<vlFlying> keep(flying);
+        // The clock's coefficient, but not the score's speed-up nor slow motion.
+        const float burn = dt * getTimeCoef();
+        bool hit = flying->damage(light, kRayPower, burn);
+        // The friendly fighters' fire adds to the light's: a kill by the light still counts.
+        if (isBonusActive(BonusFighter))
+            hit = flying->damage(vlBonusEffects::wholeSky(), vlBonusEffects::fighterPower(), burn) || hit;
+        if (!hit) continue;
+        showFlak(flying);
+        vlEventManager::instance()->sendEvent(EventGunFired);
+        for (vlGun* gun : guns) gun->setPointToView(circle->getPosition());
+        // The killing hit is the last that returns true, so each kill is credited once.
+        if (flying->getHealth() <= 0 && running && !tutorial) creditPoints(flying->getScore());
+    }
+    endWalk();
+}
+
+void vlGameSceneBly::showFlak(vlFlying* target) {
+    const eng::Vec2 at = target->getPosition();
+    const eng::Size area = target->getBoundingBox().size;
+    if (gameTime - lastFlashTime > flashInterval) {
+        lastFlashTime = gameTime;
+        flashInterval = kFlashEvery + static_cast<float>(lrand48() % 100) * kFlashSpread / 100;
+        vlBangCloud* flash = vlBangCloud::create(at, area, false);
+        target->randPosUnderAttack();
+        addGameObject(flash, kZFlakFlash);
+        vlEventManager::instance()->sendEvent(
+            new vlEventLightFlash(flash->getPosition(), kFlakLight, eng::Vec2(0.0002f, 0.8f)));
+        const std::string boom = "air_boom_0" + toString(static_cast<int>(1 + lrand48() % 3)) + ".mp3";
+        eng::Audio::instance().playEffect(boom, false, 1, 0, 1);
+    }
+    if (gameTime - lastSmokeTime > smokeInterval) {
+        lastSmokeTime = gameTime;
+        smokeInterval = kSmokeEvery + static_cast<float>(lrand48() % 100) * kSmokeSpread / 100;
+        addGameObject(vlBangCloud::create(at, area, true), kZFlakSmoke);
+    }
+}
+
+void vlGameSceneBly::showCrash(eng::Vec2 at) {
+    shakeStartTime = gameTime;
+    for (float* phase : {&bottomShakePhase, &housesShakePhase, &stationShakePhase, &townShakePhase})
+        *phase = static_cast<float>(lrand48() % 1000) / 100 - 5;
+    const eng::Vec2 glow(at.x, at.y + kCrashGlowOnGround * bottom->getBoundingBox().size.height);
+    vlEventManager::instance()->sendEvent(new vlEventLightFlash(glow, kCrashLight, eng::Vec2(0.0002f, 2.6f)));
+}
+
+void vlGameSceneBly::shakeGround() {
+    const float e = gameTime - shakeStartTime;
+    // After the window the nodes stay where the last shaking frame put them.
+    if (e >= kShakeWindow) return;
+    const float a = 1 - e;  // 1 down to −1 over the window
+    const float unit = battleWinSize().height / 2048;
+    struct Shaken {
+        eng::Node* node;
+        float factor;
+        float phase;
+        eng::Vec2 base;
+    };
+    const Shaken shaken[] = {
+        {town, 3, townShakePhase, townBase},
+        {bottom, 5, bottomShakePhase, bottomBase},
+        {housesLayer, 7, housesShakePhase, eng::Vec2()},
+        {station, 8, stationShakePhase, stationBase},
+    };
+    for (const Shaken& s : shaken) {
+        const float amplitude = a * unit * s.factor;
+        s.node->setPosition(s.base + eng::Vec2(amplitude * std::sin(e * (s.phase + kShakeRateX)),
+                                               amplitude * std::cos(e * (s.phase + kShakeRateY))));
+    }
+}
+
+void vlGameSceneBly::showTracers() {
+    if (gameTime - lastTracerTime <= tracerInterval) return;
+    lastTracerTime = gameTime;
+    tracerInterval = kTracersEvery + static_cast<float>(lrand48() % 100) * kTracersSpread / 100;
+    eng::ParticleSystem* tracers = eng::ParticleSystem::create("tracers.plist");
+    if (!tracers) return;
+    const eng::Size win = battleWinSize();
+    const float x = win.width * (0.1f + static_cast<float>(lrand48() % 100) * 0.8f / 100);
+    tracers->setPosition(eng::Vec2(x, 0));
+    tracers->setRotation(static_cast<float>(lrand48() % 40) - 20);
+    tracers->setAutoRemoveOnFinish(true);
+    tracers->setScale(2 * designScale());
+    tracers->setScaleY(1.5f * tracers->getScaleY());  // taller than wide
+    addChild(tracers, kZTracers);
+}
+
+void vlGameSceneBly::spawnAircraft() {
+    for (vlAirplaneTimeApear& entry : airplaneTimes) {
+        if (gameTime - entry.lastTime <= entry.interval) continue;
+        // Falling bombers and those added this frame count until they are gone.
+        const int bombers = vlFlying::getCountObjByType(FlyingBigBomber) +
+                            vlFlying::getCountObjByType(FlyingBomber) +
+                            vlFlying::getCountObjByType(FlyingDivingBomber);
+        if (entry.type == FlyingFighter || entry.deferred || bombers < kBomberCap) {
+            addAirplane(entry.type);
+            entry.lastTime = gameTime;
+            entry.interval = getRndTimeForType(entry.type);
+            entry.deferred = false;
+        } else {
+            // Put off once: it comes then whatever flies.
+            entry.lastTime += kSpawnDeferral;
+            entry.deferred = true;
+        }
+    }
+}
+
+void vlGameSceneBly::releaseCrate() {
+    // The timer runs on during a bonus: an overdue crate comes the first frame after it.
+    if (gameTime - lastParachuteTime <= parachuteInterval || activeBonus) return;
+    addGameObject(vlBonusParachute::create(), kZCrate);
+    lastParachuteTime = gameTime;
+    parachuteInterval = getRndTimeForType(FlyingBonusParachute);
+}
+
+void vlGameSceneBly::playDemonstration() {
+    // Only one fighter flies in the demonstration, so the one the light follows is alive
+    // while any fighter is.
+    if (vlFlying::getCountObjByType(FlyingFighter) == 0) {
+        demoFighter = addAirplane(FlyingFighter);
+        return;
+    }
+    const eng::Size win = battleWinSize();
+    eng::Vec2 target(win.width / 2, win.height / 2);
+    auto* fighter = dynamic_cast<vlFlying*>(demoFighter);
+    if (fighter && fighter->getHealth() > 0) {
+        target = fighter->getPosition();
+    } else {
+        demoFighter = nullptr;
+        target = eng::Vec2(win.width * (0.5f + 0.3f * std::sin(gameTime)),
+                           win.height * (0.6f + 0.1f * std::sin(gameTime + 1.57f)));
+    }
+    // A tenth of the way each frame: the light eases after its target.
+    rayLookTo(circle->getPosition() * (1 - kDemoEasing) + target * kDemoEasing);
+}
+
+void vlGameSceneBly::takeBonus(vlBonusType kind, eng::Vec2 from) {
+    // A crate shot open just before a reset opens after it: no bonus outside a battle.
+    if (!running) return;
+    // A crate already falling when a bonus began can bring another: one at a time.
+    endBonus(true);
+    addBonus(kind, from);
+    vlBonusEffects::apply(*this, kind);
+}
+
+void vlGameSceneBly::endBonus(bool removeIcon) {
+    if (!activeBonus) return;
+    vlBonusEffects::withdraw(*this, activeBonus->getBonusType());
+    if (removeIcon) activeBonus->destroy();
+    activeBonus = nullptr;
 }

@@ -5,10 +5,12 @@
 // and clouds), the searchlight station with its beam, projector and circle, the six guns and
 // the three houses; start() begins a battle (HUD, spawn schedule), reset() ends one (points
 // saved, what flies made harmless, houses rebuilt) and lose() ends it with the result. The
-// player aims the searchlight by touch. The screens it pushes and the analytics it reports
-// to come through vlBattleScreens. Objects of the battle read it as their vlBattleState.
+// player aims the searchlight by touch. Each frame the circle burns what it covers, and
+// aircraft and crates arrive on their timers; a crate shot open brings a bonus, whose
+// effects vlBonusEffects applies. The screens it pushes and the analytics it reports to come
+// through vlBattleScreens. Objects of the battle read it as their vlBattleState.
 // Depends on framework (game scene, bus, backdrops, shaders), vlBattleState, vlBonus,
-// vlAirplaneTimeApear, vlBattleScreens, services/vlSaves.h.
+// vlBonusEffects, vlAirplaneTimeApear, vlBattleScreens, services/vlSaves.h.
 #pragma once
 
 #include <vector>
@@ -24,6 +26,7 @@ namespace eng {
 class Sprite;
 }
 class vlBonus;
+class vlFlying;
 class vlGameObject;
 class vlGun;
 class vlHouseBlock;
@@ -151,11 +154,14 @@ public:
     void touchCancelled(const eng::Vec2& point, int id) override;
 
     // --- frame and events ----------------------------------------------------------
-    /// The frame step: the scene's clock and objects advance at getGameSpeed().
+    /// The frame step: the scene's clock and objects advance at getGameSpeed(); then the
+    /// circle burns what it covers (at the clock's coefficient, without the score's speed-up),
+    /// flak shows and points are credited, the ground shakes after a crash, tracers rise, and
+    /// either aircraft and crates arrive on their timers (a battle runs) or the demonstration
+    /// plays.
     void update(float dt) override;
-    /// Floors lost, bonus ended, guns and floors bought, back in the foreground, tutorial
-    /// closed.
-    /// Never takes an event.
+    /// Floors lost, bonus dropped and ended, aircraft down, upgrades bought, back in the
+    /// foreground, tutorial closed. Never takes an event.
     bool handleEvent(vlEvent* event) override;
 
     // --- the battle as its objects see it ------------------------------------------
@@ -220,6 +226,30 @@ private:
     int countStandingFloors() const;
     /// Pushes `view` on this scene's controller; false (nothing pushed) when either is missing.
     bool pushOnController(vlView* view);
+
+    // The frame step after the scene's own, in its order.
+    /// Burns every flying object under the circle (and, with the fighter bonus, everywhere);
+    /// each hit shows flak, fires the guns and credits a kill.
+    void fire(float dt);
+    /// A flash and a smoke puff at `target`, each on its own timer shared by every object.
+    void showFlak(vlFlying* target);
+    /// Moves ground, town, houses and station for two seconds after a crash.
+    void shakeGround();
+    /// Now and then a burst of tracers from the ground.
+    void showTracers();
+    /// Aircraft that are due, the bombers held back while two of them fly.
+    void spawnAircraft();
+    /// A crate when its time has come and no bonus is in effect.
+    void releaseCrate();
+    /// The searchlight follows a fighter across the sky while no battle runs.
+    void playDemonstration();
+    /// The shake and the glow on the ground when an aircraft has crashed at `at`.
+    void showCrash(eng::Vec2 at);
+    /// A released bonus becomes the one in effect (ending the one before) and acts.
+    void takeBonus(vlBonusType kind, eng::Vec2 from);
+    /// Withdraws the effect of the bonus in effect and forgets it; `removeIcon` also takes its
+    /// icon away (it is still counting down).
+    void endBonus(bool removeIcon);
 
 protected:
     // The battle's state, in the order it is described. The timers of flak, smoke and tracers

@@ -347,6 +347,9 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
         EXPECT_GT(housesTop, groundTop);
 
         // The beam from the head to the circle, which sits at its end; then turned by a finger.
+        // The demonstration has been steering the circle after its fighter: start from the
+        // middle of the window again, where the battle first puts it.
+        battle->rayLookTo(eng::Vec2(384, 512));
         const eng::Vec2 head = battle->getProjector()->getPosition();
         struct Aim {
             const char* name;
