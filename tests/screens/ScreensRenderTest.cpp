@@ -1,0 +1,187 @@
+// The game drawn for real (SDL offscreen, Mesa) on phones of 640 × 960 and 768 × 1024
+// points, as it starts: the main menu over the battle's demonstration, then a battle under
+// its HUD. The pictures are the game's: not black, the menu's buttons and the HUD's controls
+// drawn where their nodes are, and the three houses standing in their boxes in sight under
+// the menu and under the HUD. SL_SCREENSHOT_DIR keeps the pictures for a look.
+#include <gtest/gtest.h>
+#include <stdlib.h>  // getenv
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "EngineTest.h"
+#include "Screenshot.h"
+#include "app/vlApplication.h"
+#include "app/vlWindow.h"
+#include "battle/vlGameSceneBly.h"
+#include "battle/vlHouseBlock.h"
+#include "eng/FileSystem.h"
+#include "eng/FrameDriver.h"
+#include "eng/KeyValueStore.h"
+#include "eng/Log.h"
+#include "eng/SdlPlatform.h"
+#include "screens/vlGameView.h"
+#include "screens/vlGameViewController.h"
+#include "screens/vlMainMenuView.h"
+#include "services/vlSaves.h"
+#include "ui/vlUINodeViewHolder.h"
+
+namespace {
+
+bool openWindow(eng::Size points) {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.reset();
+    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    if (!platform) return false;
+    eng::WindowConfig config;
+    config.pixelWidth = config.pointWidth = static_cast<int>(points.width);
+    config.pixelHeight = config.pointHeight = static_cast<int>(points.height);
+    config.vsync = false;
+    if (!platform->createWindow(config)) return false;
+    driver.setPlatform(std::move(platform));
+    driver.setFixedDeltaTime(1.0f / 60);
+    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+    vlApplication::addSearchPaths();
+    return true;
+}
+
+// The mean difference of the three channels between two frames over `area` (world points,
+// every other point).
+float meanDifference(const sltest::Image& a, const sltest::Image& b, const eng::Rect& area) {
+    long sum = 0, count = 0;
+    for (float y = area.minY(); y < area.maxY(); y += 2) {
+        for (float x = area.minX(); x < area.maxX(); x += 2) {
+            const eng::Color4B p = a.atPoint(x, y), q = b.atPoint(x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            ++count;
+        }
+    }
+    return count ? static_cast<float>(sum) / static_cast<float>(count) : 0.0f;
+}
+
+float meanInk(const sltest::Image& shot) {
+    long ink = 0;
+    for (size_t i = 0; i < shot.rgba.size(); i += 4)
+        ink += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2];
+    return shot.rgba.empty() ? 0.0f : static_cast<float>(ink) / static_cast<float>(shot.rgba.size() / 4);
+}
+
+class ScreensRender : public ::testing::TestWithParam<eng::Size> {
+protected:
+    void SetUp() override {
+        eng::setLogToStderr(false);
+        ASSERT_TRUE(openWindow(GetParam()))
+            << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+        eng::KeyValueStore::setSaveDirectory(saves.path());
+        vlWindow& window = vlWindow::instance();
+        eng::FrameDriver::instance().runWithScene(window.getScene());
+        window.listenToTouches();
+    }
+    void TearDown() override {
+        vlWindow& window = vlWindow::instance();
+        while (!window.viewControllers.empty()) window.pullViewController(window.viewControllers.back());
+        eng::FrameDriver::instance().shutDown();
+        eng::setLogToStderr(true);
+    }
+
+    /// The frame drawn now, and drawn again with `node` hidden.
+    std::pair<sltest::Image, sltest::Image> withAndWithout(eng::Node* node, const std::string& name) {
+        eng::FrameDriver& driver = eng::FrameDriver::instance();
+        driver.drawScene();
+        sltest::Image with = shot(name);
+        node->setVisible(false);
+        driver.drawScene();
+        sltest::Image without = shot(name + "-without");
+        node->setVisible(true);
+        return {with, without};
+    }
+    sltest::Image shot(const std::string& name) {
+        const std::string file = std::to_string(int(GetParam().width)) + "x" +
+                                 std::to_string(int(GetParam().height)) + "-" + name + ".png";
+        sltest::Image image = sltest::screenshot(dir.file(file));
+        if (const char* keep = getenv("SL_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(dir.file(file), std::string(keep) + "/" + file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        return image;
+    }
+    static eng::Rect boxOf(const vlView* view, const std::string& tag) {
+        eng::Node* node = view->getNodeForTag(tag);
+        EXPECT_NE(node, nullptr) << tag;
+        return node ? vlUINodeViewHolder::worldBoundingBox(node) : eng::Rect();
+    }
+    /// Each house is drawn in its box, in sight over whatever the frame shows.
+    void expectHousesInSight(vlGameSceneBly* battle, const std::string& name) {
+        auto [shown, noHouses] = withAndWithout(battle->getHousesLayer(), name + "-houses");
+        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(battle->getHouses().size(), 3u);
+        const float W = GetParam().width;
+        const float xs[] = {0.21f * W, 0.5f * W, 0.79f * W};
+        for (const vlHouseBlock* house : battle->getHouses()) {
+            SCOPED_TRACE(house->getHouseIndex());
+            const eng::Rect box = house->getBoundingBox();
+            EXPECT_NEAR((box.minX() + box.size.width / 2), xs[house->getHouseIndex()], 0.06f * W)
+                << "in its place";
+            EXPECT_LT(box.minY(), 0.15f * GetParam().height) << "on the ground";
+            EXPECT_GT(meanDifference(shown, noHouses, box), 30) << "in sight";
+        }
+    }
+
+    sltest::TempDir saves{"sl-render-saves"};
+    sltest::TempDir dir{"sl-screens-render"};
+};
+
+TEST_P(ScreensRender, TheMainMenuOverTheTownThenABattleUnderTheHud) {
+    vlSaves::setCountSession(10);  // no tutorial over the battle
+    eng::RefPtr<vlGameViewController> game(vlGameViewController::create());
+    ASSERT_TRUE(game);
+    vlWindow::instance().pushViewController(game.get());
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    for (int i = 0; i < 60; ++i) driver.runFrame();
+    vlGameSceneBly* battle = game->getGameScene();
+    ASSERT_NE(battle, nullptr);
+    auto* menu = dynamic_cast<vlMainMenuView*>(game->views.front());
+    ASSERT_NE(menu, nullptr);
+
+    // The menu: its buttons drawn where they are, over the night.
+    auto [withMenu, noMenu] = withAndWithout(menu, "menu");
+    ASSERT_FALSE(withMenu.empty()) << "no screenshot of the frame";
+    EXPECT_GT(meanInk(withMenu), 40) << "not black";
+    for (const char* tag : {"startBtn", "vkBtn", "topBtn", "upgradesBtn", "settingsBtn", "soundBtn"}) {
+        const eng::Rect box = boxOf(menu, tag);
+        EXPECT_GT(meanDifference(withMenu, noMenu, box), 40) << tag << " drawn in its box";
+    }
+    const eng::Rect play = boxOf(menu, "startBtn");
+    const eng::Color4B plate =
+        withMenu.atPoint(play.minX() + 0.1f * play.size.width, (play.minY() + play.size.height / 2));
+    EXPECT_GT(plate.r, 150) << "the orange plate of the play button";
+    EXPECT_LT(plate.b, plate.r / 2);
+    expectHousesInSight(battle, "menu");
+
+    // Play: the battle under its HUD.
+    ASSERT_TRUE(menu->pressButton("startBtn"));
+    for (int i = 0; i < 60; ++i) driver.runFrame();
+    ASSERT_TRUE(battle->isRunning());
+    auto* hud = dynamic_cast<vlGameView*>(battle->getGameView());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(game->views.front(), hud);
+    auto [withHud, noHud] = withAndWithout(hud, "battle");
+    ASSERT_FALSE(withHud.empty());
+    EXPECT_GT(meanInk(withHud), 40) << "not black";
+    for (const char* tag : {"pauseBtn", "scores"})
+        EXPECT_GT(meanDifference(withHud, noHud, boxOf(hud, tag)), 30) << tag << " drawn in its box";
+    const eng::Color4B sky =
+        withHud.atPoint(play.minX() + 0.1f * play.size.width, (play.minY() + play.size.height / 2));
+    EXPECT_LT(sky.r, 150) << "the menu has gone: night where the play button was";
+    expectHousesInSight(battle, "battle");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreensRender, ::testing::Values(eng::Size(640, 960), eng::Size(768, 1024)),
+                         [](const ::testing::TestParamInfo<eng::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+}  // namespace
