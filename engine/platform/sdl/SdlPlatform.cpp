@@ -2,7 +2,9 @@
 //
 // Sizes: the window is W × H pixels (by default the largest 3:4 portrait window inside 90 %
 // of the display's usable area); the game sees points, 768 wide unless set, the height
-// following the window's aspect, and the renderer maps points to pixels. Input: mouse and
+// following the window's aspect, and the renderer maps points to pixels. Fixed points
+// (--points, or the points the game had when the window went full screen) keep their shape:
+// the frame is centred in the window with black bars. Input: mouse and
 // touch-screen fingers share one map of small ids, so a lone mouse is always finger 0, a
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
@@ -71,7 +73,7 @@ public:
     bool hasWindow() const override { return window_ != nullptr; }
     Size windowPoints() const override { return points_; }
     float pixelsPerPoint() const override {
-        return points_.width > 0 ? float(pixelW_) / points_.width : 1.0f;
+        return points_.width > 0 ? float(frameW_) / points_.width : 1.0f;
     }
     PlatformEvent pollEvents(FrameDriver& driver) override;
     void present() override;
@@ -88,7 +90,10 @@ public:
 
 private:
     void updateSizes();
+    /// Window coordinates (top-left origin) to points.
     Vec2 windowToPoints(float x, float y) const;
+    /// Fractions of the window (top-left origin) to points.
+    Vec2 fractionToPoints(float fx, float fy) const;
     void dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at);
 
     /// Records and logs why the window could not be made; returns false.
@@ -105,6 +110,9 @@ private:
     bool background_ = false;
     int fixedPointW_ = 0, fixedPointH_ = 0;  // from --points; 0 = follow the window
     int pixelW_ = 0, pixelH_ = 0;
+    // Where the frame goes in the drawable (GL's bottom-left origin): all of it, unless the
+    // points are fixed and their shape differs from the window's, then centred with bars.
+    int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
     Size points_{float(kDefaultPointWidth), 1024};
 };
 
@@ -183,20 +191,36 @@ bool SdlPlatform::fail(const std::string& why) {
 void SdlPlatform::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
     if (pixelW_ <= 0 || pixelH_ <= 0) SDL_GetWindowSize(window_, &pixelW_, &pixelH_);
-    if (gl_) gl_->setTargetSize(pixelW_, pixelH_);
+    frameX_ = frameY_ = 0;
+    frameW_ = pixelW_;
+    frameH_ = pixelH_;
     if (fixedPointW_ > 0 && fixedPointH_ > 0) {
         points_ = Size(float(fixedPointW_), float(fixedPointH_));
+        // The game laid itself out for these points: the frame keeps their shape.
+        const double scale = std::min(double(pixelW_) / fixedPointW_, double(pixelH_) / fixedPointH_);
+        frameW_ = std::max(1, int(std::lround(fixedPointW_ * scale)));
+        frameH_ = std::max(1, int(std::lround(fixedPointH_ * scale)));
+        frameX_ = (pixelW_ - frameW_) / 2;
+        frameY_ = (pixelH_ - frameH_) / 2;
     } else {
         const int w = fixedPointW_ > 0 ? fixedPointW_ : kDefaultPointWidth;
         points_ = Size(float(w), float(std::lround(double(w) * pixelH_ / std::max(1, pixelW_))));
     }
+    if (gl_) gl_->setTargetSize(frameW_, frameH_);
 }
 
 Vec2 SdlPlatform::windowToPoints(float x, float y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return Vec2(x * points_.width / float(std::max(1, w)),
-                (float(h) - y) * points_.height / float(std::max(1, h)));
+    return fractionToPoints(x / float(std::max(1, w)), y / float(std::max(1, h)));
+}
+
+Vec2 SdlPlatform::fractionToPoints(float fx, float fy) const {
+    // Into the frame's pixels (bottom-left origin), then points.
+    const float px = fx * float(pixelW_) - float(frameX_);
+    const float py = (1.0f - fy) * float(pixelH_) - float(frameY_);
+    return Vec2(px * points_.width / float(std::max(1, frameW_)),
+                py * points_.height / float(std::max(1, frameH_)));
 }
 
 void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at) {
@@ -293,7 +317,7 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 // Finger positions are fractions of the window, top-left origin.
-                const Vec2 at(e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height);
+                const Vec2 at = fractionToPoints(e.tfinger.x, e.tfinger.y);
                 // A finger id is unique within its touch device; fold the device in.
                 const long long key = (static_cast<long long>(e.tfinger.touchId) << 20) ^ e.tfinger.fingerId;
                 if (e.type == SDL_FINGERDOWN)
@@ -313,12 +337,18 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
 
 void SdlPlatform::present() {
     if (!window_ || !gl_) return;
-    gl_->presentFrame(pixelW_, pixelH_);
+    gl_->presentFrame(pixelW_, pixelH_, frameX_, frameY_, frameW_, frameH_);
     SDL_GL_SwapWindow(window_);
 }
 
 bool SdlPlatform::setFullscreen(bool on) {
     if (!window_) return false;
+    // The game laid itself out for the points it has now: they stay, and the frame keeps
+    // their shape on the new screen.
+    if (fixedPointW_ <= 0 || fixedPointH_ <= 0) {
+        fixedPointW_ = int(std::lround(points_.width));
+        fixedPointH_ = int(std::lround(points_.height));
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("SDL: can't switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
         return false;

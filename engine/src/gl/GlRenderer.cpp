@@ -230,10 +230,16 @@ void GlRenderer::setTextureParameters(unsigned handle, int minFilter, int magFil
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
 }
 
-void GlRenderer::presentFrame(int width, int height) {
+void GlRenderer::presentFrame(int width, int height, int x, int y, int w, int h) {
     if (!framebuffer_ || !blitProgram_->isUsable()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    if (x != 0 || y != 0 || w != width || h != height) {
+        // Bars beside (or above and below) a frame that keeps its shape.
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(x, y, w, h);
     glDisable(GL_BLEND);
     blitProgram_->use();
     glBindTexture(GL_TEXTURE_2D, colorTexture_);

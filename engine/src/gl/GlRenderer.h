@@ -35,7 +35,10 @@ public:
     /// size, so screenshots have exactly the window's pixels); 0 × 0 follows beginFrame().
     void setTargetSize(int width, int height) { fixedWidth_ = width, fixedHeight_ = height; }
     /// Copies the last frame to the window's framebuffer of `width` × `height` pixels.
-    void presentFrame(int width, int height);
+    void presentFrame(int width, int height) { presentFrame(width, height, 0, 0, width, height); }
+    /// Copies the last frame into the rectangle (`x`, `y`, `w`, `h`) of the window's
+    /// framebuffer (bottom-left origin); the rest of the window is black.
+    void presentFrame(int width, int height, int x, int y, int w, int h);
     /// The last frame's pixels, RGBA8, top row first. False when nothing was drawn yet.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// glDrawElements calls in the last complete frame (a batch larger than one index
