@@ -183,7 +183,8 @@ void vlMainMenuView::update(float dt) {
     for (auto& [key, reward] : rewardLabels) {
         if (reward->isVisible()) {
             reward->setVisible(false);
-            if (vlScaleButton* button = rewardButtons[key]) button->setOpacity(255);
+            if (auto button = rewardButtons.find(key); button != rewardButtons.end() && button->second)
+                button->second->setOpacity(255);
         } else {
             reward->setVisible(true);
         }
@@ -301,12 +302,18 @@ void vlMainMenuView::postCompleted(const Network& net) {
     vlMarcketing::instance()->logEvent("Marcketing", action);
     removeSpinner(net.key);
     removeRewardLabel(net.key);
-    if (vlScaleButton* button = this->*net.button) button->enabled = true;
+    giveButtonBack(net);
 }
 
 void vlMainMenuView::postFailed(const Network& net) {
     removeSpinner(net.key);
-    if (vlScaleButton* button = this->*net.button) button->enabled = true;
+    giveButtonBack(net);
+}
+
+void vlMainMenuView::giveButtonBack(const Network& net) {
+    // A hidden button (FB and TW are not offered) stays out of the hit tests: an answer
+    // from its network must not make an invisible button tappable.
+    if (vlScaleButton* button = this->*net.button) button->enabled = button->isVisible();
 }
 
 void vlMainMenuView::removeSpinner(const std::string& key) {

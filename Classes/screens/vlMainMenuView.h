@@ -125,6 +125,8 @@ private:
     void postCompleted(const Network& net);
     /// The post failed: the spinner gone, the button back.
     void postFailed(const Network& net);
+    /// The network's button takes touches again, if it is shown.
+    void giveButtonBack(const Network& net);
     /// Takes the spinner of `key` off its button, if there is one.
     void removeSpinner(const std::string& key);
 };

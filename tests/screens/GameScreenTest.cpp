@@ -227,6 +227,8 @@ TEST_P(LeaveTest, TheInterruptedBattlesPointsAreSavedOnce) {
     startBattle();
     battle()->creditPoints(c.points);
     pauseBattle();
+    // A new player's count: a restart still shows no tutorial.
+    vlSaves::setCountSession(3);
     const int countBefore = vlSaves::getCountSession();
     host.clear();
 
@@ -250,6 +252,7 @@ TEST_P(LeaveTest, TheInterruptedBattlesPointsAreSavedOnce) {
         EXPECT_EQ(battle()->getScore(), 0);
         EXPECT_EQ(countOnStack<vlGameView>(), 1);
         EXPECT_EQ(topView(), hud()) << "at once, without the tutorial";
+        EXPECT_EQ(countOnStack<vlTutorial>(), 0);
         EXPECT_EQ(text("scores"), "0");
         return;
     }

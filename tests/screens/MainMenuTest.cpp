@@ -13,12 +13,14 @@
 #include "bridge/vlSocial.h"
 #include "bridge/vlSocialCallbacks.h"
 #include "eng/Audio.h"
+#include "eng/FileSystem.h"
 #include "eng/Sprite.h"
 #include "screens/vlGameView.h"
 #include "screens/vlMainMenuView.h"
 #include "screens/vlPauseView.h"
 #include "screens/vlSettings.h"
 #include "screens/vlUpgradeMenu.h"
+#include "services/DictionaryFromFile.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
 #include "ui/vlScaleButton.h"
@@ -149,6 +151,29 @@ TEST_F(MainMenuTest, TheRewardBlinksOnTheVkButtonAndTheSpinnerTurns) {
     frames(30);
     EXPECT_NEAR(spinner->getRotation() - before, -0.5f * 4 * 180 / 3.14f, 0.5f)
         << "anticlockwise, 229° a second";
+}
+
+TEST_F(MainMenuTest, TheStartButtonIsLetteredInThePlayersLanguage) {
+    const auto strings = vlLocalize::instance().strings;
+    const std::string locale = vlLocalize::instance().currentLocale;
+    eng::RefPtr<eng::Dictionary> settings(DictionaryFromFile("applicationSettings.plist"));
+    ASSERT_TRUE(settings);
+    const eng::ValueArray* shipped = settings->values().arrayFor("localization");
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_GE(shipped->size(), 2u);
+    for (const eng::Value& code : *shipped) {
+        SCOPED_TRACE(code.asString());
+        vlLocalize::instance().currentLocale = code.asString();
+        eng::RefPtr<vlMainMenuView> menu(vlMainMenuView::create());
+        ASSERT_TRUE(menu);
+        auto* start = dynamic_cast<vlScaleButton*>(menu->getNodeForTag("startBtn"));
+        ASSERT_NE(start, nullptr);
+        const std::string picture = "start_" + code.asString() + ".png";
+        EXPECT_EQ(start->normalSprite, picture);
+        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(picture).empty()) << "the picture exists";
+    }
+    vlLocalize::instance().strings = strings;
+    vlLocalize::instance().currentLocale = locale;
 }
 
 // --- the texts posted ------------------------------------------------------------------------
@@ -343,10 +368,16 @@ TEST_F(MainMenuTest, EveryNetworkPostsItsOwnTextAndPaysOnceForItself) {
             EXPECT_EQ(host.analytics(), Texts{"logEvent(Marcketing, post" + upper + "Complited" +
                                               (time == 0 ? "Record" : "") + ")"});
             EXPECT_EQ(spinnersUnder(n.button), 0);
-            EXPECT_TRUE(n.button->enabled);
+            // The hidden FB and TW buttons stay out of reach: only the VK button takes a tap.
+            EXPECT_EQ(n.button->enabled, std::string(n.key) == "vk");
         }
     }
     EXPECT_EQ(vlSaves::getScores(), 600) << "once per network";
+    // A tap where the hidden buttons stand reaches neither of them.
+    host.clear();
+    ASSERT_TRUE(tap("fbBtn"));
+    ASSERT_TRUE(tap("twBtn"));
+    EXPECT_TRUE(host.only({"postFB", "postTW", "loginFB", "loginTW", "isLoginFB", "isLoginTW"}).empty());
 }
 
 TEST_F(MainMenuTest, TheScreenWithdrawsAsTheDelegateBeforeItGoes) {
