@@ -3,15 +3,18 @@
 // The three price tables take the level to be bought (the current level + 1); a level
 // outside a table is logged ("wrong gun lvl", whichever table it is) and costs 10. Prices
 // and scores shown on the screens are cut to whole thousands ("20k") once they get long.
-// The upgrade dialog and the main menu share these. Depends on nothing of the game.
+// The upgrade dialog and the main menu share these. The highest levels are the battle's:
+// a price table has one row for each level the battle can build.
 #pragma once
+
+#include "battle/vlSavedLevels.h"
 
 #include <string>
 
 /// The highest level of each kind of upgrade: the last row of its price table.
-constexpr int kMaxGunLevel = 4;
-constexpr int kMaxHouseLevel = 6;
-constexpr int kMaxSupportLevel = 8;
+inline constexpr int kMaxGunLevel = vlSavedLevels::kMaxGunLevel;
+inline constexpr int kMaxHouseLevel = vlSavedLevels::kMaxHouseLevel;
+inline constexpr int kMaxSupportLevel = vlSavedLevels::kMaxSupportLevel;
 
 /// Price of gun level `level` (1 to 4).
 int getGunCost(int level);
