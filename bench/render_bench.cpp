@@ -124,7 +124,7 @@ void BM_Sprites(benchmark::State& state) {
         driver.drawScene();
         glFinish();
         const double ourSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        drawCalls = driver.getPlatform().renderer().drawCallsLastFrame();
+        drawCalls = driver.getPlatform()->renderer()->drawCallsLastFrame();
 
         start = Clock::now();
         SDL_SetRenderDrawColor(bench.sdlRenderer, 0, 0, 0, 255);

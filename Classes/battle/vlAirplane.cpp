@@ -190,7 +190,7 @@ void vlAirplane::playFlightSound(const std::string& fileName, bool loop) {
 }
 
 void vlAirplane::stopFlightSound() {
-    if (soundId == eng::Audio::kNoEffect) return;
+    if (soundId == eng::Audio::noEffectId()) return;
     eng::Audio::instance().stopEffect(soundId);
-    soundId = eng::Audio::kNoEffect;
+    soundId = eng::Audio::noEffectId();
 }

@@ -62,9 +62,9 @@ void vlBullet::update(float dt) {
 }
 
 void vlBullet::explode() {
-    if (soundId != eng::Audio::kNoEffect) {
+    if (soundId != eng::Audio::noEffectId()) {
         eng::Audio::instance().stopEffect(soundId);
-        soundId = eng::Audio::kNoEffect;
+        soundId = eng::Audio::noEffectId();
     }
     destroy();
     addSceneEffect("smokeBulletBang.plist", kExplosionZ);

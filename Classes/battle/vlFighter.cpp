@@ -20,7 +20,7 @@ bool vlFighter::init(FlyingType type) {
     score = 1;
     enterFromSide();
     playsFlightSound = lrand48() % 100 > 50;
-    soundId = eng::Audio::kNoEffect;
+    soundId = eng::Audio::noEffectId();
     return true;
 }
 
@@ -36,7 +36,7 @@ void vlFighter::update(float dt) {
     showImage(std::fabs(wave) > kBankAbove ? "fighter02.png" : "fighter01.png");
 
     const float x = getPositionX(), fifth = battleWinSize().width / 5;
-    if (playsFlightSound && soundId == eng::Audio::kNoEffect && (fromLeft ? x > fifth : x < fifth))
+    if (playsFlightSound && soundId == eng::Audio::noEffectId() && (fromLeft ? x > fifth : x < fifth))
         playFlightSound("fighter_flight_0" + toString(static_cast<int>(lrand48() % 2 + 1)) + ".mp3", false);
 
     // Its sound plays once and ends by itself.

@@ -3,19 +3,20 @@
 // A frame is: input (platform events into the TouchDispatch, life-cycle events to the
 // Application), scheduled updates, actions, draw and present, then the AutoreleasePool is
 // drained and the frame is paced to the animation interval with the platform's sleep.
-// While stopped, a frame only polls input and drains the pool. Depends on: eng/FrameDriver.h,
-// eng/Platform.h, eng/HeadlessPlatform.h (default backend), eng/Renderer.h, eng/Node.h,
-// eng/Application.h, eng/Log.h.
+// While stopped, a frame only polls input and drains the pool. The driver never makes a
+// backend: the host installs one, and until then frames run without input or drawing.
+// Depends on: eng/FrameDriver.h, eng/Platform.h, eng/Renderer.h, eng/Node.h,
+// eng/Application.h, eng/EngineConfig.h, eng/Log.h.
 #include "eng/FrameDriver.h"
 
 #include <algorithm>  // find, remove
 
-#include "eng/Application.h"       // background / foreground hooks
-#include "eng/HeadlessPlatform.h"  // the backend used when the host installed none
-#include "eng/Log.h"               // statistics and refused arguments
-#include "eng/Node.h"              // Scene, Node::update
-#include "eng/Platform.h"          // events, clock, renderer
-#include "eng/Renderer.h"          // beginFrame / endFrame, draw-call counts
+#include "eng/Application.h"   // background / foreground hooks
+#include "eng/EngineConfig.h"  // the window size without a platform
+#include "eng/Log.h"           // statistics and refused arguments
+#include "eng/Node.h"          // Scene, Node::update
+#include "eng/Platform.h"      // events, clock, renderer
+#include "eng/Renderer.h"      // beginFrame / endFrame, draw-call counts
 
 namespace eng {
 
@@ -93,21 +94,25 @@ FrameDriver::~FrameDriver() { reset(); }
 
 void FrameDriver::setPlatform(std::unique_ptr<Platform> platform) {
     platform_ = std::move(platform);
+    // Textures and programs made from now on go to the new backend's renderer (one whose
+    // window is not open yet makes its renderer current itself once it is).
+    if (platform_) {
+        if (Renderer* renderer = platform_->renderer()) renderer->makeCurrent();
+    }
     clockReset_ = true;  // a new backend has a new clock
 }
 
-Platform& FrameDriver::getPlatform() {
-    if (!platform_) platform_ = std::make_unique<HeadlessPlatform>();
-    return *platform_;
-}
-
-bool FrameDriver::hasView() { return getPlatform().hasWindow(); }
+bool FrameDriver::hasView() const { return platform_ && platform_->hasWindow(); }
 
 bool FrameDriver::createView(const char* title) {
     if (hasView()) return true;
+    if (!platform_) {
+        log("FrameDriver::createView: no platform is installed");
+        return false;
+    }
     WindowConfig config;
     if (title) config.title = title;
-    return getPlatform().createWindow(config);
+    return platform_->createWindow(config);
 }
 
 void FrameDriver::runWithScene(Scene* scene) {
@@ -137,13 +142,15 @@ void FrameDriver::startAnimation() {
     clockReset_ = true;
 }
 
-Size FrameDriver::getWinSize() { return getPlatform().windowPoints(); }
+Size FrameDriver::getWinSize() const {
+    return platform_ ? platform_->windowPoints() : engineConfig().defaultPoints;
+}
 
-float FrameDriver::getContentScale() { return getPlatform().pixelsPerPoint(); }
+float FrameDriver::getContentScale() const { return platform_ ? platform_->pixelsPerPoint() : 1.0f; }
 
 float FrameDriver::nextDelta() {
-    Platform& platform = getPlatform();
-    const double now = platform.now();
+    // Without a platform there is no clock: frames advance by the interval.
+    const double now = platform_ ? platform_->now() : (lastTime_ < 0 ? 0 : lastTime_ + interval_);
     const double last = lastTime_;
     const bool restarted = clockReset_ || last < 0;
     lastTime_ = now;
@@ -157,23 +164,28 @@ float FrameDriver::nextDelta() {
 }
 
 void FrameDriver::drawScene() {
-    Platform& platform = getPlatform();
-    if (!platform.hasWindow()) return;  // nothing to draw into (a renderer may need its context)
-    Renderer& renderer = platform.renderer();
-    const Size points = platform.windowPoints();
-    const float scale = platform.pixelsPerPoint();
-    renderer.beginFrame(points, Size(points.width * scale, points.height * scale), Color4F(0, 0, 0, 1));
-    if (scene_) scene_->visit(renderer, AffineTransform::identity());
-    renderer.endFrame();
+    // Nothing to draw into without a window (a renderer may need its context).
+    if (!hasView()) return;
+    Renderer* renderer = platform_->renderer();
+    if (!renderer) return;
+    const Size points = platform_->windowPoints();
+    const float scale = platform_->pixelsPerPoint();
+    renderer->beginFrame(points, Size(points.width * scale, points.height * scale), Color4F(0, 0, 0, 1));
+    if (scene_) scene_->visit(*renderer, AffineTransform::identity());
+    renderer->endFrame();
 }
 
 bool FrameDriver::runFrame() {
-    Platform& platform = getPlatform();
-    const double frameStart = platform.now();
+    if (!platform_ && !warnedNoPlatform_) {
+        log("FrameDriver: no platform is installed; frames run without input, drawing or a clock");
+        warnedNoPlatform_ = true;
+    }
+    Platform* platform = platform_.get();
+    const double frameStart = platform ? platform->now() : 0;
 
     // 1. Input: touches and keys go straight to their dispatch; life-cycle events come back one by one.
-    for (PlatformEvent event = platform.pollEvents(*this); event != PlatformEvent::None;
-         event = platform.pollEvents(*this)) {
+    for (PlatformEvent event = platform ? platform->pollEvents(*this) : PlatformEvent::None;
+         event != PlatformEvent::None; event = platform->pollEvents(*this)) {
         Application* app = Application::instance();
         switch (event) {
             case PlatformEvent::Quit:
@@ -197,17 +209,19 @@ bool FrameDriver::runFrame() {
         scheduler_.update(dt);
         actions_.update(dt);
         drawScene();
-        platform.present();
+        if (platform) platform->present();
         ++frames_;
-        if (stats_) countFrameForStats(platform, frameStart);
+        if (stats_ && platform) countFrameForStats(*platform, frameStart);
     }
 
     // 5. Objects created this frame and kept by no one die now.
     AutoreleasePool::instance().drain();
 
     // Pacing: wait out the rest of the interval (the headless clock just advances).
-    const double spent = platform.now() - frameStart;
-    if (spent < interval_) platform.sleep(interval_ - spent);
+    if (platform) {
+        const double spent = platform->now() - frameStart;
+        if (spent < interval_) platform->sleep(interval_ - spent);
+    }
     return !quit_;
 }
 
@@ -228,7 +242,7 @@ void FrameDriver::countFrameForStats(Platform& platform, double frameStart) {
         statDrawCalls_ = 0;
     }
     ++statFrames_;
-    statDrawCalls_ += platform.renderer().drawCallsLastFrame();
+    if (const Renderer* renderer = platform.renderer()) statDrawCalls_ += renderer->drawCallsLastFrame();
 }
 
 void FrameDriver::reset() {

@@ -8,7 +8,8 @@
 // not written (a read-only save folder or file) is opened for reading: the saved values are
 // answered, writes are dropped, and one log line says that changes will not be kept.
 // Typed values are stored as text.
-// Depends on: SQLite 3; <filesystem> for the save folder; eng/Log; eng/Value (parseFloat).
+// Depends on: SQLite 3; <filesystem> for the save folder; eng/EngineConfig (its name);
+// eng/Log; eng/Value (parseFloat).
 #include "eng/KeyValueStore.h"
 
 #include <pwd.h>      // home folder when $HOME is unset
@@ -21,6 +22,7 @@
 #include <filesystem>  // creating the save folder, moving a corrupt file aside
 #include <mutex>       // one statement at a time per store
 
+#include "eng/EngineConfig.h"
 #include "eng/Log.h"
 #include "eng/Value.h"
 
@@ -36,15 +38,16 @@ std::string& saveDirectory() {
 }
 
 std::string defaultSaveDirectory() {
+    const std::string& name = engineConfig().saveFolderName;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative XDG paths are to be ignored, as the base-directory rules say.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/searchlight";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + name;
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::string(home) + "/.local/share/searchlight";
+    if (home && *home) return std::string(home) + "/.local/share/" + name;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        return std::string(pw->pw_dir) + "/.local/share/searchlight";
+        return std::string(pw->pw_dir) + "/.local/share/" + name;
     }
-    return "searchlight-data";
+    return name + "-data";
 }
 
 // Whether shared() has run, asked without opening the store as a side effect.

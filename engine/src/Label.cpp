@@ -8,16 +8,18 @@
 // is checked before use (FontCheck) and a damaged one is passed over like a missing one.
 // Sizes have bounds: a font size up to kMaxFontSize, a box up to kMaxBoxSide, and a bitmap
 // of at most kMaxBitmapSide pixels a side (larger text is rasterised more coarsely).
-// Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), FontCheck, stb_truetype.
+// Depends on: Sprite, Texture, FileSystem, FrameDriver (pixel density), EngineConfig (the
+// fallback font), FontCheck, stb_truetype.
 #include "eng/Label.h"
 
 #include <algorithm>  // min, max
 #include <cmath>      // ceil, floor
 #include <map>        // font cache
-#include <memory>     // unique_ptr
+#include <memory>     // shared_ptr: the cache and every label of a font share its face
 #include <set>        // fonts already reported missing
 
 #include "FontCheck.h"
+#include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
@@ -51,7 +53,6 @@ struct FontFace {
 
 namespace {
 
-constexpr const char* kContentFallback = "STENCIL.ttf";
 constexpr const char* kSystemFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Built-in metrics when no font file can be read at all: a monospace stand-in.
 constexpr float kBuiltinAdvance = 0.6f, kBuiltinLineHeight = 1.2f;
@@ -81,17 +82,28 @@ Size boundedBox(const Size& box) {
 }
 
 // Fonts by full path; a failed load is remembered as null so it is not retried every label.
-const FontFace* loadFont(const std::string& path) {
-    static std::map<std::string, std::unique_ptr<FontFace>> fonts;
+std::map<std::string, std::shared_ptr<const FontFace>>& fontCache() {
+    static std::map<std::string, std::shared_ptr<const FontFace>> fonts;
+    return fonts;
+}
+
+// Font names already reported missing: screens build many labels of the same font.
+std::set<std::string>& reportedFonts() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+std::shared_ptr<const FontFace> loadFont(const std::string& path) {
+    auto& fonts = fontCache();
     auto found = fonts.find(path);
-    if (found != fonts.end()) return found->second.get();
-    std::unique_ptr<FontFace> face;
+    if (found != fonts.end()) return found->second;
+    std::shared_ptr<FontFace> face;
     if (auto bytes = FileSystem::instance().readBinary(path)) {
         // stb_truetype reads wherever the file's offsets point: a damaged file is never handed to it.
         if (const std::string damage = fontDamage(bytes->data(), bytes->size()); !damage.empty()) {
             log("Label: %s can't be used: %s", path.c_str(), damage.c_str());
         } else {
-            face = std::make_unique<FontFace>();
+            face = std::make_shared<FontFace>();
             face->path = path;
             face->data = std::move(*bytes);
             if (!stbtt_InitFont(&face->info, face->data.data(), 0)) {
@@ -106,9 +118,8 @@ const FontFace* loadFont(const std::string& path) {
             }
         }
     }
-    const FontFace* result = face.get();
-    fonts[path] = std::move(face);
-    return result;
+    fonts[path] = face;
+    return face;
 }
 
 // Text to code points; a malformed byte becomes U+FFFD so nothing is silently lost.
@@ -157,6 +168,11 @@ Label* Label::create(const std::string& text, const std::string& fontName, float
 
 Label::~Label() = default;
 
+void Label::clearFontCache() {
+    fontCache().clear();  // labels still alive keep their faces
+    reportedFonts().clear();
+}
+
 bool Label::initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     text_ = text;
@@ -176,7 +192,7 @@ void Label::resolveFont() {
         if (name.empty()) return false;
         const std::string path = fs.fullPathFor(name);
         if (path.empty()) return false;
-        const FontFace* face = loadFont(path);
+        std::shared_ptr<const FontFace> face = loadFont(path);
         if (!face) return false;
         font_ = face;
         fontPath_ = path;
@@ -185,13 +201,11 @@ void Label::resolveFont() {
     if (tryName(fontName_)) return;
     if (fontName_.find('.') == std::string::npos && tryName(fontName_ + ".ttf")) return;
 
-    // Reported once per name: screens build many labels of the same font.
-    static std::set<std::string> reported;
-    if (reported.insert(fontName_).second)
+    if (reportedFonts().insert(fontName_).second)
         log("Label: no usable font %s, using a fallback", fontName_.c_str());
-    if (tryName(kContentFallback)) return;
+    if (tryName(engineConfig().fallbackFont)) return;
     if (tryName(kSystemFallback)) return;
-    font_ = nullptr;
+    font_.reset();
     fontPath_.clear();
 }
 

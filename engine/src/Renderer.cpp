@@ -2,10 +2,36 @@
 //
 // Quads that arrive one after another with the same texture, program and blend join the
 // pending batch; anything different sends the batch first. Backends only implement
-// submit(), so every backend batches and counts the same way. Depends on: eng/Renderer.h.
+// submit(), so every backend batches and counts the same way. Also keeps which renderer is
+// current: the one textures and programs make their backend objects in.
+// Depends on: eng/Renderer.h.
 #include "eng/Renderer.h"
 
 namespace eng {
+
+namespace {
+
+Renderer*& currentRenderer() {
+    static Renderer* renderer = nullptr;
+    return renderer;
+}
+
+unsigned long long nextSerial() {
+    static unsigned long long serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+Renderer::Renderer() : serial_(nextSerial()) {}
+
+Renderer::~Renderer() {
+    if (currentRenderer() == this) currentRenderer() = nullptr;
+}
+
+Renderer* Renderer::current() { return currentRenderer(); }
+
+void Renderer::makeCurrent() { currentRenderer() = this; }
 
 void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&) {
     points_ = points;

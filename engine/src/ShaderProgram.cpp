@@ -1,65 +1,19 @@
 // ShaderProgram.cpp — GLSL ES programs, their uniform values, and the cache by name.
 //
-// With a live GL context a program compiles, binds its attribute locations, links and
-// applies its stored uniform values whenever it is used. Headless it keeps the sources and
-// the values, compiles nothing, and gives each uniform the sources declare a stable small
-// location, so game code runs unchanged. Also holds the two default programs.
-// Depends on: FileSystem (shader files), Log, GLES 2.0, gl/GraphicsContext.h.
+// A program keeps its sources, attribute locations and uniform values; the current Renderer
+// builds, links and uses the backend program (a GL renderer compiles it, the headless one
+// only answers uniform locations), so this file knows no graphics API. Values live here, so
+// they survive batching and a rebuilt context. Also holds the two default programs.
+// Depends on: FileSystem (shader files), Log, Renderer.
 #include "eng/ShaderProgram.h"
-
-#include <GLES2/gl2.h>
-
-#include <cctype>  // isalnum
-#include <vector>
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
-#include "gl/GraphicsContext.h"
+#include "eng/Renderer.h"
 
 namespace eng {
 
 namespace {
-
-bool hasContext() { return graphicsContext().renderer != nullptr; }
-
-std::string infoLog(GLuint object, bool isProgram) {
-    GLint length = 0;
-    if (isProgram)
-        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else
-        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    if (length <= 1) return "(no message)";
-    std::vector<char> text(size_t(length) + 1, '\0');
-    if (isProgram)
-        glGetProgramInfoLog(object, length, nullptr, text.data());
-    else
-        glGetShaderInfoLog(object, length, nullptr, text.data());
-    std::string s(text.data());
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
-// Source without comments, so declarations inside them are not taken for real ones.
-std::string stripComments(const std::string& src) {
-    std::string out;
-    out.reserve(src.size());
-    for (size_t i = 0; i < src.size(); ++i) {
-        if (src[i] == '/' && i + 1 < src.size() && src[i + 1] == '/') {
-            while (i < src.size() && src[i] != '\n') ++i;
-            out += '\n';
-        } else if (src[i] == '/' && i + 1 < src.size() && src[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < src.size() && !(src[i] == '*' && src[i + 1] == '/')) ++i;
-            ++i;
-            out += ' ';
-        } else {
-            out += src[i];
-        }
-    }
-    return out;
-}
-
-bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 const char* kDefaultVertex = R"(
 attribute vec4 a_position;
@@ -115,7 +69,7 @@ ShaderProgram* ShaderProgram::create() { return autoreleased(new ShaderProgram()
 
 const char* ShaderProgram::defaultVertexSource() { return kDefaultVertex; }
 
-ShaderProgram::~ShaderProgram() { freeGlObjects(); }
+ShaderProgram::~ShaderProgram() { freeHandle(); }
 
 bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::string& fragmentFile) {
     FileSystem& fs = FileSystem::instance();
@@ -134,7 +88,7 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
         log("%s: can't read shader file", (!vertexSource ? vertexFile : fragmentFile).c_str());
         return false;
     }
-    freeGlObjects();
+    freeHandle();
     linked_ = false;
     vertexFile_ = vertexFile;
     fragmentFile_ = fragmentFile;
@@ -142,20 +96,12 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     vertexSource_ = *vertexSource;
     fragmentSource_ = *fragmentSource;
     locations_.clear();
-    if (!hasContext()) {
-        declareUniforms(vertexSource_);
-        declareUniforms(fragmentSource_);
-        return true;
-    }
-    vertexShader_ = compileStage(GL_VERTEX_SHADER, vertexSource_, vertexFile_);
-    fragmentShader_ = compileStage(GL_FRAGMENT_SHADER, fragmentSource_, fragmentFile_);
-    generation_ = graphicsContext().generation;
-    return vertexShader_ != 0 && fragmentShader_ != 0;
+    return build(vertexFile_, fragmentFile_);
 }
 
 bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::string& fragmentSource,
                                     const std::string& name) {
-    freeGlObjects();
+    freeHandle();
     linked_ = false;
     vertexFile_.clear();
     fragmentFile_.clear();
@@ -167,77 +113,25 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::
         log("%s: empty shader source", name.c_str());
         return false;
     }
-    if (!hasContext()) {
-        declareUniforms(vertexSource_);
-        declareUniforms(fragmentSource_);
-        return true;
-    }
-    vertexShader_ = compileStage(GL_VERTEX_SHADER, vertexSource_, name + " (vertex)");
-    fragmentShader_ = compileStage(GL_FRAGMENT_SHADER, fragmentSource_, name + " (fragment)");
-    generation_ = graphicsContext().generation;
-    return vertexShader_ != 0 && fragmentShader_ != 0;
+    return build(name + " (vertex)", name + " (fragment)");
 }
 
-unsigned ShaderProgram::compileStage(unsigned type, const std::string& source, const std::string& name) {
-    GLuint shader = glCreateShader(type);
-    if (shader == 0) {
-        log("%s: can't create a shader", name.c_str());
-        return 0;
-    }
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        log("%s: %s", name.c_str(), infoLog(shader, false).c_str());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+bool ShaderProgram::build(const std::string& vertexName, const std::string& fragmentName) {
+    Renderer* renderer = Renderer::current();
+    if (!renderer) return true;  // nothing to build in yet: the sources wait for a reload
+    handle_ = renderer->createProgram(vertexSource_, fragmentSource_, vertexName, fragmentName);
+    renderer_ = renderer;
+    rendererSerial_ = renderer->serial();
+    return handle_ != 0;
 }
 
-void ShaderProgram::declareUniforms(const std::string& source) {
-    const std::string src = stripComments(source);
-    size_t pos = 0;
-    while ((pos = src.find("uniform", pos)) != std::string::npos) {
-        const bool wordStart = pos == 0 || !isIdentChar(src[pos - 1]);
-        const size_t after = pos + 7;
-        pos = after;
-        if (!wordStart || after >= src.size() || isIdentChar(src[after])) continue;
-        const size_t end = src.find(';', after);
-        if (end == std::string::npos) break;
-        // "uniform [precision] type name[, name...]" — the names follow the type word.
-        std::vector<std::string> words;
-        std::string word;
-        for (size_t i = after; i <= end; ++i) {
-            char c = i < end ? src[i] : ';';
-            if (isIdentChar(c)) {
-                word += c;
-                continue;
-            }
-            if (c == '[') {  // array size: skip to the closing bracket
-                while (i < end && src[i] != ']') ++i;
-            }
-            if (!word.empty()) words.push_back(word), word.clear();
-            if (c == ',' || c == ';') words.push_back(",");
-        }
-        // Skip the precision qualifier and the type; every word before a comma is a name.
-        size_t i = 0;
-        if (i < words.size() && (words[i] == "lowp" || words[i] == "mediump" || words[i] == "highp")) ++i;
-        ++i;  // the type
-        for (; i < words.size(); ++i) {
-            if (words[i] == ",") continue;
-            if (!locations_.count(words[i])) locations_[words[i]] = int(locations_.size());
-        }
-        pos = end + 1;
-    }
+bool ShaderProgram::isLive() const {
+    Renderer* current = Renderer::current();
+    return handle_ != 0 && current && current == renderer_ && current->serial() == rendererSerial_;
 }
 
 void ShaderProgram::bindAttribLocation(const std::string& attribute, int index) {
     attributes_[attribute] = index;
-    if (handle_ != 0 && isLiveGeneration(generation_))
-        glBindAttribLocation(handle_, GLuint(index), attribute.c_str());
 }
 
 bool ShaderProgram::link() {
@@ -246,29 +140,15 @@ bool ShaderProgram::link() {
         log("%s: nothing to link", name_.empty() ? "shader program" : name_.c_str());
         return false;
     }
-    if (!hasContext()) {
-        linked_ = true;
-        return true;
-    }
-    if (vertexShader_ == 0 || fragmentShader_ == 0 || !isLiveGeneration(generation_)) {
-        log("%s: link failed: a shader did not compile", name_.c_str());
+    if (!isLive()) {
+        log("%s: link failed: %s", name_.c_str(),
+            !Renderer::current() ? "there is no renderer to build it in" : "a shader did not compile");
         return false;
     }
-    if (handle_ == 0) handle_ = glCreateProgram();
-    glAttachShader(handle_, vertexShader_);
-    glAttachShader(handle_, fragmentShader_);
-    for (const auto& [name, index] : attributes_) glBindAttribLocation(handle_, GLuint(index), name.c_str());
-    glLinkProgram(handle_);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(handle_, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        log("%s: link failed: %s", name_.c_str(), infoLog(handle_, true).c_str());
-        return false;
-    }
-    linked_ = true;
     locations_.clear();
     mvpLocation_ = textureLocation_ = -1;
-    return true;
+    linked_ = renderer_->linkProgram(handle_, attributes_, name_);
+    return linked_;
 }
 
 void ShaderProgram::updateUniforms() {
@@ -279,8 +159,8 @@ void ShaderProgram::updateUniforms() {
 int ShaderProgram::getUniformLocation(const std::string& name) {
     auto found = locations_.find(name);
     if (found != locations_.end()) return found->second;
-    if (!hasContext() || !linked_ || handle_ == 0 || !isLiveGeneration(generation_)) return -1;
-    const int location = glGetUniformLocation(handle_, name.c_str());
+    if (!linked_ || !isLive()) return -1;
+    const int location = renderer_->uniformLocation(handle_, name);
     locations_[name] = location;
     return location;
 }
@@ -311,42 +191,24 @@ ShaderProgram::UniformValue ShaderProgram::getUniformValue(int location) const {
     return found != values_.end() ? found->second : UniformValue();
 }
 
-bool ShaderProgram::isUsable() const { return linked_ && handle_ != 0 && isLiveGeneration(generation_); }
+bool ShaderProgram::isUsable() const { return linked_ && isLive(); }
 
 void ShaderProgram::use() {
     if (!isUsable()) return;
-    glUseProgram(handle_);
     if (mvpLocation_ < 0 && textureLocation_ < 0) updateUniforms();
-    if (textureLocation_ >= 0) glUniform1i(textureLocation_, 0);
-    // Values live in the program, not in GL, so they survive a rebuilt context.
-    for (const auto& [location, value] : values_) {
-        switch (value.count) {
-            case 1:
-                glUniform1f(location, value.v[0]);
-                break;
-            case 2:
-                glUniform2f(location, value.v[0], value.v[1]);
-                break;
-            case 4:
-                glUniform4f(location, value.v[0], value.v[1], value.v[2], value.v[3]);
-                break;
-            default:
-                break;
-        }
-    }
+    renderer_->useProgram(*this);
 }
 
-void ShaderProgram::freeGlObjects() {
-    if (isLiveGeneration(generation_)) {
-        if (handle_) glDeleteProgram(handle_);
-        if (vertexShader_) glDeleteShader(vertexShader_);
-        if (fragmentShader_) glDeleteShader(fragmentShader_);
-    }
-    handle_ = vertexShader_ = fragmentShader_ = 0;
+void ShaderProgram::freeHandle() {
+    // A handle of a renderer that has gone died with it; freeing its number now could free
+    // an unrelated program of the new one.
+    if (isLive()) renderer_->deleteProgram(handle_);
+    handle_ = 0;
+    renderer_ = nullptr;
 }
 
 void ShaderProgram::reset() {
-    freeGlObjects();
+    freeHandle();
     vertexSource_.clear();
     fragmentSource_.clear();
     locations_.clear();

@@ -3,19 +3,16 @@
 // Headless (the renderer wants no pixels) a texture only reads the PNG header, so every
 // sprite still has its real size at no decoding cost. With a GL renderer the image is
 // decoded by stb_image to RGBA8 and handed to the renderer. Backend handles are tied to the
-// graphics context that made them (gl/GraphicsContext.h).
-// Depends on: FileSystem (lookup, reading), FrameDriver/Platform (the renderer), stb_image.
+// renderer that made them (Renderer::current() when they were made, known by its serial).
+// Depends on: FileSystem (lookup, reading), Renderer (the current one), Log, stb_image.
 #include "eng/Texture.h"
 
 #include <cstring>  // memcmp
 #include <fstream>  // PNG header
 
 #include "eng/FileSystem.h"
-#include "eng/FrameDriver.h"
 #include "eng/Log.h"
-#include "eng/Platform.h"
 #include "eng/Renderer.h"
-#include "gl/GraphicsContext.h"
 
 // stb_image: PNG decoding only, private to this file.
 #pragma GCC diagnostic push
@@ -33,11 +30,10 @@ namespace eng {
 
 namespace {
 
-// The live graphics context's renderer when a window exists (it may not be the frame
-// driver's platform yet while the window is being made), else the driver's.
-Renderer& currentRenderer() {
-    if (Renderer* live = graphicsContext().renderer) return *live;
-    return FrameDriver::instance().getPlatform().renderer();
+// True when the current renderer wants decoded images (none at all: sizes only).
+bool pixelsWanted() {
+    const Renderer* renderer = Renderer::current();
+    return renderer && renderer->wantsPixels();
 }
 
 // Big-endian 32-bit number of the PNG header.
@@ -82,23 +78,23 @@ Texture::~Texture() { freeHandle(); }
 
 void Texture::upload(const unsigned char* rgba) {
     if (!rgba || width_ == 0 || height_ == 0) return;
-    Renderer& r = currentRenderer();
-    if (!r.wantsPixels()) return;
-    handle_ = r.createTexture(rgba, width_, height_);
+    Renderer* r = Renderer::current();
+    if (!r || !r->wantsPixels()) return;
+    handle_ = r->createTexture(rgba, width_, height_);
     if (handle_ == 0) return;
-    renderer_ = &r;
-    generation_ = graphicsContext().generation;
-    r.setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
+    renderer_ = r;
+    rendererSerial_ = r->serial();
+    r->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
 }
 
 bool Texture::hasLiveHandle() const {
-    return handle_ != 0 && renderer_ && isLiveGeneration(generation_) &&
-           graphicsContext().renderer == renderer_;
+    const Renderer* current = Renderer::current();
+    return handle_ != 0 && current && current == renderer_ && current->serial() == rendererSerial_;
 }
 
 void Texture::freeHandle() {
-    // A handle from a context that has gone died with it; freeing its number now could
-    // delete an unrelated texture of the new context.
+    // A handle of a renderer that has gone died with it; freeing its number now could
+    // delete an unrelated texture of the new one.
     if (hasLiveHandle()) renderer_->deleteTexture(handle_);
     handle_ = 0;
     renderer_ = nullptr;
@@ -131,7 +127,7 @@ void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
 
 void Texture::reload() {
     freeHandle();
-    if (!currentRenderer().wantsPixels()) return;
+    if (!pixelsWanted()) return;
     if (!pixels_.empty()) {
         upload(pixels_.data());
         return;
@@ -175,7 +171,7 @@ Texture* TextureCache::addImage(const std::string& name) {
     if (found != textures_.end()) return found->second.get();
 
     Texture* texture = nullptr;
-    if (currentRenderer().wantsPixels()) {
+    if (pixelsWanted()) {
         auto bytes = FileSystem::instance().readBinary(path);
         if (!bytes) {
             log("TextureCache: can't read image %s", path.c_str());

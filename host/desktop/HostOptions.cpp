@@ -5,6 +5,8 @@
 // Depends on: HostOptions.h and the standard library only.
 #include "HostOptions.h"
 
+#include "GameConfig.h"  // the default width in the help
+
 #include <cerrno>   // strtoll / strtof range errors
 #include <cmath>    // isfinite
 #include <cstdlib>  // strtoll, strtof
@@ -131,7 +133,9 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --fixed-dt S        advance every frame by S seconds instead of the real clock\n"
            "  --size WxH          window size in pixels (default: the largest 3:4 portrait\n"
            "                      window that fits the display)\n"
-           "  --points WxH        screen size the game sees, in points (default: 768 wide,\n"
+           "  --points WxH        screen size the game sees, in points (default: " +
+           std::to_string(int(gameConfig().defaultPoints.width)) +
+           " wide,\n"
            "                      the height from the window's aspect), e.g. 640x960\n"
            "  --fullscreen        fill the display (F11 switches while playing)\n"
            "  --no-auto-pause     go on with a battle when the window loses the focus\n"

@@ -18,7 +18,7 @@ struct HostOptions {
     long long frames = 0;                 ///< 0 = run until the window closes
     float fixedDt = 0;                    ///< 0 = real clock
     int pixelWidth = 0, pixelHeight = 0;  ///< --size; 0 = chosen by the platform
-    int pointWidth = 0, pointHeight = 0;  ///< --points; 0 = 768 wide
+    int pointWidth = 0, pointHeight = 0;  ///< --points; 0 = the game's default width
     std::string screenshot;               ///< PNG written after the last frame; empty = none
     std::string saveDir;                  ///< empty = the user's data folder
     std::string contentDir;               ///< empty = the built-in default

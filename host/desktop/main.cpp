@@ -5,7 +5,7 @@
 // the content and save folders, registers the services the game's bridge calls, lets the
 // game create its Application through engineEntry(), and runs frames until the window
 // closes or --frames is reached; before each frame the services deliver what is due.
-// Depends on: HostOptions.h, DesktopServices.h, InstallLayout.h, FullscreenKey.h,
+// Depends on: HostOptions.h, GameConfig.h, DesktopServices.h, InstallLayout.h, FullscreenKey.h,
 // app/vlApplication.h, the engine's public headers.
 #include <cstdio>      // the one-line messages on stderr / stdout
 #include <cstdlib>     // getenv
@@ -16,6 +16,7 @@
 
 #include "DesktopServices.h"
 #include "FullscreenKey.h"
+#include "GameConfig.h"
 #include "HostOptions.h"
 #include "InstallLayout.h"
 #include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
@@ -41,6 +42,8 @@ constexpr const char* kNoDisplay =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else: the engine's defaults and the help text name the game.
+    eng::setEngineConfig(host::gameConfig());
     std::vector<std::string> args(argv + 1, argv + argc);
     host::ParseResult parsed = host::parseHostOptions(args);
     if (!parsed.ok) {
@@ -81,8 +84,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    eng::WindowConfig config;
-    config.title = "Searchlight";
+    eng::WindowConfig config;  // the title comes from the engine configuration
     config.pixelWidth = options.pixelWidth;
     config.pixelHeight = options.pixelHeight;
     config.pointWidth = options.pointWidth;

@@ -150,7 +150,7 @@ TEST_F(AerostatTest, TwoBombsInOneFrameBurstItOnceAndTheSecondFallsOn) {
     EXPECT_EQ(destroyed.count, 1);
     EXPECT_TRUE(first->isDestroyed());
     EXPECT_FALSE(second->isDestroyed()) << "the balloon was gone when the second bomb looked";
-    EXPECT_NE(first->getSoundId(), eng::Audio::kNoEffect) << "a bomb stopped this way does not explode";
+    EXPECT_NE(first->getSoundId(), eng::Audio::noEffectId()) << "a bomb stopped this way does not explode";
     const auto effects = sceneEffects();
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_TRUE(isEffect(effects[0], "smokeHouseBang.plist"));

@@ -196,10 +196,10 @@ TEST_F(AirplaneTest, CrossingAircraftAreSetUpByTheirTable) {
                     ASSERT_EQ(audioCalls(Kind::Play).size(), 1u);
                     EXPECT_EQ(fileName(audioCalls(Kind::Play)[0].path), c.sound);
                     EXPECT_EQ(audioCalls(Kind::Play)[0].loop, c.loop);
-                    EXPECT_NE(plane->getSoundId(), eng::Audio::kNoEffect);
+                    EXPECT_NE(plane->getSoundId(), eng::Audio::noEffectId());
                 } else {
                     EXPECT_TRUE(plane->getPlaysFlightSound()) << "chosen so by the draw";
-                    EXPECT_EQ(plane->getSoundId(), eng::Audio::kNoEffect);
+                    EXPECT_EQ(plane->getSoundId(), eng::Audio::noEffectId());
                     EXPECT_TRUE(audioCalls(Kind::Play).empty()) << "heard only from a fifth of the way";
                 }
                 plane->destroy();
@@ -248,7 +248,7 @@ TEST_F(AirplaneTest, CrossingAircraftFlyAcrossAndLeavePastTheFarEdge) {
                     EXPECT_TRUE(audioCalls(Kind::Stop).empty()) << "its one-shot sound is left alone";
                 } else {
                     EXPECT_EQ(stops(engine), 1u) << "the engines stop at the exit";
-                    EXPECT_EQ(plane->getSoundId(), eng::Audio::kNoEffect);
+                    EXPECT_EQ(plane->getSoundId(), eng::Audio::noEffectId());
                     EXPECT_FALSE(eng::Audio::instance().isEffectPlaying(engineId));
                 }
             }
@@ -429,7 +429,7 @@ TEST_F(AirplaneTest, ShotDownAircraftFallsAndCrashesOnce) {
                 frames(40);
                 if (c.type == FlyingFighter) {
                     // Shot down with its sound playing.
-                    while (plane->getSoundId() == eng::Audio::kNoEffect && !plane->isDestroyed()) frame();
+                    while (plane->getSoundId() == eng::Audio::noEffectId() && !plane->isDestroyed()) frame();
                 }
                 const unsigned engine = plane->getSoundId();
                 // Hit as its bomb pause runs out: the fall comes first, no bomb.
@@ -448,7 +448,7 @@ TEST_F(AirplaneTest, ShotDownAircraftFallsAndCrashesOnce) {
                     const eng::Vec2 at = plane->getPosition();
                     frame();
                     ++frameCount;
-                    EXPECT_EQ(plane->getSoundId(), eng::Audio::kNoEffect) << "stopped and forgotten";
+                    EXPECT_EQ(plane->getSoundId(), eng::Audio::noEffectId()) << "stopped and forgotten";
                     v.y -= c.fall * kFrameDt;
                     ASSERT_NEAR(plane->getVelocity().y, v.y, 1e-2);
                     ASSERT_EQ(plane->getVelocity().x, v.x);

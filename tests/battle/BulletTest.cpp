@@ -84,7 +84,7 @@ TEST_F(BulletTest, SetUpGivesThePictureASmallerBoxAndPlaysTheFallingSound) {
     EXPECT_FLOAT_EQ(plays[0].pitch, 1);
     EXPECT_FLOAT_EQ(plays[0].pan, 0);
     EXPECT_FLOAT_EQ(plays[0].gain, 1);
-    EXPECT_NE(bomb->getSoundId(), eng::Audio::kNoEffect);
+    EXPECT_NE(bomb->getSoundId(), eng::Audio::noEffectId());
     EXPECT_TRUE(eng::Audio::instance().isEffectPlaying(bomb->getSoundId()));
 }
 
@@ -204,8 +204,8 @@ TEST_F(BulletTest, ShotDownBombExplodesWhileOneOnAHouseJustGoes) {
     EXPECT_EQ(effects[0]->getPosition(), shot->getPosition()) << "at its last position";
     EXPECT_TRUE(effects[0]->isAutoRemoveOnFinish());
     EXPECT_EQ(stoppedHandles(), std::vector<int>{shotSound});
-    EXPECT_EQ(shot->getSoundId(), eng::Audio::kNoEffect);
-    EXPECT_NE(landing->getSoundId(), eng::Audio::kNoEffect);
+    EXPECT_EQ(shot->getSoundId(), eng::Audio::noEffectId());
+    EXPECT_NE(landing->getSoundId(), eng::Audio::noEffectId());
     EXPECT_NE(landingSound, shotSound);
     EXPECT_TRUE(scene->getObjects().size() == 1 && scene->getObjects()[0] == house) << "both swept";
 
@@ -251,7 +251,7 @@ TEST_F(BulletTest, BombInAPlainSceneSeesNoBattleAndExplodes) {
     plain->update(kFrameDt);
     plain->update(kFrameDt);
     EXPECT_TRUE(bomb->isDestroyed());
-    EXPECT_EQ(bomb->getSoundId(), eng::Audio::kNoEffect);
+    EXPECT_EQ(bomb->getSoundId(), eng::Audio::noEffectId());
 }
 
 TEST_F(BulletTest, DestroyBulletMakesTheBombExplodeInItsNextStep) {

@@ -223,12 +223,12 @@ TEST_F(FrameDriverTest, EachFrameDrawsTheSceneIntoAFreshRendererFrame) {
     auto* glow = QuadNode::create(1, eng::BlendFunc::additive());
     scene->addChild(glow);
     runFrames(1);
-    EXPECT_EQ(platform().renderer().drawCallsLastFrame(), 2) << "the first two share one batch";
-    EXPECT_EQ(platform().renderer().quadsLastFrame(), 6u);
+    EXPECT_EQ(platform().renderer()->drawCallsLastFrame(), 2) << "the first two share one batch";
+    EXPECT_EQ(platform().renderer()->quadsLastFrame(), 6u);
     glow->setVisible(false);
     runFrames(1);
-    EXPECT_EQ(platform().renderer().drawCallsLastFrame(), 1) << "counts start again every frame";
-    EXPECT_EQ(platform().renderer().quadsLastFrame(), 5u);
+    EXPECT_EQ(platform().renderer()->drawCallsLastFrame(), 1) << "counts start again every frame";
+    EXPECT_EQ(platform().renderer()->quadsLastFrame(), 5u);
 }
 
 }  // namespace

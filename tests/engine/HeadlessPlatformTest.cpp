@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "eng/Action.h"
+#include "eng/EngineConfig.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
+#include "eng/Node.h"
 #include "eng/Renderer.h"
 #include "eng/Touch.h"
 
@@ -81,18 +84,39 @@ TEST(HeadlessPlatform, ClockMovesOnlyBySleepAndScreenshotsAreRefused) {
     sltest::LogLines log;
     EXPECT_FALSE(platform.screenshot("/tmp/never-written.png"));
     EXPECT_TRUE(log.contains("no pixels"));
-    EXPECT_FALSE(platform.renderer().wantsPixels());
+    ASSERT_NE(platform.renderer(), nullptr);
+    EXPECT_FALSE(platform.renderer()->wantsPixels());
 }
 
-TEST(HeadlessPlatform, TheDriverMakesAHeadlessPlatformWhenTheHostInstalledNone) {
+TEST(HeadlessPlatform, WithoutAnInstalledPlatformTheDriverMakesNoneAndStillRunsFrames) {
     auto& driver = eng::FrameDriver::instance();
     driver.reset();
     driver.setPlatform(nullptr);
-    EXPECT_STREQ(driver.getPlatform().name(), "headless");
-    EXPECT_EQ(driver.getWinSize(), eng::Size(768, 1024));
+    EXPECT_EQ(driver.getPlatform(), nullptr) << "the core never makes a backend of its own";
+    EXPECT_EQ(eng::Renderer::current(), nullptr);
+    EXPECT_EQ(driver.getWinSize(), eng::engineConfig().defaultPoints);
+    EXPECT_EQ(driver.getContentScale(), 1.0f);
     EXPECT_FALSE(driver.hasView());
-    EXPECT_TRUE(driver.createView("title"));
-    EXPECT_TRUE(driver.hasView());
+    sltest::LogLines log;
+    EXPECT_FALSE(driver.createView("title"));
+    EXPECT_TRUE(log.contains("no platform"));
+    // Updates and actions still advance, by the frame interval; nothing is drawn.
+    int updates = 0;
+    eng::Scene* scene = eng::Scene::create();
+    scene->runAction(eng::CallFunc::create([&] { ++updates; }));
+    driver.runWithScene(scene);
+    EXPECT_TRUE(driver.runFrame());
+    EXPECT_TRUE(driver.runFrame());
+    EXPECT_EQ(updates, 1);
+    EXPECT_FLOAT_EQ(driver.getDeltaTime(), 1.0f / 60);
+    driver.reset();
+
+    // Installing a platform makes its renderer the current one.
+    driver.setPlatform(std::make_unique<eng::HeadlessPlatform>());
+    EXPECT_EQ(eng::Renderer::current(), driver.getPlatform()->renderer());
+    EXPECT_EQ(driver.getWinSize(), eng::engineConfig().defaultPoints);
+    driver.setPlatform(nullptr);
+    EXPECT_EQ(eng::Renderer::current(), nullptr) << "a renderer that goes is no longer current";
 }
 
 }  // namespace

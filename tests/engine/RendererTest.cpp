@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "eng/HeadlessPlatform.h"  // NullRenderer
 #include "eng/Renderer.h"
 
 namespace {

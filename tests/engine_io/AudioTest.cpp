@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "IoTestSupport.h"
 #include "eng/Audio.h"
+#include "eng/EngineConfig.h"
 #include "eng/FrameDriver.h"
+#include "eng/HeadlessPlatform.h"
 #include "eng/Platform.h"
 
 using eng::Audio;
@@ -87,25 +90,31 @@ TEST_F(AudioTest, MissingFilesAreLoggedAndNotPlayed) {
 }
 
 TEST_F(AudioTest, IdsStartAtOneIncreaseAndSkipTheNoEffectValue) {
+    // The game names its "none" through the engine configuration; ids step over it.
+    eng::EngineConfig config;
+    config.noEffectId = 300;
+    eng::setEngineConfig(config);
+    ASSERT_EQ(Audio::noEffectId(), 300u);
     device.holdEffects = false;  // one-shots end at once, as most game sounds do
     unsigned previous = 0;
     bool passedNoEffect = false;
-    for (unsigned n = 0; n < Audio::kNoEffect + 2; ++n) {
+    for (unsigned n = 0; n < Audio::noEffectId() + 2; ++n) {
         unsigned id = audio.playEffect("click.mp3");
         if (n == 0) {
             EXPECT_EQ(id, 1u);
         }
         ASSERT_NE(id, 0u);
-        ASSERT_NE(id, Audio::kNoEffect);
+        ASSERT_NE(id, Audio::noEffectId());
         ASSERT_GT(id, previous);
-        if (previous == Audio::kNoEffect - 1) {
-            EXPECT_EQ(id, Audio::kNoEffect + 1);
+        if (previous == Audio::noEffectId() - 1) {
+            EXPECT_EQ(id, Audio::noEffectId() + 1);
             passedNoEffect = true;
         }
         previous = id;
         if (device.calls().size() > 1000) device.clearCalls();
     }
     EXPECT_TRUE(passedNoEffect);
+    eng::setEngineConfig(eng::EngineConfig{});
 }
 
 TEST_F(AudioTest, StopTouchesOnlyThePlayingEffectOfThatId) {
@@ -121,7 +130,7 @@ TEST_F(AudioTest, StopTouchesOnlyThePlayingEffectOfThatId) {
     EXPECT_TRUE(audio.isEffectPlaying(b));
 
     // Again, unknown, zero and the no-effect value: nothing reaches the device.
-    for (unsigned id : {a, 0u, Audio::kNoEffect, 12345u}) audio.stopEffect(id);
+    for (unsigned id : {a, 0u, Audio::noEffectId(), 12345u}) audio.stopEffect(id);
     EXPECT_EQ(callsOf(Kind::Stop).size(), 1u);
     EXPECT_TRUE(audio.isEffectPlaying(b));
 }
@@ -198,12 +207,24 @@ TEST_F(AudioTest, IdsOfAnotherDeviceMeanNothing) {
     audio.setDevice(&device);
 }
 
-TEST_F(AudioTest, WithoutAnInstalledDeviceThePlatformsIsUsed) {
+TEST_F(AudioTest, WithoutAnInstalledDeviceThePlatformsIsUsedAndWithoutEitherNothingPlays) {
     audio.setDevice(nullptr);
-    eng::AudioDevice& platformDevice = eng::FrameDriver::instance().getPlatform().audioDevice();
-    EXPECT_EQ(&audio.device(), &platformDevice);
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.setPlatform(std::make_unique<eng::HeadlessPlatform>());
+    EXPECT_EQ(audio.device(), &driver.getPlatform()->audioDevice());
     audio.setDevice(&device);
-    EXPECT_EQ(&audio.device(), &device);
+    EXPECT_EQ(audio.device(), &device);
+
+    audio.setDevice(nullptr);
+    driver.setPlatform(nullptr);
+    EXPECT_EQ(audio.device(), nullptr);
+    iotest::LogLines log;
+    EXPECT_EQ(audio.playEffect("click.mp3"), 0u);
+    audio.preloadEffect("click.mp3");
+    audio.setEffectsVolume(0.5f);
+    EXPECT_EQ(log.count("no sound device"), 2u) << "play and preload say so; the volume is kept";
+    EXPECT_EQ(audio.getEffectsVolume(), 0.5f);
+    audio.setDevice(&device);
 }
 
 TEST(RecordingAudioDevice, ChannelsAreReusedLowestFirst) {

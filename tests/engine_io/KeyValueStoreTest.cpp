@@ -14,6 +14,7 @@
 #include <string>
 
 #include "IoTestSupport.h"
+#include "eng/EngineConfig.h"
 #include "eng/KeyValueStore.h"
 
 using eng::KeyValueStore;
@@ -238,22 +239,26 @@ TEST(KeyValueStore, SharedStoreLivesInTheSaveFolderAndFollowsIt) {
     EXPECT_EQ(shared.getInt("CountSession", 0), 4);
 }
 
-TEST(KeyValueStore, DefaultSaveFolderFollowsXdgThenHome) {
+TEST(KeyValueStore, DefaultSaveFolderFollowsXdgThenHomeUnderTheConfiguredName) {
     iotest::TempDir dir;
     iotest::EnvGuard env;
+    eng::EngineConfig config;
+    config.saveFolderName = "some-game";
+    eng::setEngineConfig(config);
     env.set("XDG_DATA_HOME", dir.file("xdg").c_str());
     KeyValueStore::setSaveDirectory("");
-    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("xdg") + "/searchlight");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/searchlight")));
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("xdg") + "/some-game");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("xdg/some-game")));
 
     env.set("XDG_DATA_HOME", "relative/ignored");
     env.set("HOME", dir.file("home").c_str());
     KeyValueStore::setSaveDirectory("");
-    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/searchlight");
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/some-game");
 
     env.set("XDG_DATA_HOME", nullptr);
     KeyValueStore::setSaveDirectory("");
-    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/searchlight");
+    EXPECT_EQ(KeyValueStore::getSaveDirectory(), dir.file("home") + "/.local/share/some-game");
+    eng::setEngineConfig(eng::EngineConfig{});
     // Leave the shared store in a folder that outlives nothing of this test.
     KeyValueStore::setSaveDirectory(dir.file("last"));
     KeyValueStore::shared().setInt("x", 1);

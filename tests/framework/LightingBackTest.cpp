@@ -394,7 +394,10 @@ TEST_F(LightingBackTest, WindowHeight960MakesPlainPicturesThatNeverLight) {
     EXPECT_TRUE(log.lines().empty()) << "nothing to rebuild";
 }
 
-TEST(LoadColorShader, BindsTheSpriteLayoutAndLinks) {
+// Programs are built by the renderer of an installed platform.
+class LoadColorShader : public sltest::EngineTest {};
+
+TEST_F(LoadColorShader, BindsTheSpriteLayoutAndLinks) {
     // A program whose bound attributes can be read.
     struct Inspect : eng::ShaderProgram {
         static Inspect* make() { return eng::autoreleased(new Inspect()); }

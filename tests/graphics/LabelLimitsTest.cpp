@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GraphicsKit.h"
+#include "eng/HeadlessPlatform.h"  // NullRenderer
 #include "eng/Label.h"
 #include "eng/Renderer.h"
 #include "eng/Texture.h"
@@ -26,16 +27,9 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 /// Wants pixels, so labels drawn into it rasterise their text; draws nothing.
-class PixelRenderer : public eng::Renderer {
+class PixelRenderer : public eng::NullRenderer {
 public:
     bool wantsPixels() const override { return true; }
-    unsigned createTexture(const unsigned char*, int, int) override { return 0; }
-    void deleteTexture(unsigned) override {}
-    void setTextureParameters(unsigned, int, int, int, int) override {}
-
-protected:
-    void submit(eng::Texture*, eng::ShaderProgram*, const eng::BlendFunc&, const eng::Quad*,
-                size_t) override {}
 };
 
 Bytes gameFont() {

@@ -238,7 +238,7 @@ TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {
     run(system);
     runFrames(10);
     eng::FrameDriver::instance().drawScene();
-    const eng::Renderer& renderer = eng::FrameDriver::instance().getPlatform().renderer();
+    const eng::Renderer& renderer = *eng::FrameDriver::instance().getPlatform()->renderer();
     EXPECT_EQ(renderer.drawCallsLastFrame(), 1);
     EXPECT_EQ(renderer.quadsLastFrame(), system->getParticleCount());
     EXPECT_GT(system->getParticleCount(), 50u);
@@ -278,7 +278,7 @@ TEST_F(ParticleSystemTest, NumbersThatAreNotFiniteKeepTheirDefaultsAndTheCountIs
         EXPECT_EQ(p.color.r, 1.0f) << "the default start colour";
     }
     eng::FrameDriver::instance().drawScene();
-    EXPECT_EQ(eng::FrameDriver::instance().getPlatform().renderer().quadsLastFrame(),
+    EXPECT_EQ(eng::FrameDriver::instance().getPlatform()->renderer()->quadsLastFrame(),
               system->getParticleCount() + flood->getParticleCount());
 }
 

@@ -199,7 +199,7 @@ TEST_F(TextureSpriteTest, SpritesOfOneTextureShareADrawCallAndOthersBreakIt) {
         for (const char* file : c.files) scene->addChild(eng::Sprite::create(file));
         driver.runWithScene(scene);
         driver.drawScene();
-        const eng::Renderer& renderer = driver.getPlatform().renderer();
+        const eng::Renderer& renderer = *driver.getPlatform()->renderer();
         EXPECT_EQ(renderer.drawCallsLastFrame(), c.drawCalls) << c.name;
         EXPECT_EQ(renderer.quadsLastFrame(), c.files.size()) << c.name;
     }
@@ -215,8 +215,8 @@ TEST_F(TextureSpriteTest, SpritesOfOneTextureShareADrawCallAndOthersBreakIt) {
     scene->addChild(batch);
     driver.runWithScene(scene);
     driver.drawScene();
-    EXPECT_EQ(driver.getPlatform().renderer().drawCallsLastFrame(), 1);
-    EXPECT_EQ(driver.getPlatform().renderer().quadsLastFrame(), 6u);
+    EXPECT_EQ(driver.getPlatform()->renderer()->drawCallsLastFrame(), 1);
+    EXPECT_EQ(driver.getPlatform()->renderer()->quadsLastFrame(), 6u);
     EXPECT_GE(batch->getCapacity(), 6u) << "the batch grows past its initial capacity";
 }
 

@@ -64,7 +64,7 @@ TEST_F(AudioDeviceTest, IdsAreUniqueAndNeverNoneAndStopWorksByIdOnly) {
     for (int i = 0; i < 40; ++i) {
         const unsigned id = audio.playEffect(tone_, true);
         ASSERT_NE(id, 0u);
-        EXPECT_NE(id, Audio::kNoEffect);
+        EXPECT_NE(id, Audio::noEffectId());
         EXPECT_TRUE(ids.insert(id).second) << "id " << id << " given twice";
         EXPECT_TRUE(audio.isEffectPlaying(id));
         audio.stopEffect(id);

@@ -59,7 +59,7 @@ protected:
     }
 
     eng::Platform& platform() { return *platform_; }
-    eng::GlRenderer* gl() { return dynamic_cast<eng::GlRenderer*>(&platform_->renderer()); }
+    eng::GlRenderer* gl() { return dynamic_cast<eng::GlRenderer*>(platform_->renderer()); }
 
     /// A PNG in the test folder, by bare name.
     std::string solid(const std::string& name, int w, int h, eng::Color4B c) {

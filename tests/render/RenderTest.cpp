@@ -188,7 +188,7 @@ TEST_F(SpriteRenderTest, ARunOfOneTextureIsOneDrawCall) {
             scene->addChild(s);
         }
         const Image image = frame();
-        EXPECT_EQ(platform().renderer().drawCallsLastFrame(), c.drawCalls);
+        EXPECT_EQ(platform().renderer()->drawCallsLastFrame(), c.drawCalls);
         ASSERT_NE(gl(), nullptr);
         EXPECT_EQ(gl()->glDrawCallsLastFrame(), c.drawCalls);
         EXPECT_EQ(gfxtest::inkOf(image, gfxtest::isRed).count, 100 * 16) << "every sprite drawn";
@@ -271,14 +271,14 @@ public:
         bool died = false, windowOpen = false;
     };
     static WindowWitness* create(Note* note) {
-        auto* node = new WindowWitness();
-        node->init();
-        node->note_ = note;
-        return eng::autoreleased(node);
+        return eng::initAndAutorelease(new WindowWitness(), [&](WindowWitness* node) {
+            node->note_ = note;
+            return node->init();
+        });
     }
     ~WindowWitness() override {
         note_->died = true;
-        note_->windowOpen = eng::FrameDriver::instance().getPlatform().hasWindow();
+        note_->windowOpen = eng::FrameDriver::instance().hasView();
     }
 
 private:
@@ -305,7 +305,7 @@ TEST_F(SpriteRenderTest, ShutDownReleasesTheSceneAndPendingObjectsWhileTheWindow
     EXPECT_TRUE(pending.windowOpen);
     EXPECT_EQ(driver.getRunningScene(), nullptr);
     EXPECT_EQ(eng::AutoreleasePool::instance().size(), 0u);
-    EXPECT_FALSE(driver.getPlatform().hasWindow()) << "the window is closed; a bare default backend follows";
+    EXPECT_EQ(driver.getPlatform(), nullptr) << "the backend is gone with its window";
 }
 
 TEST_F(SpriteRenderTest, ParticlesAreDrawnAroundTheirEmitter) {

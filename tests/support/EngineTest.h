@@ -1,11 +1,11 @@
 // EngineTest.h — shared fixtures and helpers for tests that run the engine headless.
 //
-// EngineTest: every test starts from a reset frame driver, an empty release pool and a fresh
-// HeadlessPlatform with its window open (768 × 1024 points) at a fixed 1/60 s per frame, and
-// ends by dropping the scene, actions, listeners and pending releases. GameTest adds the real
-// content folder and a fresh temporary save folder. TempDir and LogLines are usable alone.
-// Header-only on purpose: a test links only what it uses (LogLines needs the engine's Log,
-// GameTest the FileSystem and KeyValueStore).
+// resetEngine() is the one reset of every process-wide engine state between tests. EngineTest
+// is the one headless fixture: every test starts from that reset, the engine configuration's
+// defaults and a fresh HeadlessPlatform (its window open, the default points) at a fixed
+// 1/60 s per frame, and ends with the same reset and no platform. GameTest adds the game's
+// configuration, the real content folder and a fresh temporary save folder. TempDir and
+// LogLines are usable alone. Header-only on purpose: a test links only what it uses.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,13 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "GameConfig.h"  // the game's engine configuration (host/desktop)
 #include "eng/Audio.h"
+#include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
 #include "eng/KeyValueStore.h"
+#include "eng/Label.h"
 #include "eng/Log.h"
+#include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
+#include "eng/ShaderProgram.h"
+#include "eng/SpriteFrame.h"
+#include "eng/Texture.h"
 
 namespace sltest {
 
@@ -70,25 +77,54 @@ private:
     eng::LogCapture capture_;
 };
 
-/// A clean headless engine for each test.
+/// Puts every piece of process-wide engine state back where a fresh process has it: the
+/// frame driver (scene, listeners, actions, clock), the pending releases, every cache
+/// (textures, sprite frames, shader programs, particle definitions, fonts), the audio ids and
+/// volume and the engine configuration. The installed platform, the file system's root and
+/// search paths and the host calls stay: fixtures set those themselves.
+inline void resetEngine() {
+    eng::FrameDriver::instance().reset();
+    eng::AutoreleasePool::instance().drain();
+    eng::SpriteFrameCache::instance().removeAllSpriteFrames();
+    eng::TextureCache::instance().removeAllTextures();
+    eng::ProgramCache::instance().removeAll();
+    eng::ParticleSystem::clearDefinitionCache();
+    eng::Label::clearFontCache();
+    eng::Audio::instance().reset();
+    eng::setEngineConfig(eng::EngineConfig{});
+    eng::AutoreleasePool::instance().drain();  // what the caches held last
+}
+
+/// The headless engine of a test: reset, a fresh HeadlessPlatform (window open unless a test
+/// leaves that to the code under test) at a fixed 1/60 s per frame, and the same reset, with
+/// the platform removed, afterwards.
 class EngineTest : public ::testing::Test {
 protected:
     /// The frame time every fixture frame advances by.
     static constexpr float kFrameDt = 1.0f / 60.0f;
 
     void SetUp() override {
-        clearEngine();
-        auto platform = std::make_unique<eng::HeadlessPlatform>();
+        resetEngine();
+        configure();
+        auto platform = std::make_unique<eng::HeadlessPlatform>(points());
         platform_ = platform.get();
-        platform_->createWindow(eng::WindowConfig{});
+        if (opensWindow()) platform_->createWindow(eng::WindowConfig{});
         driver().setPlatform(std::move(platform));
         driver().setFixedDeltaTime(kFrameDt);
     }
 
     void TearDown() override {
-        clearEngine();
+        resetEngine();
+        driver().setPlatform(nullptr);
         platform_ = nullptr;
     }
+
+    /// The engine configuration is in its defaults here; a fixture may set its own.
+    virtual void configure() {}
+    /// The points the platform reports (empty: the configuration's default points).
+    virtual eng::Size points() const { return eng::Size(); }
+    /// Whether the fixture opens the window (false: the code under test does).
+    virtual bool opensWindow() const { return true; }
 
     static eng::FrameDriver& driver() { return eng::FrameDriver::instance(); }
     /// The platform installed for this test.
@@ -99,18 +135,16 @@ protected:
     }
 
 private:
-    static void clearEngine() {
-        driver().reset();
-        eng::AutoreleasePool::instance().drain();
-        eng::Audio::instance().reset();
-    }
-
     eng::HeadlessPlatform* platform_ = nullptr;
 };
 
-/// EngineTest plus the real content folder and a fresh save folder.
+/// EngineTest plus the game's engine configuration, the real content folder and a fresh
+/// save folder.
 class GameTest : public EngineTest {
 protected:
+    /// The game's own configuration, as the desktop host installs it.
+    void configure() override { eng::setEngineConfig(host::gameConfig()); }
+
     void SetUp() override {
         EngineTest::SetUp();
 #ifdef SL_CONTENT_DIR

@@ -39,7 +39,7 @@ Image readPng(const std::string& path, float pixelsPerPoint) {
 
 Image screenshot(const std::string& path) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    if (!driver.getPlatform().screenshot(path)) return Image();
+    if (!driver.getPlatform() || !driver.getPlatform()->screenshot(path)) return Image();
     Image image = readPng(path);
     // Measured on the picture itself: the screenshot has the window's drawable pixels.
     const float pointsWide = driver.getWinSize().width;

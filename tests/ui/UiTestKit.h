@@ -142,18 +142,16 @@ private:
 
 using sltest::LogLines;
 
-/// A headless engine of `points` for each test; drains the release pool afterwards so that
-/// objects made in a test live and die inside it.
-class HeadlessTest : public ::testing::Test {
+/// The shared headless fixture (reset engine, fresh platform) for each test; the window is
+/// left for the application to open, and objects made in a test live and die inside it.
+class HeadlessTest : public sltest::EngineTest {
 protected:
     void SetUp() override {
         eng::setLogToStderr(false);
-        auto platform = std::make_unique<eng::HeadlessPlatform>(points());
-        headless = platform.get();
-        eng::FrameDriver::instance().setPlatform(std::move(platform));
+        sltest::EngineTest::SetUp();
+        headless = &platform();
     }
-    void TearDown() override { eng::AutoreleasePool::instance().drain(); }
-    virtual eng::Size points() const { return eng::Size(768, 1024); }
+    bool opensWindow() const override { return false; }
 
     eng::HeadlessPlatform* headless = nullptr;
 };

@@ -12,6 +12,10 @@ namespace {
 
 class WindowTest : public HeadlessTest {
 protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        window().listenToTouches();  // the fixture's engine reset forgot the window's listeners
+    }
     void TearDown() override {
         // The window lives for the whole process: leave it empty for the next test.
         vlWindow& w = window();

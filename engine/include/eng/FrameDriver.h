@@ -46,14 +46,16 @@ class FrameDriver {
 public:
     static FrameDriver& instance();
 
-    /// Installs the platform backend (the host does this first). Without one, a headless
-    /// platform of 768 × 1024 points is created on first use.
+    /// Installs the platform backend (the host does this first); its renderer becomes the
+    /// current one. The driver never makes a backend of its own.
     void setPlatform(std::unique_ptr<Platform> platform);
-    Platform& getPlatform();
+    /// The installed backend, or null.
+    Platform* getPlatform() const { return platform_.get(); }
 
     /// True when the platform has a window (a view) to draw in.
-    bool hasView();
-    /// Opens the platform's window with a title, if it has none. Returns success.
+    bool hasView() const;
+    /// Opens the platform's window with a title, if it has none. Returns success (false,
+    /// logged, without a platform).
     bool createView(const char* title);
 
     /// Makes `scene` the running scene (retained); the previous one stops running.
@@ -79,10 +81,10 @@ public:
     void setFixedDeltaTime(float dt) { fixedDt_ = dt; }
     float getFixedDeltaTime() const { return fixedDt_; }
 
-    /// Window size in points.
-    Size getWinSize();
-    /// Pixels per point of the window.
-    float getContentScale();
+    /// Window size in points (the configuration's default points without a platform).
+    Size getWinSize() const;
+    /// Pixels per point of the window (1 without a platform).
+    float getContentScale() const;
 
     /// Runs one frame. Returns false once a quit was requested.
     bool runFrame();
@@ -126,6 +128,7 @@ private:
     bool clockReset_ = true;
     bool stats_ = false;
     bool quit_ = false;
+    bool warnedNoPlatform_ = false;
     float fixedDt_ = 0;
     float lastDt_ = 0;
     unsigned long long frames_ = 0;

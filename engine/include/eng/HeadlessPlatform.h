@@ -1,30 +1,92 @@
 // HeadlessPlatform.h — the backend with no window, no GL and no sound device.
 //
-// A real, inspectable backend: a null renderer that still counts draw calls and quads, a
-// recording audio device, a clock that advances only by what frames consume, and a queue of
-// scripted touch events, key presses and focus changes that tests (or the host's replay
-// option) feed in. Its full-screen switch only remembers the state, so a test can read it.
+// A real, inspectable backend: a null renderer that still counts draw calls and quads and
+// answers shader programs' uniform locations, a recording audio device, a clock that advances only by what
+// frames consume, and a queue of scripted touch events, key presses and focus changes that tests (or the
+// host's replay option) feed in. Its full-screen switch only remembers the state, so a test can read it.
 // Image sizes are still read from the PNG headers, so every sprite has its real content size.
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "eng/Audio.h"
 #include "eng/Keys.h"
 #include "eng/Platform.h"
+#include "eng/Renderer.h"
 #include "eng/Touch.h"
 
 namespace eng {
 
-class NullRenderer;
+/// The renderer of the headless backend: counts draw calls and quads, draws nothing. A
+/// program is the list of uniforms its sources declare: each gets a stable small location in
+/// declaration order, so code that sets uniforms runs unchanged.
+class NullRenderer : public Renderer {
+public:
+    bool wantsPixels() const override { return false; }
+    unsigned createTexture(const unsigned char*, int, int) override { return 0; }
+    void deleteTexture(unsigned) override {}
+    void setTextureParameters(unsigned, int, int, int, int) override {}
+    /// Reads the uniforms both sources declare (comments skipped); never fails.
+    unsigned createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                           const std::string& vertexName, const std::string& fragmentName) override;
+    /// True for a program it made.
+    bool linkProgram(unsigned program, const std::map<std::string, int>& attributes,
+                     const std::string& name) override;
+    /// The declared uniform's place in declaration order; -1 for a name not declared.
+    int uniformLocation(unsigned program, const std::string& name) override;
+    void useProgram(const ShaderProgram&) override {}
+    void deleteProgram(unsigned program) override { programs_.erase(program); }
+
+protected:
+    void submit(Texture*, ShaderProgram*, const BlendFunc&, const Quad*, size_t) override {}
+
+private:
+    std::map<unsigned, std::map<std::string, int>> programs_;  // handle → uniform locations
+    unsigned lastProgram_ = 0;
+};
+
+/// One call the headless device saw.
+struct RecordedAudioCall {
+    enum class Kind { Preload, Play, Stop, Volume } kind;
+    std::string path;  ///< full path (Preload, Play)
+    bool loop = false;
+    float pitch = 1, pan = 0, gain = 1, volume = 1;
+    int handle = -1;  ///< Play: handle given; Stop: handle stopped
+};
+
+/// The headless device: plays nothing, records every call; non-looping effects end at once
+/// unless `holdEffects` is set. With `channels` > 0 it hands out handles like a mixer with
+/// that many channels (the lowest free one, -1 when all are busy), so handles are reused.
+class RecordingAudioDevice : public AudioDevice {
+public:
+    bool preload(const std::string& fullPath) override;
+    int play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+             float volume) override;
+    void stop(int handle) override;
+    bool isPlaying(int handle) const override;
+    void setVolume(float volume) override;
+    /// Every call so far, in order.
+    const std::vector<RecordedAudioCall>& calls() const { return calls_; }
+    /// Forgets the calls so far.
+    void clearCalls() { calls_.clear(); }
+    bool holdEffects = true;
+    int channels = 0;  ///< 0 = a fresh handle for every play
+
+private:
+    std::vector<RecordedAudioCall> calls_;
+    std::map<int, bool> playing_;
+    int next_ = 0;
+};
 
 /// The headless backend.
 class HeadlessPlatform : public Platform {
 public:
-    /// A platform reporting `points` (default 768 × 1024).
-    explicit HeadlessPlatform(Size points = Size(768, 1024));
+    /// A platform reporting `points` (empty: the engine configuration's default points).
+    explicit HeadlessPlatform(Size points = Size());
     ~HeadlessPlatform() override;
 
     const char* name() const override { return "headless"; }
@@ -36,7 +98,7 @@ public:
     void present() override {}
     double now() const override { return clock_; }
     void sleep(double seconds) override { clock_ += seconds; }
-    Renderer& renderer() override;
+    Renderer* renderer() override;
     AudioDevice& audioDevice() override { return audio_; }
     /// Headless frames have no pixels: writes nothing and returns false (logged).
     bool screenshot(const std::string& path) override;
@@ -57,6 +119,7 @@ public:
     void queueKey(Key key);
     /// Queues a focus change of the window for the next pollEvents(), in order with the rest.
     void queueFocus(bool focused);
+    /// The recording device its sounds go to.
     RecordingAudioDevice& recordingAudio() { return audio_; }
 
 private:
@@ -73,7 +136,7 @@ private:
     bool fullscreen_ = false;
     double clock_ = 0;
     std::deque<Queued> queue_;
-    std::unique_ptr<NullRenderer> renderer_;
+    NullRenderer renderer_;
     RecordingAudioDevice audio_;
 };
 

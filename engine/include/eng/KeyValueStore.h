@@ -24,8 +24,10 @@ public:
     /// The process-wide store, opened on first use in the save folder.
     static KeyValueStore& shared();
     /// Sets the save folder of the shared store (created if needed); an open shared store
-    /// moves to the new folder. Empty = the default folder.
+    /// moves to the new folder. Empty = the default folder: the engine configuration's save
+    /// folder name in $XDG_DATA_HOME, else in ~/.local/share.
     static void setSaveDirectory(const std::string& directory);
+    /// The save folder of the shared store (the default one until set).
     static const std::string& getSaveDirectory();
 
     /// True when the store answers saved values (false: it answers defaults).
@@ -34,16 +36,25 @@ public:
     bool isWritable() const;
     /// The file the store uses.
     const std::string& getPath() const;
+    /// The boolean of `key` ("true"/"1", "false"/"0"), or `defaultValue`.
     bool getBool(const std::string& key, bool defaultValue) const;
+    /// The whole number of `key`, or `defaultValue`.
     int getInt(const std::string& key, int defaultValue) const;
+    /// The decimal of `key`, or `defaultValue`.
     float getFloat(const std::string& key, float defaultValue) const;
+    /// The text of `key`, or `defaultValue`.
     std::string getString(const std::string& key, const std::string& defaultValue) const;
+    /// Stores a boolean (durable when this returns).
     void setBool(const std::string& key, bool value);
+    /// Stores a whole number.
     void setInt(const std::string& key, int value);
+    /// Stores a decimal (its shortest exact text).
     void setFloat(const std::string& key, float value);
+    /// Stores a text.
     void setString(const std::string& key, const std::string& value);
     /// True when `key` has a value.
     bool has(const std::string& key) const;
+    /// Forgets `key`.
     void remove(const std::string& key);
     /// Every set is already durable; kept for callers that flush explicitly.
     void flush() {}

@@ -1,7 +1,7 @@
 // Label.h — TrueType text.
 //
 // The font file is found through the search paths; a missing or damaged font is logged and
-// the fallback font (content "STENCIL.ttf", else a system font, else built-in
+// the fallback font (the engine configuration's, else a system font, else built-in
 // metrics) is used. Size is in points (0..1024). The box (dimensions, up to 16384 points a
 // side) 0 × 0 fits the text; otherwise text is wrapped inside the box width and aligned in
 // it. "\n" breaks lines. The content size comes from the real metrics (the same headless and
@@ -9,6 +9,7 @@
 // a side (bigger text is rasterised more coarsely).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
                          const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
                          TextVAlignment v = TextVAlignment::Center);
     ~Label() override;
+    /// Forgets the fonts read so far and the missing ones already reported (between tests).
+    static void clearFontCache();
     /// Sets everything at once; returns true (a missing font falls back, sizes out of bounds
     /// are brought inside; both logged).
     virtual bool initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
@@ -79,7 +82,7 @@ protected:
     void layout();
     /// Draws the glyphs into the texture at `pixelsPerPoint`.
     void rasterise(float pixelsPerPoint);
-    const FontFace* font_ = nullptr;  // shared by every label of that file; null = built-in metrics
+    std::shared_ptr<const FontFace> font_;  // shared by every label of that file; null = built-in metrics
     std::vector<Line> layout_;
     float lineHeight_ = 0;
     float rasterScale_ = 0;  // pixels per point of the current texture

@@ -17,11 +17,14 @@ class AudioDevice;
 class FrameDriver;
 class Renderer;
 
-/// What the host asks of the window.
+/// What the host asks of the window. Sizes left at 0 follow the engine configuration's
+/// default points (see eng/EngineConfig.h).
 struct WindowConfig {
-    std::string title = "Searchlight";
-    int pixelWidth = 0, pixelHeight = 0;  ///< 0 = choose (largest 3:4 portrait fitting 90 % of the display)
-    int pointWidth = 0, pointHeight = 0;  ///< 0 = 768 wide, height from the aspect
+    std::string title;  ///< empty = the configuration's window title
+    int pixelWidth = 0,
+        pixelHeight =
+            0;  ///< 0 = choose (the largest window of the default points' aspect in 90 % of the display)
+    int pointWidth = 0, pointHeight = 0;  ///< 0 = the default points' width, the height from the aspect
     bool fullscreen = false;
     bool vsync = true;
 };
@@ -39,6 +42,7 @@ public:
     virtual bool createWindow(const WindowConfig& config) = 0;
     /// Why the last createWindow() failed, in one line; empty when it did not.
     virtual std::string windowFailure() const { return {}; }
+    /// True once the window (or its headless stand-in) is open.
     virtual bool hasWindow() const = 0;
     /// Window size in points (what the game sees).
     virtual Size windowPoints() const = 0;
@@ -58,7 +62,9 @@ public:
     virtual double now() const = 0;
     /// Waits until `seconds` have passed (the frame pacing of a real window).
     virtual void sleep(double seconds) = 0;
-    virtual Renderer& renderer() = 0;
+    /// The renderer frames are drawn with; null while there is none (no window yet).
+    virtual Renderer* renderer() = 0;
+    /// The device sounds play on.
     virtual AudioDevice& audioDevice() = 0;
     /// Writes a PNG of the last frame drawn at the window's pixel size. Returns success.
     virtual bool screenshot(const std::string& path) = 0;

@@ -3,12 +3,14 @@
 // Nodes transform their quads to world coordinates (points) on the CPU and hand them to
 // the renderer with a texture, a program and a blend mode. The base class batches: quads
 // that follow each other with the same texture, program and blend go out in one draw call.
-// Backends implement submit(): the GL renderer draws, the null renderer only counts.
+// Backends implement submit() and the texture and program hooks: the GL renderer draws, the
+// headless backend's null renderer only counts (see eng/HeadlessPlatform.h).
 // Standard shader interface: attributes a_position (0), a_color (1), a_texCoord (2);
 // uniforms u_mvpMatrix (mat4, points → clip space) and u_texture (sampler2D).
 #pragma once
 
 #include <cstddef>
+#include <map>  // attribute locations of a program
 #include <string>
 #include <vector>
 
@@ -41,10 +43,27 @@ struct BlendFunc {
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
 };
 
-/// Base of the renderers: batching and statistics.
+/// Base of the renderers: batching and statistics, and the hooks through which textures and
+/// shader programs get their backend objects.
 class Renderer {
 public:
-    virtual ~Renderer() = default;
+    Renderer();
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // --- the renderer objects are made in ------------------------------------------------
+    /// The renderer new textures and programs are made in (the live graphics context's, or
+    /// the installed platform's); null when there is none.
+    static Renderer* current();
+    /// Makes this the renderer new textures and programs are made in (a backend calls it
+    /// once its context is ready; installing a platform does it for the platform's).
+    void makeCurrent();
+    /// A number no other renderer of the process has: an object made by a renderer that has
+    /// gone never mistakes a newer renderer at the same address for its own.
+    unsigned long long serial() const { return serial_; }
+
+    // --- frames --------------------------------------------------------------------------
     /// Starts a frame of `points` size (mapped to `pixels`), cleared to `clear`.
     virtual void beginFrame(const Size& points, const Size& pixels, const Color4F& clear);
     /// Queues quads; joins the current batch when texture, program and blend match.
@@ -58,6 +77,8 @@ public:
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     /// Quads drawn in the last complete frame.
     size_t quadsLastFrame() const { return lastQuads_; }
+
+    // --- textures ------------------------------------------------------------------------
     /// True when the renderer needs decoded pixels for textures (false: sizes suffice).
     virtual bool wantsPixels() const = 0;
     /// Creates the backend texture for RGBA8 pixels; returns its handle (0 when none).
@@ -68,6 +89,21 @@ public:
     virtual void setTextureParameters(unsigned handle, int minFilter, int magFilter, int wrapS,
                                       int wrapT) = 0;
 
+    // --- shader programs -----------------------------------------------------------------
+    /// Builds a program from its two stages; returns its handle, or 0 when a stage does not
+    /// compile (logged as "<stage name>: <message>").
+    virtual unsigned createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                   const std::string& vertexName, const std::string& fragmentName) = 0;
+    /// Binds the attribute locations and links; false when linking fails (logged with `name`).
+    virtual bool linkProgram(unsigned program, const std::map<std::string, int>& attributes,
+                             const std::string& name) = 0;
+    /// The location of a uniform of a linked program; -1 when it has none of that name.
+    virtual int uniformLocation(unsigned program, const std::string& name) = 0;
+    /// Makes `program` the one drawn with, its stored uniform values applied.
+    virtual void useProgram(const ShaderProgram& program) = 0;
+    /// Frees a program.
+    virtual void deleteProgram(unsigned program) = 0;
+
 protected:
     /// Draws one batch.
     virtual void submit(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
@@ -76,24 +112,13 @@ protected:
     Size points_, pixels_;
 
 private:
+    unsigned long long serial_;
     std::vector<Quad> pending_;
     Texture* pendingTexture_ = nullptr;
     ShaderProgram* pendingProgram_ = nullptr;
     BlendFunc pendingBlend_;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     size_t quads_ = 0, lastQuads_ = 0;
-};
-
-/// The renderer of the headless backend: counts, draws nothing.
-class NullRenderer : public Renderer {
-public:
-    bool wantsPixels() const override { return false; }
-    unsigned createTexture(const unsigned char*, int, int) override { return 0; }
-    void deleteTexture(unsigned) override {}
-    void setTextureParameters(unsigned, int, int, int, int) override {}
-
-protected:
-    void submit(Texture*, ShaderProgram*, const BlendFunc&, const Quad*, size_t) override {}
 };
 
 }  // namespace eng

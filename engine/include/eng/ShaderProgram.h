@@ -4,8 +4,9 @@
 // caller binds attribute locations, links and refreshes the standard uniforms. Compile and
 // link errors are logged with the file name. Uniform values are kept in the program, so
 // they survive batching and are re-applied after reset() + a new load (a rebuilt graphics
-// context). Headless, programs keep their sources and uniform values but compile nothing;
-// a uniform location is then a stable small number per name.
+// context). The current Renderer builds the backend program (GL compiles it; the headless
+// backend only gives each declared uniform a stable location); without a renderer a program
+// keeps its sources and values and builds nothing.
 #pragma once
 
 #include <map>
@@ -15,6 +16,8 @@
 
 namespace eng {
 
+class Renderer;
+
 /// Standard attribute locations.
 constexpr int kAttribPosition = 0;
 constexpr int kAttribColor = 1;
@@ -23,6 +26,7 @@ constexpr int kAttribTexCoord = 2;
 /// One program.
 class ShaderProgram : public Ref {
 public:
+    /// A new empty program (autoreleased).
     static ShaderProgram* create();
     ~ShaderProgram() override;
     /// Reads and compiles both files (bare names or paths). False on failure (logged).
@@ -33,6 +37,7 @@ public:
     /// The default programs' vertex shader: standard attributes and u_mvpMatrix in, v_color
     /// and v_texCoord out, so a custom program can bring only its fragment shader.
     static const char* defaultVertexSource();
+    /// Gives an attribute its location (applied when linking).
     void bindAttribLocation(const std::string& attribute, int index);
     /// Links; false on failure (logged with the file names).
     bool link();
@@ -40,48 +45,57 @@ public:
     void updateUniforms();
     /// The location of a uniform, or -1 when the program has none of that name.
     int getUniformLocation(const std::string& name);
+    /// Stores a float for a uniform (applied whenever the program is used).
     void setUniform1f(int location, float x);
+    /// Stores a vec2 for a uniform.
     void setUniform2f(int location, float x, float y);
+    /// Stores a vec4 for a uniform.
     void setUniform4f(int location, float x, float y, float z, float w);
-    /// Makes the program current (GL), applying stored uniform values.
+    /// Makes the program the one drawn with, applying stored uniform values.
     void use();
-    /// Frees the GL objects and forgets the sources (before loading again in place).
+    /// Frees the backend program and forgets the sources (before loading again in place).
     void reset();
     /// True after a successful link.
     bool isLinked() const { return linked_; }
+    /// The vertex file given to initWithFiles ("" for sources).
     const std::string& getVertexFile() const { return vertexFile_; }
+    /// The fragment file given to initWithFiles ("" for sources).
     const std::string& getFragmentFile() const { return fragmentFile_; }
     /// Stored value of a uniform (4 floats; zero when never set).
     struct UniformValue {
         int count = 0;
         float v[4] = {0, 0, 0, 0};
     };
+    /// The stored value of the uniform at `location` (count 0 when never set).
     UniformValue getUniformValue(int location) const;
-    /// Backend program handle (0 headless).
+    /// Every stored value by location (what a renderer applies when the program is used).
+    const std::map<int, UniformValue>& getUniformValues() const { return values_; }
+    /// Backend program handle (0 when none).
     unsigned getHandle() const { return handle_; }
     /// Location of u_mvpMatrix after updateUniforms() (-1 when absent).
     int getMvpLocation() const { return mvpLocation_; }
     /// Location of u_texture after updateUniforms() (-1 when absent).
     int getTextureLocation() const { return textureLocation_; }
-    /// True when the program is linked in the live graphics context and can be used there.
+    /// True when the program is linked in the current renderer and can be drawn with there.
     bool isUsable() const;
 
 protected:
     ShaderProgram() = default;
-    /// Compiles one stage; logs "<name>: <info log>" on failure. Returns the shader or 0.
-    unsigned compileStage(unsigned type, const std::string& source, const std::string& name);
-    /// Headless: gives each declared uniform a stable location, in declaration order.
-    void declareUniforms(const std::string& source);
-    /// Frees GL objects that still belong to the live context.
-    void freeGlObjects();
+    /// Builds the backend program from the stored sources in the current renderer.
+    bool build(const std::string& vertexName, const std::string& fragmentName);
+    /// True when handle_ belongs to the current renderer.
+    bool isLive() const;
+    /// Frees the backend program if it still belongs to the current renderer.
+    void freeHandle();
     std::string name_;
     int mvpLocation_ = -1, textureLocation_ = -1;
-    unsigned long long generation_ = 0;  // graphics context of the GL objects
     std::string vertexFile_, fragmentFile_, vertexSource_, fragmentSource_;
     std::map<std::string, int> attributes_;
     std::map<std::string, int> locations_;
     std::map<int, UniformValue> values_;
-    unsigned handle_ = 0, vertexShader_ = 0, fragmentShader_ = 0;
+    unsigned handle_ = 0;
+    Renderer* renderer_ = nullptr;  // the renderer that made handle_ (compared, never used once gone)
+    unsigned long long rendererSerial_ = 0;  // its serial then
     bool linked_ = false;
 };
 

@@ -36,7 +36,7 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     /// Backend handle (0 headless).
     unsigned getHandle() const { return handle_; }
-    /// True when the backend texture exists in the live graphics context.
+    /// True when the backend texture belongs to the current renderer.
     bool hasLiveHandle() const;
     const std::string& getPath() const { return path_; }
     /// Sets filtering and wrapping (GL enum values).
@@ -59,9 +59,9 @@ protected:
     void freeHandle();
     int width_ = 0, height_ = 0;
     unsigned handle_ = 0;
-    Renderer* renderer_ = nullptr;       // the renderer that made handle_
-    unsigned long long generation_ = 0;  // its context generation then
-    std::vector<unsigned char> pixels_;  // kept for images without a file, to rebuild them
+    Renderer* renderer_ = nullptr;  // the renderer that made handle_ (compared, never used once gone)
+    unsigned long long rendererSerial_ = 0;  // its serial then
+    std::vector<unsigned char> pixels_;      // kept for images without a file, to rebuild them
     std::string path_;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
 };

@@ -2,27 +2,21 @@
 //
 // The "window" is only a size in points; the clock moves only when the frame driver paces
 // a frame (sleep), so a run is the same on any machine; input comes from a queue that tests
-// or a replay fill, delivered in order by pollEvents(). Depends on: eng/HeadlessPlatform.h,
-// eng/FrameDriver.h (touch and key dispatch), eng/Renderer.h (NullRenderer), eng/Log.h.
+// or a replay fill, delivered in order by pollEvents(). Sizes not given come from the
+// engine configuration's default points. Depends on: eng/HeadlessPlatform.h,
+// eng/FrameDriver.h (touch and key dispatch), eng/EngineConfig.h, eng/Log.h.
 #include "eng/HeadlessPlatform.h"
 
 #include <cmath>  // lround
 
-#include "eng/FrameDriver.h"  // the dispatches that queued touches and keys go to
-#include "eng/Log.h"          // refused screenshots
-#include "eng/Renderer.h"     // NullRenderer
+#include "eng/EngineConfig.h"  // the default size
+#include "eng/FrameDriver.h"   // the dispatches that queued touches and keys go to
+#include "eng/Log.h"           // refused screenshots
 
 namespace eng {
 
-namespace {
-
-// The width the game's UI is laid out for; heights follow the window's aspect.
-constexpr int kDefaultPointWidth = 768;
-
-}  // namespace
-
 HeadlessPlatform::HeadlessPlatform(Size points)
-    : points_(points), renderer_(std::make_unique<NullRenderer>()) {}
+    : points_(points.width > 0 && points.height > 0 ? points : engineConfig().defaultPoints) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
@@ -30,9 +24,9 @@ bool HeadlessPlatform::createWindow(const WindowConfig& config) {
     if (config.pointWidth > 0 && config.pointHeight > 0) {
         points_ = Size(float(config.pointWidth), float(config.pointHeight));
     } else if (config.pointWidth > 0 || (config.pixelWidth > 0 && config.pixelHeight > 0)) {
-        // Only part of the size is given: the width in points (768 unless set) and the
+        // Only part of the size is given: the width in points (the default unless set) and the
         // height from the pixel aspect, or from the current aspect when no pixels are given.
-        const int width = config.pointWidth > 0 ? config.pointWidth : kDefaultPointWidth;
+        const int width = config.pointWidth > 0 ? config.pointWidth : int(engineConfig().defaultPoints.width);
         const double aspect = (config.pixelWidth > 0 && config.pixelHeight > 0)
                                   ? double(config.pixelHeight) / config.pixelWidth
                                   : double(points_.height) / points_.width;
@@ -64,7 +58,7 @@ PlatformEvent HeadlessPlatform::pollEvents(FrameDriver& driver) {
     return PlatformEvent::None;
 }
 
-Renderer& HeadlessPlatform::renderer() { return *renderer_; }
+Renderer* HeadlessPlatform::renderer() { return &renderer_; }
 
 bool HeadlessPlatform::screenshot(const std::string& path) {
     log("headless: no pixels to write a screenshot to %s", path.c_str());

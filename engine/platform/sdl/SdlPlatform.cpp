@@ -1,10 +1,11 @@
 // SdlPlatform.cpp — the windowed backend: SDL2 window, OpenGL ES 2.0 context, input, sound.
 //
-// Sizes: the window is W × H pixels (by default the largest 3:4 portrait window inside 90 %
-// of the display's usable area); the game sees points, 768 wide unless set, the height
-// following the window's aspect, and the renderer maps points to pixels. Fixed points
-// (--points, or the points the game had when the window went full screen) keep their shape:
-// the frame is centred in the window with black bars. Input: mouse and
+// Sizes: the window is W × H pixels (by default the largest window of the engine
+// configuration's default points' aspect inside 90 % of the display's usable area); the game
+// sees points, as wide as the default points unless set, the height following the window's
+// aspect, and the renderer maps points to pixels. Fixed points (--points, or the points the
+// game had when the window went full screen) keep their shape: the frame is centred in the
+// window with black bars. Input: mouse and
 // touch-screen fingers share one map of small ids, so a lone mouse is always finger 0, a
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/EngineConfig.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
 #include "eng/Renderer.h"
@@ -47,10 +49,14 @@ namespace eng {
 
 namespace {
 
-constexpr int kDefaultPointWidth = 768;
+// Assumed when SDL cannot tell the display's size.
+constexpr SDL_Rect kAssumedDisplay{0, 0, 1024, 768};
+
+// The configuration's default point width (what the game's screens are laid out for).
+int defaultPointWidth() { return std::max(1, int(engineConfig().defaultPoints.width)); }
 constexpr long long kMouseFinger = LLONG_MIN;  // the mouse's key in the finger map
 
-// The largest window of aspect w:h (portrait 3:4 by default) inside 90 % of `area`.
+// The largest window of aspect w:h inside 90 % of `area`.
 void fitWindow(const SDL_Rect& area, double aspectW, double aspectH, int& width, int& height) {
     const double maxW = area.w * 0.9, maxH = area.h * 0.9;
     double h = maxH, w = h * aspectW / aspectH;
@@ -79,7 +85,7 @@ public:
     void present() override;
     double now() const override;
     void sleep(double seconds) override;
-    Renderer& renderer() override { return gl_ ? static_cast<Renderer&>(*gl_) : nullRenderer_; }
+    Renderer* renderer() override { return gl_.get(); }
     AudioDevice& audioDevice() override { return audio_; }
     bool screenshot(const std::string& path) override;
     bool setFullscreen(bool on) override;
@@ -103,7 +109,6 @@ private:
     SDL_GLContext context_ = nullptr;
     std::string failure_;
     std::unique_ptr<GlRenderer> gl_;
-    NullRenderer nullRenderer_;  // until the window exists: sizes only
     SdlAudioDevice audio_;
     TouchIdMap fingers_;
     bool mouseDown_ = false;
@@ -113,7 +118,7 @@ private:
     // Where the frame goes in the drawable (GL's bottom-left origin): all of it, unless the
     // points are fixed and their shape differs from the window's, then centred with bars.
     int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
-    Size points_{float(kDefaultPointWidth), 1024};
+    Size points_ = engineConfig().defaultPoints;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -143,18 +148,24 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0) width = mode.w, height = mode.h;
     } else if (width <= 0 || height <= 0) {
-        SDL_Rect area{0, 0, 1024, 768};
+        SDL_Rect area = kAssumedDisplay;
         if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
             SDL_GetDisplayBounds(0, &area);
         // With both point sizes given the window takes their aspect, so nothing is stretched.
         const bool pointsGiven = fixedPointW_ > 0 && fixedPointH_ > 0;
-        fitWindow(area, pointsGiven ? fixedPointW_ : 3, pointsGiven ? fixedPointH_ : 4, width, height);
+        const Size aspect =
+            pointsGiven ? Size(float(fixedPointW_), float(fixedPointH_)) : engineConfig().defaultPoints;
+        fitWindow(area, aspect.width, aspect.height, width, height);
     }
-    if (width <= 0 || height <= 0) width = 768, height = 1024;
+    if (width <= 0 || height <= 0) {
+        width = int(engineConfig().defaultPoints.width);
+        height = int(engineConfig().defaultPoints.height);
+    }
+    const std::string title = config.title.empty() ? engineConfig().windowTitle : config.title;
 
     failure_.clear();
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_)
         return fail("cannot open a window of " + std::to_string(width) + "x" + std::to_string(height) +
                     " pixels: " + SDL_GetError());
@@ -203,7 +214,7 @@ void SdlPlatform::updateSizes() {
         frameX_ = (pixelW_ - frameW_) / 2;
         frameY_ = (pixelH_ - frameH_) / 2;
     } else {
-        const int w = fixedPointW_ > 0 ? fixedPointW_ : kDefaultPointWidth;
+        const int w = fixedPointW_ > 0 ? fixedPointW_ : defaultPointWidth();
         points_ = Size(float(w), float(std::lround(double(w) * pixelH_ / std::max(1, pixelW_))));
     }
     if (gl_) gl_->setTargetSize(frameW_, frameH_);

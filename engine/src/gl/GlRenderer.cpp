@@ -3,8 +3,8 @@
 // One streaming vertex buffer, one static index buffer of quads, a 1 × 1 white texture for
 // untextured quads, and an offscreen colour target that keeps the last frame (see the
 // header). State is set per batch: program (with its stored uniforms), projection,
-// texture and blend.
-// Depends on: Renderer, ShaderProgram/ProgramCache, Texture, Log, GLES 2.0, GraphicsContext.
+// texture and blend. Shader programs are compiled, linked and used here for ShaderProgram.
+// Depends on: Renderer, ShaderProgram/ProgramCache, Texture, Log, GLES 2.0.
 #include "gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>
@@ -15,7 +15,6 @@
 #include "eng/Log.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Texture.h"
-#include "gl/GraphicsContext.h"
 
 namespace eng {
 
@@ -43,6 +42,43 @@ void main() {
 }
 )";
 
+std::string infoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 1) return "(no message)";
+    std::vector<char> text(size_t(length) + 1, '\0');
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
+    std::string s(text.data());
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Compiles one stage; logs "<name>: <info log>" on failure. Returns the shader or 0.
+GLuint compileStage(GLenum type, const std::string& source, const std::string& name) {
+    GLuint shader = glCreateShader(type);
+    if (shader == 0) {
+        log("%s: can't create a shader", name.c_str());
+        return 0;
+    }
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        log("%s: %s", name.c_str(), infoLog(shader, false).c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
 void setAttributes() {
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(kAttribPosition);
@@ -59,9 +95,8 @@ void setAttributes() {
 }  // namespace
 
 GlRenderer::GlRenderer() {
-    GraphicsContext& context = graphicsContext();
-    context.renderer = this;
-    ++context.generation;
+    // Its context is current: whatever is made from now on is made in it.
+    makeCurrent();
 
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
@@ -82,7 +117,6 @@ GlRenderer::GlRenderer() {
     setTextureParameters(whiteTexture_, kGlNearest, kGlNearest, kGlClampToEdge, kGlClampToEdge);
 
     blitProgram_ = ShaderProgram::create();
-    blitProgram_->retain();
     blitProgram_->initWithSources(kBlitVertex, kBlitFragment, "frame copy");
     blitProgram_->bindAttribLocation("a_position", kAttribPosition);
     blitProgram_->bindAttribLocation("a_texCoord", kAttribTexCoord);
@@ -94,13 +128,15 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     freeTarget();
-    if (blitProgram_) blitProgram_->release();  // frees its GL objects while still live
+    blitProgram_.reset();  // frees its GL objects while this is still the current renderer
+    for (const auto& [program, stages] : programs_) {
+        glDeleteProgram(program);
+        glDeleteShader(stages.first);
+        glDeleteShader(stages.second);
+    }
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    GraphicsContext& context = graphicsContext();
-    if (context.renderer == this) context.renderer = nullptr;
-    ++context.generation;
 }
 
 void GlRenderer::freeTarget() {
@@ -201,6 +237,72 @@ void GlRenderer::submit(Texture* texture, ShaderProgram* program, const BlendFun
         glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
         ++glDraws_;
     }
+}
+
+unsigned GlRenderer::createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                                   const std::string& vertexName, const std::string& fragmentName) {
+    const GLuint vertex = compileStage(GL_VERTEX_SHADER, vertexSource, vertexName);
+    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource, fragmentName);
+    const GLuint program = vertex && fragment ? glCreateProgram() : 0;
+    if (program == 0) {
+        if (vertex && fragment) log("%s: can't create a program", vertexName.c_str());
+        if (vertex) glDeleteShader(vertex);
+        if (fragment) glDeleteShader(fragment);
+        return 0;
+    }
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    programs_[program] = {vertex, fragment};
+    return program;
+}
+
+bool GlRenderer::linkProgram(unsigned program, const std::map<std::string, int>& attributes,
+                             const std::string& name) {
+    if (!programs_.count(program)) return false;
+    for (const auto& [attribute, index] : attributes)
+        glBindAttribLocation(program, GLuint(index), attribute.c_str());
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        log("%s: link failed: %s", name.c_str(), infoLog(program, true).c_str());
+        return false;
+    }
+    return true;
+}
+
+int GlRenderer::uniformLocation(unsigned program, const std::string& name) {
+    return programs_.count(program) ? glGetUniformLocation(program, name.c_str()) : -1;
+}
+
+void GlRenderer::useProgram(const ShaderProgram& program) {
+    glUseProgram(program.getHandle());
+    if (program.getTextureLocation() >= 0) glUniform1i(program.getTextureLocation(), 0);
+    // Values live in the program, not in GL, so they survive a rebuilt context.
+    for (const auto& [location, value] : program.getUniformValues()) {
+        switch (value.count) {
+            case 1:
+                glUniform1f(location, value.v[0]);
+                break;
+            case 2:
+                glUniform2f(location, value.v[0], value.v[1]);
+                break;
+            case 4:
+                glUniform4f(location, value.v[0], value.v[1], value.v[2], value.v[3]);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void GlRenderer::deleteProgram(unsigned program) {
+    auto found = programs_.find(program);
+    if (found == programs_.end()) return;
+    glDeleteProgram(program);
+    glDeleteShader(found->second.first);
+    glDeleteShader(found->second.second);
+    programs_.erase(found);
 }
 
 unsigned GlRenderer::createTexture(const unsigned char* rgba, int width, int height) {

@@ -4,21 +4,25 @@
 // copied to the window, so the last frame stays readable (screenshots, tests) after the
 // swap. Each batch of the Renderer base becomes one glDrawElements of indexed quads.
 // Points map to pixels through the projection, so the scene is the same at every density.
-// Depends on: Renderer, ShaderProgram/ProgramCache, Texture, GLES 2.0, gl/GraphicsContext.h.
+// Depends on: Renderer, ShaderProgram/ProgramCache, Texture, GLES 2.0.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "eng/Ref.h"
 #include "eng/Renderer.h"
+#include "eng/ShaderProgram.h"
 
 namespace eng {
 
-class ShaderProgram;
-
+/// The renderer of a live OpenGL ES 2.0 context.
 class GlRenderer : public Renderer {
 public:
-    /// Needs the GL context to be current; registers itself as the live context's renderer.
+    /// Needs the GL context to be current; becomes the current renderer.
     GlRenderer();
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
@@ -30,6 +34,13 @@ public:
     unsigned createTexture(const unsigned char* rgba, int width, int height) override;
     void deleteTexture(unsigned handle) override;
     void setTextureParameters(unsigned handle, int minFilter, int magFilter, int wrapS, int wrapT) override;
+    unsigned createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                           const std::string& vertexName, const std::string& fragmentName) override;
+    bool linkProgram(unsigned program, const std::map<std::string, int>& attributes,
+                     const std::string& name) override;
+    int uniformLocation(unsigned program, const std::string& name) override;
+    void useProgram(const ShaderProgram& program) override;
+    void deleteProgram(unsigned program) override;
 
     /// Draws frames at this pixel size whatever beginFrame() is told (the window's drawable
     /// size, so screenshots have exactly the window's pixels); 0 × 0 follows beginFrame().
@@ -61,7 +72,8 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0;
     int fixedWidth_ = 0, fixedHeight_ = 0;
     bool drewFrame_ = false;
-    ShaderProgram* blitProgram_ = nullptr;  // retained
+    RefPtr<ShaderProgram> blitProgram_;
+    std::map<unsigned, std::pair<unsigned, unsigned>> programs_;  // program → its two shaders
     float projection_[16] = {};
     int glDraws_ = 0, lastGlDraws_ = 0;
     unsigned boundTexture_ = 0;

@@ -1,0 +1,72 @@
+// RecordingAudioDevice.cpp — the headless sound device: plays nothing, records every call.
+//
+// Tests read the calls back (what was preloaded, played with which pitch, pan, gain and
+// volume, stopped); handles behave like a mixer's when a channel count is set, so the ids
+// the Audio core hands out can be checked against handle reuse.
+// Depends on: eng/HeadlessPlatform.h.
+#include "eng/HeadlessPlatform.h"
+
+namespace eng {
+
+namespace {
+
+RecordedAudioCall makeCall(RecordedAudioCall::Kind kind) {
+    RecordedAudioCall call{};
+    call.kind = kind;
+    return call;
+}
+
+}  // namespace
+
+bool RecordingAudioDevice::preload(const std::string& fullPath) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Preload);
+    call.path = fullPath;
+    calls_.push_back(call);
+    return true;
+}
+
+int RecordingAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+                               float volume) {
+    int handle = -1;
+    if (channels > 0) {
+        for (int c = 0; c < channels; ++c) {
+            if (!isPlaying(c)) {
+                handle = c;
+                break;
+            }
+        }
+    } else {
+        handle = next_++;
+    }
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Play);
+    call.path = fullPath;
+    call.loop = loop;
+    call.pitch = pitch;
+    call.pan = pan;
+    call.gain = gain;
+    call.volume = volume;
+    call.handle = handle;
+    calls_.push_back(call);
+    if (handle >= 0) playing_[handle] = loop || holdEffects;
+    return handle;
+}
+
+void RecordingAudioDevice::stop(int handle) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Stop);
+    call.handle = handle;
+    calls_.push_back(call);
+    playing_.erase(handle);
+}
+
+bool RecordingAudioDevice::isPlaying(int handle) const {
+    auto it = playing_.find(handle);
+    return it != playing_.end() && it->second;
+}
+
+void RecordingAudioDevice::setVolume(float volume) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Volume);
+    call.volume = volume;
+    calls_.push_back(call);
+}
+
+}  // namespace eng

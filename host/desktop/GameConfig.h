@@ -1,0 +1,25 @@
+// GameConfig.h — who the game is, as the engine is told at start-up.
+//
+// The one place that names the game to the engine: the folder of its saves, its window's
+// title, the font that stands in for a missing one, the sound id the game means "none" by,
+// and the screen its pictures and descriptions are laid out for. The desktop host installs it
+// first thing; tools and tests that stand in for the host install the same one.
+// Header-only: it is data. Depends on eng/EngineConfig.h.
+#pragma once
+
+#include "eng/EngineConfig.h"
+
+namespace host {
+
+/// The engine configuration of Searchlight.
+inline eng::EngineConfig gameConfig() {
+    eng::EngineConfig config;
+    config.saveFolderName = "searchlight";
+    config.windowTitle = "Searchlight";
+    config.fallbackFont = "STENCIL.ttf";
+    config.noEffectId = 100500;
+    config.defaultPoints = eng::Size(768, 1024);  // descriptions are written for 768 points across
+    return config;
+}
+
+}  // namespace host
