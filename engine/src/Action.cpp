@@ -124,16 +124,13 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     }
     auto* sequence = new Sequence();
     for (FiniteTimeAction* action : actions) {
-        action->retain();
-        sequence->actions_.push_back(action);
+        sequence->actions_.emplace_back(action);
         sequence->duration_ += action->getDuration();
     }
     return autoreleased(sequence);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : actions_) action->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -151,7 +148,7 @@ float Sequence::advance(float dt) {
     float left = dt;
     RefPtr<Sequence> keep(this);  // a call-back may drop the last other reference
     while (current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_];
+        FiniteTimeAction* action = actions_[current_].get();
         left = action->advance(left);
         // A call-back may have stopped this sequence (stopAllActions on the target).
         if (!target_) return 0;

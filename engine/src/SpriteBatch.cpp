@@ -33,7 +33,9 @@ void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentToWorld
     if (!program) program = ProgramCache::instance().getDefaultSpriteProgram();
     const auto& children = getChildren();
     if (children.size() > capacity_) capacity_ = children.size();  // grows as documented
-    std::vector<Quad> quads;
+    // Kept between frames: a batch of hundreds of sprites would otherwise allocate each frame.
+    std::vector<Quad>& quads = scratch_;
+    quads.clear();
     quads.reserve(capacity_);
     BlendFunc blend;
     auto send = [&] {

@@ -16,11 +16,12 @@ using Trace = std::vector<std::string>;
 class TraceNode : public eng::Node {
 public:
     static TraceNode* create(const std::string& name, Trace* trace) {
-        auto* node = new TraceNode();
-        node->init();
-        node->setName(name);
-        node->trace_ = trace;
-        return eng::autoreleased(node);
+        return eng::initAndAutorelease(new TraceNode(), [&](TraceNode* node) {
+            if (!node->init()) return false;
+            node->setName(name);
+            node->trace_ = trace;
+            return true;
+        });
     }
     ~TraceNode() override { note("dies"); }
 

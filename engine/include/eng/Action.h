@@ -112,7 +112,7 @@ public:
     float advance(float dt) override;
 
 protected:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
     size_t current_ = 0;
     float carried_ = 0;
 };

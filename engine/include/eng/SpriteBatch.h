@@ -5,6 +5,7 @@
 
 #include "eng/Node.h"
 #include "eng/Ref.h"
+#include "eng/Renderer.h"  // Quad
 
 namespace eng {
 
@@ -23,6 +24,7 @@ protected:
     SpriteBatch() = default;
     RefPtr<Texture> texture_;
     size_t capacity_ = 0;
+    std::vector<Quad> scratch_;  // the gathered quads, reused every frame
 };
 
 }  // namespace eng
