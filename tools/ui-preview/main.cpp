@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GameConfig.h"  // the game's engine configuration, as the desktop host installs it
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
@@ -91,6 +92,7 @@ std::string parseArguments(const std::vector<std::string>& args, Options& option
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::setEngineConfig(host::gameConfig());
     Options options;
     const std::string error = parseArguments(std::vector<std::string>(argv + 1, argv + argc), options);
     if (options.help) {
