@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(node, nullptr) << tag;
         const eng::Rect box = vlUINodeViewHolder::worldBoundingBox(node);
         const eng::Vec2 at(box.minX() + box.size.width / 2, box.minY() + box.size.height / 2);
-        auto& headless = dynamic_cast<eng::HeadlessPlatform&>(driver().getPlatform());
+        eng::HeadlessPlatform& headless = platform();
         headless.queueTouches(eng::TouchPhase::Began, {eng::Touch(0, at)});
         headless.queueTouches(eng::TouchPhase::Ended, {eng::Touch(0, at)});
         frame();
