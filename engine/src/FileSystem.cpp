@@ -79,17 +79,28 @@ void FileSystem::addSearchPath(const std::string& relative) {
     searchPaths_.push_back(path);
 }
 
+std::vector<std::string> FileSystem::searchFolders() const {
+    std::vector<std::string> folders;
+    folders.reserve(searchPaths_.size() + 1);
+    for (const std::string& folder : searchPaths_) {
+        // An absolute search path is honoured as given; a relative one lives under the root.
+        folders.push_back((!folder.empty() && folder.front() == '/') ? folder : join(root_, folder));
+    }
+    folders.push_back(root_);
+    return folders;
+}
+
+std::string FileSystem::joinPath(const std::string& folder, const std::string& name) {
+    return join(folder, name);
+}
+
 std::string FileSystem::fullPathFor(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
-    for (const std::string& folder : searchPaths_) {
-        // An absolute search path is honoured as given; a relative one lives under the root.
-        std::string base = (!folder.empty() && folder.front() == '/') ? folder : join(root_, folder);
-        std::string candidate = join(base, name);
+    for (const std::string& folder : searchFolders()) {
+        std::string candidate = join(folder, name);
         if (isRegularFile(candidate)) return candidate;
     }
-    std::string inRoot = join(root_, name);
-    if (isRegularFile(inRoot)) return inRoot;
     // A relative path with folders in it (a tool's argument) may name a file from the working
     // directory. A bare name never does: a file of that name wherever the game was started
     // from must not stand in for the game's own.

@@ -267,6 +267,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     const float opacity = float(getOpacity()) / 255.0f;
     quads_.clear();
     quads_.reserve(particles_.size());
+    // The whole picture, wherever it lies in its texture (an atlas frame).
+    TexCoordMap uv;
+    if (texture_) uv = texture_->getTexCoordMap();
+    const float u0 = uv.u(0), u1 = uv.u(1), vTop = uv.v(0), vBottom = uv.v(1);
     for (const Particle& p : particles_) {
         const float h = p.size / 2;
         const float r = p.rotation * kDegToRad, c = std::cos(r), s = std::sin(r);
@@ -279,10 +283,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
                             toByte(p.color.b * float(tint.b) / 255.0f), toByte(p.color.a * opacity));
         Quad q;
         const Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
-        q.bl = {bl.x, bl.y, color, 0, 1};
-        q.br = {br.x, br.y, color, 1, 1};
-        q.tl = {tl.x, tl.y, color, 0, 0};
-        q.tr = {tr.x, tr.y, color, 1, 0};
+        q.bl = {bl.x, bl.y, color, u0, vBottom};
+        q.br = {br.x, br.y, color, u1, vBottom};
+        q.tl = {tl.x, tl.y, color, u0, vTop};
+        q.tr = {tr.x, tr.y, color, u1, vTop};
         quads_.push_back(q);
     }
     ShaderProgram* program = getShaderProgram();

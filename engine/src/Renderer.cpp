@@ -2,10 +2,12 @@
 //
 // Quads that arrive one after another with the same texture, program and blend join the
 // pending batch; anything different sends the batch first. Backends only implement
-// submit(), so every backend batches and counts the same way. Also keeps which renderer is
-// current: the one textures and programs make their backend objects in.
-// Depends on: eng/Renderer.h.
+// submit(), so every backend batches and counts the same way; an atlas frame batches as its
+// atlas. Also keeps which renderer is current: the one textures and programs make their
+// backend objects in. Depends on: eng/Renderer.h, eng/Texture.h.
 #include "eng/Renderer.h"
+
+#include "eng/Texture.h"
 
 namespace eng {
 
@@ -46,6 +48,8 @@ void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&
 void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
                         size_t count) {
     if (!quads || count == 0) return;
+    // Pictures of one atlas are drawn from one texture: they batch together.
+    if (texture) texture = texture->getBacking();
     if (!pending_.empty() &&
         (texture != pendingTexture_ || program != pendingProgram_ || !(blend == pendingBlend_))) {
         flush();

@@ -108,6 +108,10 @@ Quad Sprite::makeQuad(const AffineTransform& nodeToWorld) const {
     }
     if (flipX_) std::swap(u0, u1);
     if (flipY_) std::swap(vTop, vBottom);
+    if (texture_ && texture_->isAtlasFrame()) {
+        const TexCoordMap& m = texture_->getTexCoordMap();
+        u0 = m.u(u0), u1 = m.u(u1), vTop = m.v(vTop), vBottom = m.v(vBottom);
+    }
     q.bl.u = u0, q.bl.v = vBottom;
     q.br.u = u1, q.br.v = vBottom;
     q.tl.u = u0, q.tl.v = vTop;

@@ -44,7 +44,9 @@ void SpriteBatch::visit(Renderer& renderer, const AffineTransform& parentToWorld
     };
     for (Node* child : children) {
         auto* sprite = dynamic_cast<Sprite*>(child);
-        const bool gatherable = sprite && sprite->getTexture() == texture_.get() &&
+        // A sprite of another picture of the batch's atlas is drawn from the same texture.
+        const bool gatherable = sprite && sprite->getTexture() && texture_ &&
+                                sprite->getTexture()->getBacking() == texture_->getBacking() &&
                                 child->getChildrenCount() == 0 && !child->getShaderProgram();
         if (!gatherable) {
             send();

@@ -4,15 +4,21 @@
 // sprite still has its real size at no decoding cost. With a GL renderer the image is
 // decoded by stb_image to RGBA8 and handed to the renderer. Backend handles are tied to the
 // renderer that made them (Renderer::current() when they were made, known by its serial).
-// Depends on: FileSystem (lookup, reading), Renderer (the current one), Log, stb_image.
+// An atlas frame has no backend texture of its own: it hands out its atlas's handle and maps
+// its coordinates into the atlas, until it is given parameters or pixels of its own.
+// Depends on: FileSystem (lookup, reading), Renderer (the current one), PropertyList and
+// Value (atlas descriptions), Log, stb_image.
 #include "eng/Texture.h"
 
-#include <cstring>  // memcmp
-#include <fstream>  // PNG header
+#include <algorithm>  // max
+#include <cstring>    // memcmp, memcpy
+#include <fstream>    // PNG header
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
+#include "eng/PropertyList.h"
 #include "eng/Renderer.h"
+#include "eng/Value.h"
 
 // stb_image: PNG decoding only, private to this file.
 #pragma GCC diagnostic push
@@ -34,6 +40,23 @@ namespace {
 bool pixelsWanted() {
     const Renderer* renderer = Renderer::current();
     return renderer && renderer->wantsPixels();
+}
+
+// The folder's index of atlas descriptions, beside the pictures they hold.
+constexpr const char* kAtlasIndex = "atlases.plist";
+
+// Decodes a PNG file to RGBA8; null when it cannot be read or decoded (logged). Free with
+// stbi_image_free.
+unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* who) {
+    auto bytes = FileSystem::instance().readBinary(path);
+    if (!bytes) {
+        log("%s: can't read image %s", who, path.c_str());
+        return nullptr;
+    }
+    int n = 0;
+    unsigned char* rgba = stbi_load_from_memory(bytes->data(), int(bytes->size()), &w, &h, &n, 4);
+    if (!rgba) log("%s: %s is not a PNG image (%s)", who, path.c_str(), stbi_failure_reason());
+    return rgba;
 }
 
 // Big-endian 32-bit number of the PNG header.
@@ -74,10 +97,57 @@ Texture* Texture::create(const unsigned char* rgba, int width, int height, const
     return autoreleased(t);
 }
 
+Texture* Texture::createFrame(Texture* atlas, const Rect& frame, const std::string& path) {
+    if (!atlas || frame.size.width <= 0 || frame.size.height <= 0) return nullptr;
+    auto* t = new Texture();
+    t->width_ = int(frame.size.width);
+    t->height_ = int(frame.size.height);
+    t->path_ = path;
+    t->atlas_ = atlas;
+    t->frame_ = frame;
+    t->atlasPath_ = atlas->getPath();
+    t->minFilter_ = atlas->minFilter_;
+    t->magFilter_ = atlas->magFilter_;
+    t->wrapS_ = atlas->wrapS_;
+    t->wrapT_ = atlas->wrapT_;
+    const float aw = float(std::max(1, atlas->width_)), ah = float(std::max(1, atlas->height_));
+    t->map_ =
+        TexCoordMap{frame.origin.x / aw, frame.origin.y / ah, frame.size.width / aw, frame.size.height / ah};
+    return autoreleased(t);
+}
+
 Texture::~Texture() { freeHandle(); }
 
+void Texture::leaveAtlas() {
+    if (!atlas_) return;
+    atlas_.reset();
+    map_ = TexCoordMap{};
+    pixels_.clear();
+    cutFromAtlasImage();
+}
+
+void Texture::cutFromAtlasImage() {
+    // Headless there is nothing to cut: a later reload() in a real context does it.
+    if (atlasPath_.empty() || !pixelsWanted()) return;
+    int w = 0, h = 0;
+    unsigned char* rgba = decodeFile(atlasPath_, w, h, "Texture");
+    if (!rgba) return;
+    const int x0 = int(frame_.origin.x), y0 = int(frame_.origin.y);
+    if (x0 >= 0 && y0 >= 0 && x0 + width_ <= w && y0 + height_ <= h) {
+        // Kept: the picture has no file of its own to be rebuilt from.
+        const size_t row = size_t(width_) * 4;
+        pixels_.resize(row * size_t(height_));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&pixels_[size_t(y) * row], rgba + (size_t(y0 + y) * size_t(w) + size_t(x0)) * 4, row);
+        upload(pixels_.data());
+    } else {
+        log("Texture: %s reaches outside its atlas %s", path_.c_str(), atlasPath_.c_str());
+    }
+    stbi_image_free(rgba);
+}
+
 void Texture::upload(const unsigned char* rgba) {
-    if (!rgba || width_ == 0 || height_ == 0) return;
+    if (!rgba || width_ == 0 || height_ == 0 || atlas_) return;
     Renderer* r = Renderer::current();
     if (!r || !r->wantsPixels()) return;
     handle_ = r->createTexture(rgba, width_, height_);
@@ -87,20 +157,26 @@ void Texture::upload(const unsigned char* rgba) {
     r->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
 }
 
-bool Texture::hasLiveHandle() const {
+bool Texture::hasLiveHandle() const { return atlas_ ? atlas_->hasLiveHandle() : ownsLiveHandle(); }
+
+bool Texture::ownsLiveHandle() const {
     const Renderer* current = Renderer::current();
     return handle_ != 0 && current && current == renderer_ && current->serial() == rendererSerial_;
 }
 
 void Texture::freeHandle() {
     // A handle of a renderer that has gone died with it; freeing its number now could
-    // delete an unrelated texture of the new one.
-    if (hasLiveHandle()) renderer_->deleteTexture(handle_);
+    // delete an unrelated texture of the new one. A frame's atlas frees its own.
+    if (ownsLiveHandle()) renderer_->deleteTexture(handle_);
     handle_ = 0;
     renderer_ = nullptr;
 }
 
 void Texture::setTexParameters(int minFilter, int magFilter, int wrapS, int wrapT) {
+    // One texture has one set of parameters: a frame wanting others needs a texture of its own.
+    if (atlas_ && (minFilter != atlas_->minFilter_ || magFilter != atlas_->magFilter_ ||
+                   wrapS != atlas_->wrapS_ || wrapT != atlas_->wrapT_))
+        leaveAtlas();
     minFilter_ = minFilter;
     magFilter_ = magFilter;
     wrapS_ = wrapS;
@@ -109,14 +185,19 @@ void Texture::setTexParameters(int minFilter, int magFilter, int wrapS, int wrap
     auto powerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
     if ((wrapS == kGlRepeat || wrapT == kGlRepeat) && !(powerOfTwo(width_) && powerOfTwo(height_)))
         log("Texture: %s is %dx%d; repeating needs power-of-two sizes", path_.c_str(), width_, height_);
-    if (hasLiveHandle()) renderer_->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
+    if (ownsLiveHandle()) renderer_->setTextureParameters(handle_, minFilter_, magFilter_, wrapS_, wrapT_);
 }
 
 void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
     freeHandle();
+    // A frame given pixels of its own has no file to rebuild them from: it keeps them.
+    const bool keepPixels = path_.empty() || !atlasPath_.empty();
+    atlas_.reset();
+    atlasPath_.clear();
+    map_ = TexCoordMap{};
     width_ = width;
     height_ = height;
-    if (path_.empty()) {
+    if (keepPixels) {
         if (rgba)
             pixels_.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
         else
@@ -127,23 +208,20 @@ void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
 
 void Texture::reload() {
     freeHandle();
+    if (atlas_) return;  // drawn from its atlas, which the cache reloads
     if (!pixelsWanted()) return;
     if (!pixels_.empty()) {
         upload(pixels_.data());
         return;
     }
+    if (!atlasPath_.empty()) {
+        cutFromAtlasImage();  // a frame that left its atlas while nothing was drawn
+        return;
+    }
     if (path_.empty()) return;
-    auto bytes = FileSystem::instance().readBinary(path_);
-    if (!bytes) {
-        log("Texture: can't read %s", path_.c_str());
-        return;
-    }
-    int w = 0, h = 0, n = 0;
-    unsigned char* rgba = stbi_load_from_memory(bytes->data(), int(bytes->size()), &w, &h, &n, 4);
-    if (!rgba) {
-        log("Texture: can't decode %s", path_.c_str());
-        return;
-    }
+    int w = 0, h = 0;
+    unsigned char* rgba = decodeFile(path_, w, h, "Texture");
+    if (!rgba) return;
     width_ = w;
     height_ = h;
     upload(rgba);
@@ -162,7 +240,23 @@ Texture* TextureCache::addImage(const std::string& name) {
         log("TextureCache: empty image name");
         return nullptr;
     }
-    const std::string path = FileSystem::instance().fullPathFor(name);
+    FileSystem& files = FileSystem::instance();
+    std::string path;
+    if (name.find('/') == std::string::npos) {
+        // Folder by folder in lookup order: a loose file, then a frame of the folder's atlases.
+        for (const std::string& folder : files.searchFolders()) {
+            const std::string loose = FileSystem::joinPath(folder, name);
+            if (files.isFileExist(loose)) {
+                path = loose;
+                break;
+            }
+            const FolderFrames& frames = framesOf(folder);
+            auto frame = frames.find(name);
+            if (frame != frames.end()) return addFrame(folder, name, frame->second);
+        }
+    } else {
+        path = files.fullPathFor(name);
+    }
     if (path.empty()) {
         log("TextureCache: can't find image %s", name.c_str());
         return nullptr;
@@ -172,17 +266,9 @@ Texture* TextureCache::addImage(const std::string& name) {
 
     Texture* texture = nullptr;
     if (pixelsWanted()) {
-        auto bytes = FileSystem::instance().readBinary(path);
-        if (!bytes) {
-            log("TextureCache: can't read image %s", path.c_str());
-            return nullptr;
-        }
-        int w = 0, h = 0, n = 0;
-        unsigned char* rgba = stbi_load_from_memory(bytes->data(), int(bytes->size()), &w, &h, &n, 4);
-        if (!rgba) {
-            log("TextureCache: %s is not a PNG image (%s)", path.c_str(), stbi_failure_reason());
-            return nullptr;
-        }
+        int w = 0, h = 0;
+        unsigned char* rgba = decodeFile(path, w, h, "TextureCache");
+        if (!rgba) return nullptr;
         texture = Texture::create(rgba, w, h, path);
         stbi_image_free(rgba);
     } else {
@@ -200,12 +286,79 @@ Texture* TextureCache::addImage(const std::string& name) {
 Texture* TextureCache::getTextureForKey(const std::string& name) const {
     auto found = textures_.find(name);
     if (found != textures_.end()) return found->second.get();
-    const std::string path = FileSystem::instance().fullPathFor(name);
-    found = textures_.find(path);
+    const FileSystem& files = FileSystem::instance();
+    if (name.find('/') == std::string::npos) {
+        // The same walk as addImage(), over the indexes read so far (an unread one has no
+        // frame in the cache either).
+        for (const std::string& folder : files.searchFolders()) {
+            const std::string path = FileSystem::joinPath(folder, name);
+            auto frames = folderFrames_.find(folder);
+            if (files.isFileExist(path) || (frames != folderFrames_.end() && frames->second.count(name))) {
+                found = textures_.find(path);
+                return found != textures_.end() ? found->second.get() : nullptr;
+            }
+        }
+        return nullptr;
+    }
+    found = textures_.find(files.fullPathFor(name));
     return found != textures_.end() ? found->second.get() : nullptr;
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& folder) {
+    auto known = folderFrames_.find(folder);
+    if (known != folderFrames_.end()) return known->second;
+    FolderFrames& frames = folderFrames_[folder];
+    FileSystem& files = FileSystem::instance();
+    const std::string index = FileSystem::joinPath(folder, kAtlasIndex);
+    if (!files.isFileExist(index)) return frames;
+    const std::optional<Value> list = PropertyList::readFile(index);
+    if (!list || !list->isArray()) {
+        log("TextureCache: %s is not a list of atlases", index.c_str());
+        return frames;
+    }
+    for (const Value& entry : list->asArray()) {
+        const std::string description = FileSystem::joinPath(folder, entry.asString());
+        const ValueDict atlas = PropertyList::readDictionary(description);
+        const ValueDict* rects = atlas.dictFor("frames");
+        std::string image = atlas.stringFor("texture");
+        if (!rects || image.empty()) {
+            log("TextureCache: atlas %s has no texture or no frames", description.c_str());
+            continue;
+        }
+        for (const auto& [frameName, value] : *rects) {
+            const Rect rect = rectFromString(value.asString());
+            // The image's own bounds are checked when the atlas is loaded.
+            if (rect.size.width <= 0 || rect.size.height <= 0 || rect.minX() < 0 || rect.minY() < 0) {
+                log("TextureCache: atlas %s: frame %s has a bad rectangle", description.c_str(),
+                    frameName.c_str());
+                continue;
+            }
+            frames[frameName] = Frame{image, rect};
+        }
+    }
+    return frames;
+}
+
+Texture* TextureCache::addFrame(const std::string& folder, const std::string& name, const Frame& frame) {
+    const std::string path = FileSystem::joinPath(folder, name);
+    auto found = textures_.find(path);
+    if (found != textures_.end()) return found->second.get();
+    Texture* atlas = addImage(FileSystem::joinPath(folder, frame.atlasImage));
+    if (!atlas) return nullptr;  // logged
+    const Rect& r = frame.rect;
+    if (r.maxX() > float(atlas->getPixelsWide()) || r.maxY() > float(atlas->getPixelsHigh())) {
+        log("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
+        return nullptr;
+    }
+    Texture* texture = Texture::createFrame(atlas, r, path);
+    if (texture) textures_[path] = texture;
+    return texture;
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    folderFrames_.clear();
+}
 
 void TextureCache::reloadAllTextures() {
     for (auto& [path, texture] : textures_) texture->reload();

@@ -1,11 +1,14 @@
-// ContentFilesTest.cpp — every asset the game names exists under a search path, names are
-// unique across the folders, every property list parses, every PNG really decodes, and the
-// pictures that replace each other at run time share a size.
+// ContentFilesTest.cpp — every asset the game names exists under a search path (a picture
+// may be an atlas frame), names are unique across the folders and atlases, every property
+// list parses, every PNG really decodes, atlas frames are apart with their edges copied
+// around them, and the pictures that replace each other at run time share a size.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>  // clamp
+#include <array>
 #include <map>
 
 #include "ContentKit.h"
@@ -121,8 +124,7 @@ TEST_F(ContentFiles, EveryNameWrittenInTheGameExists) {
             if (isAssetName(lit)) wanted.emplace(lit, fs::relative(src, kSource).string());
     ASSERT_FALSE(wanted.empty()) << "no asset names found in Classes/: the scan is broken";
     for (const auto& [name, where] : wanted)
-        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty())
-            << name << " (written in " << where << ")";
+        EXPECT_TRUE(assetExists(name)) << name << " (written in " << where << ")";
 }
 
 TEST_F(ContentFiles, EveryNameInTheContentsOwnDescriptionsExists) {
@@ -135,7 +137,7 @@ TEST_F(ContentFiles, EveryNameInTheContentsOwnDescriptionsExists) {
         for (const auto& s : strings) {
             if (!isAssetName(s)) continue;
             ++checked;
-            EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(s).empty())
+            EXPECT_TRUE(assetExists(s))
                 << s << " (named in " << fs::relative(plist, kContent).string() << ")";
         }
     }
@@ -148,17 +150,69 @@ TEST_F(ContentFiles, ComposedAndBattleNamesExist) {
     const std::vector<std::string> codes = shippedLanguages();
     ASSERT_FALSE(codes.empty());
     for (const auto& code : codes) names.push_back("start_" + code + ".png");  // the main menu's start button
-    for (const auto& name : names)
-        EXPECT_FALSE(eng::FileSystem::instance().fullPathFor(name).empty()) << name;
+    for (const auto& name : names) EXPECT_TRUE(assetExists(name)) << name;
 }
 
-TEST_F(ContentFiles, BareNamesAreUniqueAcrossTheSearchPaths) {
-    // A name found in two folders would hide one of the files behind the search order.
+TEST_F(ContentFiles, BareNamesAreUniqueAcrossTheSearchPathsAndAtlases) {
+    // A name found in two folders, or both loose and in an atlas, would hide one picture
+    // behind the search order. Each folder's atlas index is read from that folder only.
     std::map<std::string, std::string> seen;
     for (const auto& f : filesUnder(kContent)) {
+        if (f.filename() == "atlases.plist") continue;
         const std::string rel = fs::relative(f, kContent).string();
         auto [it, fresh] = seen.emplace(f.filename().string(), rel);
         EXPECT_TRUE(fresh) << f.filename() << " is both " << it->second << " and " << rel;
+    }
+    for (const AtlasFile& atlas : atlasesUnder(kContent)) {
+        const std::string where = "a frame of " + fs::relative(atlas.description, kContent).string();
+        for (const auto& [name, rect] : atlas.frames) {
+            auto [it, fresh] = seen.emplace(name, where);
+            EXPECT_TRUE(fresh) << name << " is both " << it->second << " and " << where;
+        }
+    }
+}
+
+// Frames are read with linear filtering, which near a frame's edge also reads the pixels just
+// outside it: those must repeat the frame's own edge (what a loose picture's clamped edge
+// gives), never a neighbour, or the atlas would show seams a loose picture has not.
+TEST_F(ContentFiles, AtlasFramesLieApartInsideTheirImagesWithTheirEdgesCopiedAround) {
+    constexpr int kRing = 2;
+    const std::vector<AtlasFile> atlases = atlasesUnder(kContent);
+    ASSERT_FALSE(atlases.empty());
+    for (const AtlasFile& atlas : atlases) {
+        SCOPED_TRACE(atlas.image.string());
+        ASSERT_FALSE(atlas.frames.empty());
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(atlas.image.string().c_str(), &w, &h, &n, 4);
+        ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+        auto at = [&](int x, int y) {
+            const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            return std::array<unsigned char, 4>{p[0], p[1], p[2], p[3]};
+        };
+        for (size_t i = 0; i < atlas.frames.size(); ++i) {
+            const auto& [name, r] = atlas.frames[i];
+            SCOPED_TRACE(name);
+            const int x0 = int(r.minX()), y0 = int(r.minY()), x1 = int(r.maxX()), y1 = int(r.maxY());
+            ASSERT_TRUE(x0 - kRing >= 0 && y0 - kRing >= 0 && x1 + kRing <= w && y1 + kRing <= h && x1 > x0 &&
+                        y1 > y0);
+            bool ink = false, copied = true;
+            for (int y = y0; y < y1 && !ink; ++y)
+                for (int x = x0; x < x1 && !ink; ++x) ink = at(x, y)[3] != 0;
+            for (int y = y0 - kRing; y < y1 + kRing; ++y)
+                for (int x = x0 - kRing; x < x1 + kRing; ++x)
+                    if (x < x0 || x >= x1 || y < y0 || y >= y1)
+                        copied =
+                            copied && at(x, y) == at(std::clamp(x, x0, x1 - 1), std::clamp(y, y0, y1 - 1));
+            EXPECT_TRUE(ink) << "fully transparent";
+            EXPECT_TRUE(copied) << "the ring around the frame is not its edge";
+            for (size_t j = i + 1; j < atlas.frames.size(); ++j) {
+                const eng::Rect& o = atlas.frames[j].second;
+                const bool apart = o.minX() >= r.maxX() + 2 * kRing || r.minX() >= o.maxX() + 2 * kRing ||
+                                   o.minY() >= r.maxY() + 2 * kRing || r.minY() >= o.maxY() + 2 * kRing;
+                EXPECT_TRUE(apart) << "too close to " << atlas.frames[j].first;
+            }
+        }
+        stbi_image_free(pixels);
     }
 }
 
@@ -168,6 +222,14 @@ TEST_F(ContentFiles, EveryPropertyListParsesToADictionary) {
     for (const auto& p : plists) {
         const auto value = eng::PropertyList::readFile(p.string());
         ASSERT_TRUE(value.has_value()) << p;
+        if (p.filename() == "atlases.plist") {
+            // A folder's atlas index: the names of atlas descriptions beside it.
+            ASSERT_TRUE(value->isArray()) << p;
+            EXPECT_FALSE(value->asArray().empty()) << p;
+            for (const auto& entry : value->asArray())
+                EXPECT_TRUE(fs::exists(p.parent_path() / entry.asString())) << p << ": " << entry.asString();
+            continue;
+        }
         EXPECT_TRUE(value->isDict()) << p;
         EXPECT_FALSE(value->asDict().empty()) << p;
     }
@@ -215,11 +277,7 @@ TEST_F(ContentFiles, EveryPngDecodesToTheSizeItsHeaderGives) {
 // anchor), floors that stack by the height of the floor below, and the start buttons that
 // replace each other by language must agree in size, or the swap jumps.
 TEST_F(ContentFiles, PicturesThatReplaceEachOtherShareASize) {
-    auto size = [](const std::string& name) {
-        int w = 0, h = 0;
-        eng::readPngSize(eng::FileSystem::instance().fullPathFor(name), w, h);
-        return std::pair<int, int>(w, h);
-    };
+    auto size = [](const std::string& name) { return pictureSize(name); };
     const std::vector<std::vector<std::string>> sameSize = {
         {"gun_off.png", "gun_on_01.png", "gun_on_02.png"},
         {"fighter01.png", "fighter02.png"},

@@ -13,6 +13,7 @@
 
 #include "eng/FileSystem.h"
 #include "eng/PropertyList.h"
+#include "eng/Texture.h"
 #include "eng/Value.h"
 
 namespace contentkit {
@@ -32,6 +33,51 @@ inline void useRealContent() {
     files.setContentRoot(SL_CONTENT_DIR);
     files.clearSearchPaths();
     for (const auto& p : searchPaths()) files.addSearchPath(p);
+}
+
+/// True when the game finds `name`: a file through the search paths, or a picture in one
+/// of the folders' atlases.
+inline bool assetExists(const std::string& name) {
+    if (!eng::FileSystem::instance().fullPathFor(name).empty()) return true;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 &&
+           eng::TextureCache::instance().addImage(name) != nullptr;
+}
+
+/// The pixel size the game sees for a picture (a loose file or an atlas frame); 0 × 0 when
+/// it has none.
+inline std::pair<int, int> pictureSize(const std::string& name) {
+    const eng::Texture* t = eng::TextureCache::instance().addImage(name);
+    return t ? std::pair<int, int>(t->getPixelsWide(), t->getPixelsHigh()) : std::pair<int, int>(0, 0);
+}
+
+/// One atlas of a folder's index: its description, its image and its frames.
+struct AtlasFile {
+    fs::path description, image;
+    std::vector<std::pair<std::string, eng::Rect>> frames;
+};
+
+/// Every atlas named by an "atlases.plist" under `content`.
+inline std::vector<AtlasFile> atlasesUnder(const fs::path& content) {
+    std::vector<AtlasFile> out;
+    if (!fs::exists(content)) return out;
+    for (const auto& e : fs::recursive_directory_iterator(content)) {
+        if (!e.is_regular_file() || e.path().filename() != "atlases.plist") continue;
+        const auto index = eng::PropertyList::readFile(e.path().string());
+        if (!index) continue;
+        for (const auto& entry : index->asArray()) {
+            AtlasFile atlas;
+            atlas.description = e.path().parent_path() / entry.asString();
+            const eng::ValueDict d = eng::PropertyList::readDictionary(atlas.description.string());
+            atlas.image = e.path().parent_path() / d.stringFor("texture");
+            if (const eng::ValueDict* frames = d.dictFor("frames"))
+                for (const auto& [name, rect] : *frames)
+                    atlas.frames.emplace_back(name, eng::rectFromString(rect.asString()));
+            out.push_back(atlas);
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const AtlasFile& a, const AtlasFile& b) { return a.image < b.image; });
+    return out;
 }
 
 /// Every regular file under `dir` whose name ends with one of `exts` (all files when empty).

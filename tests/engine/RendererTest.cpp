@@ -1,5 +1,6 @@
 // The renderer base: consecutive quads with the same texture, program and blend are one draw
-// call; anything different starts a new one. Counted per frame.
+// call; anything different starts a new one (pictures of one atlas count as the atlas).
+// Counted per frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "eng/HeadlessPlatform.h"  // NullRenderer
 #include "eng/Renderer.h"
+#include "eng/Texture.h"
 
 namespace {
 
@@ -30,8 +32,13 @@ protected:
     }
 };
 
-// Distinct fake handles: the renderer only compares them, never dereferences them.
-eng::Texture* texture(uintptr_t n) { return reinterpret_cast<eng::Texture*>(n * 16); }
+// Distinct textures of sizes only (nothing is uploaded headless), kept for the whole run.
+eng::Texture* texture(size_t n) {
+    static std::vector<eng::RefPtr<eng::Texture>> made;
+    while (made.size() <= n) made.emplace_back(eng::Texture::create(nullptr, 64, 64));
+    return made[n].get();
+}
+// Distinct fake handles: the renderer only compares programs, never dereferences them.
 eng::ShaderProgram* program(uintptr_t n) { return reinterpret_cast<eng::ShaderProgram*>(n * 16); }
 
 std::vector<eng::Quad> quadsAt(std::initializer_list<float> xs) {
@@ -89,6 +96,38 @@ TEST(Renderer, CountsArePerFrameAndReadableWhileDrawing) {
     r.endFrame();
     EXPECT_EQ(r.drawCallsLastFrame(), 0);
     EXPECT_EQ(r.quadsLastFrame(), 0u);
+}
+
+TEST(Renderer, PicturesOfOneAtlasShareADrawCallUntilOneLeavesIt) {
+    BatchLog r;
+    eng::RefPtr<eng::Texture> atlas = eng::Texture::create(nullptr, 64, 32);
+    eng::RefPtr<eng::Texture> left = eng::Texture::createFrame(atlas.get(), {0, 0, 32, 32}, "left.png");
+    eng::RefPtr<eng::Texture> right = eng::Texture::createFrame(atlas.get(), {32, 0, 32, 32}, "right.png");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->getPixelsWide(), 32);
+    EXPECT_EQ(right->getBacking(), atlas.get());
+    auto q = quadsAt({1, 2, 3});
+    r.beginFrame({10, 10}, {10, 10}, {});
+    r.addQuads(left.get(), program(1), {}, q.data(), 1);
+    r.addQuads(right.get(), program(1), {}, q.data() + 1, 1);
+    r.addQuads(atlas.get(), program(1), {}, q.data() + 2, 1);
+    r.endFrame();
+    ASSERT_EQ(r.batches.size(), 1u);
+    EXPECT_EQ(r.batches[0].texture, atlas.get()) << "the batch is drawn from the atlas";
+    EXPECT_EQ(r.batches[0].xs, (std::vector<float>{1, 2, 3}));
+
+    // Nearest filtering for one picture would change the others: it gets its own texture.
+    right->setTexParameters(eng::kGlNearest, eng::kGlNearest, eng::kGlClampToEdge, eng::kGlClampToEdge);
+    EXPECT_FALSE(right->isAtlasFrame());
+    EXPECT_EQ(atlas->getMinFilter(), eng::kGlLinear);
+    r.batches.clear();
+    r.beginFrame({10, 10}, {10, 10}, {});
+    r.addQuads(left.get(), program(1), {}, q.data(), 1);
+    r.addQuads(right.get(), program(1), {}, q.data() + 1, 1);
+    r.addQuads(left.get(), program(1), {}, q.data() + 2, 1);
+    r.endFrame();
+    ASSERT_EQ(r.batches.size(), 3u);
+    EXPECT_EQ(r.batches[1].texture, right.get());
 }
 
 }  // namespace

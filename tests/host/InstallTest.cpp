@@ -37,7 +37,7 @@ TEST(Install, APrefixGetsTheProgramContentDesktopEntryAndIcon) {
     EXPECT_TRUE(fs::exists(program));
     for (const char* file :
          {"data/localization.plist", "data/menus/leaderboardUI.plist", "Assets/STENCIL.ttf",
-          "Assets/GUI/panel_dialog.png", "Assets/Sounds/click.mp3"}) {
+          "Assets/GUI/atlas_interface.png", "Assets/GUI/atlases.plist", "Assets/Sounds/click.mp3"}) {
         EXPECT_TRUE(fs::exists(content + "/" + file)) << file;
     }
     const std::string entry = readFile(prefix.file("share/applications/searchlight.desktop"));

@@ -17,6 +17,7 @@ CONTENT = os.path.join(ROOT, "content")
 FONT = os.path.join(CONTENT, "Assets", "STENCIL.ttf")
 sys.path.insert(0, HERE)
 
+import atlas  # noqa: E402
 import make_images  # noqa: E402
 
 W, H = 768, 1024
@@ -24,11 +25,7 @@ K = W / 1536
 
 
 def load(name):
-    for folder in ("Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"):
-        p = os.path.join(CONTENT, folder, name)
-        if os.path.exists(p):
-            return Image.open(p).convert("RGBA")
-    raise FileNotFoundError(name)
+    return atlas.load_picture(name)
 
 
 class Canvas:

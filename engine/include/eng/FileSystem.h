@@ -31,6 +31,11 @@ public:
     /// found there only; a relative path with folders may then name a file from the working
     /// directory. Empty when nothing is found.
     std::string fullPathFor(const std::string& name) const;
+    /// The folders a bare name is looked up in, in order: each search path (a relative one
+    /// under the root), then the root.
+    std::vector<std::string> searchFolders() const;
+    /// `folder` and `name` joined with one separator (an empty folder leaves the name alone).
+    static std::string joinPath(const std::string& folder, const std::string& name);
     /// True when `path` names an existing regular file.
     bool isFileExist(const std::string& path) const;
     /// The whole file as text (a bare name is found through fullPathFor); nothing when it

@@ -66,7 +66,8 @@ public:
     // --- frames --------------------------------------------------------------------------
     /// Starts a frame of `points` size (mapped to `pixels`), cleared to `clear`.
     virtual void beginFrame(const Size& points, const Size& pixels, const Color4F& clear);
-    /// Queues quads; joins the current batch when texture, program and blend match.
+    /// Queues quads; joins the current batch when texture, program and blend match (an atlas
+    /// frame counts as its atlas, and the batch is submitted with the atlas).
     void addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
                   size_t count);
     /// Sends the pending batch.

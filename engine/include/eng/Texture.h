@@ -5,6 +5,12 @@
 // TextureCache keeps one texture per full path, so a parameter change (for example nearest
 // filtering, GL_NEAREST 0x2600, and clamping, GL_CLAMP_TO_EDGE 0x812F) holds for every
 // node showing that image.
+//
+// A picture may also be a frame of an atlas: a folder's "atlases.plist" names atlas
+// descriptions (the sprite-sheet format of SpriteFrame.h) whose frame names are pictures of
+// that folder. Such a texture has the frame's size and is drawn from the atlas's texture, so
+// pictures of one atlas drawn one after another share a draw call; to the game it is the
+// picture itself. A loose file of the same name in the same folder wins over the frame.
 #pragma once
 
 #include <map>
@@ -24,22 +30,45 @@ constexpr int kGlLinear = 0x2601;
 constexpr int kGlClampToEdge = 0x812F;
 constexpr int kGlRepeat = 0x2901;
 
+/// Where a texture's own coordinates (0..1 across the picture, v down) land in the texture it
+/// is drawn from: u' = u0 + u × du, v' = v0 + v × dv (the identity for a picture of its own).
+struct TexCoordMap {
+    float u0 = 0, v0 = 0, du = 1, dv = 1;
+    float u(float own) const { return u0 + own * du; }
+    float v(float own) const { return v0 + own * dv; }
+};
+
 /// One image.
 class Texture : public Ref {
 public:
     /// A texture from RGBA8 pixels (`rgba` may be null when headless: size only).
     static Texture* create(const unsigned char* rgba, int width, int height, const std::string& path = "");
+    /// A picture that is the rectangle `frame` (pixels, top-left origin) of `atlas`; `path` is
+    /// the name it is cached under (the loose file it stands for).
+    static Texture* createFrame(Texture* atlas, const Rect& frame, const std::string& path);
     ~Texture() override;
+    /// The texture this one is drawn from: its atlas, or itself. Renderers batch by it.
+    Texture* getBacking() { return atlas_ ? atlas_.get() : this; }
+    const Texture* getBacking() const { return atlas_ ? atlas_.get() : this; }
+    /// True while this picture is drawn from an atlas.
+    bool isAtlasFrame() const { return atlas_ != nullptr; }
+    /// The frame's rectangle in its atlas (pixels, top-left origin); the whole image otherwise.
+    const Rect& getFrameRect() const { return frame_; }
+    /// Maps this picture's coordinates to its backing texture's.
+    const TexCoordMap& getTexCoordMap() const { return map_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     /// Size in points (one point per pixel).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    /// Backend handle (0 headless).
-    unsigned getHandle() const { return handle_; }
-    /// True when the backend texture belongs to the current renderer.
+    /// Backend handle (0 headless); an atlas frame's is its atlas's.
+    unsigned getHandle() const { return atlas_ ? atlas_->getHandle() : handle_; }
+    /// True when the backend texture belongs to the current renderer (an atlas frame's: its
+    /// atlas's).
     bool hasLiveHandle() const;
     const std::string& getPath() const { return path_; }
-    /// Sets filtering and wrapping (GL enum values).
+    /// Sets filtering and wrapping (GL enum values). An atlas frame asked for parameters other
+    /// than its atlas's leaves the atlas and gets a texture of its own (the other pictures of
+    /// the atlas keep theirs).
     void setTexParameters(int minFilter, int magFilter, int wrapS, int wrapT);
     int getMinFilter() const { return minFilter_; }
     int getMagFilter() const { return magFilter_; }
@@ -48,11 +77,18 @@ public:
     /// Re-creates the backend texture after a graphics-context loss (keeps parameters).
     void reload();
 
-    /// Replaces the pixels (same or new size); keeps the parameters.
+    /// Replaces the pixels (same or new size); keeps the parameters. An atlas frame leaves
+    /// its atlas for these pixels.
     void updatePixels(const unsigned char* rgba, int width, int height);
 
 protected:
     Texture() = default;
+    /// Gives an atlas frame a texture of its own, cut from the atlas image.
+    void leaveAtlas();
+    /// Makes this picture's own texture from its rectangle of the atlas image (not headless).
+    void cutFromAtlasImage();
+    /// True when handle_ is this texture's own and lives in the current context.
+    bool ownsLiveHandle() const;
     /// Makes the backend texture from `rgba` when the renderer wants pixels.
     void upload(const unsigned char* rgba);
     /// Frees the backend texture if it still lives in the current context.
@@ -63,6 +99,10 @@ protected:
     unsigned long long rendererSerial_ = 0;  // its serial then
     std::vector<unsigned char> pixels_;      // kept for images without a file, to rebuild them
     std::string path_;
+    RefPtr<Texture> atlas_;  // the atlas this picture is drawn from, or null
+    Rect frame_;             // the picture's rectangle in its atlas image
+    std::string atlasPath_;  // the atlas image a frame was cut from (kept after leaving it)
+    TexCoordMap map_;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
 };
 
@@ -80,8 +120,19 @@ public:
     void reloadAllTextures();
 
 private:
+    /// One picture of a folder's atlases.
+    struct Frame {
+        std::string atlasImage;  // the atlas image's name, beside its description
+        Rect rect;
+    };
+    using FolderFrames = std::map<std::string, Frame>;
     TextureCache() = default;
+    /// The frames named by `folder`'s atlas index (read once per folder; empty without one).
+    const FolderFrames& framesOf(const std::string& folder);
+    /// The texture of a frame of `folder`, made (and its atlas loaded) when first asked for.
+    Texture* addFrame(const std::string& folder, const std::string& name, const Frame& frame);
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::map<std::string, FolderFrames> folderFrames_;
 };
 
 /// Reads the pixel size of a PNG file from its header; false when it is not a PNG.

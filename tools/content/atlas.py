@@ -1,0 +1,241 @@
+"""Packs pictures into atlases: one image and one description per atlas, in the engine's
+sprite-sheet format, and an `atlases.plist` index per folder naming that folder's atlases.
+
+The game keeps asking for "bomber.png"; the engine finds the name in the index of the folder
+and draws the atlas's rectangle, so pictures drawn one after another share a texture and go
+out in one draw call. The groups follow the battle's drawing order (backdrop, then everything
+from the ground up, then the interface), since a change of atlas between two consecutive
+sprites costs a draw call. Per-language start buttons stay loose: only one is ever shown.
+
+Every frame is surrounded by a copy of its own edge pixels (EXTRUDE wide): a filtered sample
+near the edge of a frame then reads what the clamped edge of a loose picture would give, never
+a neighbour, so a picture looks the same from an atlas as on its own.
+"""
+import io
+import os
+
+from PIL import Image
+
+from art import ROOT
+
+CONTENT = os.path.join(ROOT, "content")
+INDEX = "atlases.plist"
+MAX_SIDE = 2048  # every OpenGL ES 2 device the game targets takes this size
+EXTRUDE = 2
+
+# (atlas name, folder under content/, the pictures it holds); a picture of the folder that no
+# group names stays a loose file.
+_BACKDROP = ["sky.png", "town.png", "cloud01.png", "cloud02.png", "cloud03.png"]
+
+
+def groups(all_names):
+    """The atlases for the pictures `all_names` (name, folder) of make_images."""
+    battle = [n for n, f in all_names if f == "Assets" and n not in _BACKDROP]
+    gui = [n for n, f in all_names if f == "Assets/GUI" and not n.startswith("start_")]
+    return [
+        ("atlas_backdrop", "Assets", list(_BACKDROP)),
+        ("atlas_battle", "Assets", battle),
+        ("atlas_interface", "Assets/GUI", gui),
+    ]
+
+
+def atlased_names(all_names):
+    """{(folder, name)} of every picture that lives in an atlas."""
+    return {(folder, n) for _, folder, names in groups(all_names) for n in names}
+
+
+# --- reading -----------------------------------------------------------------------------
+
+def _parse_rect(text):
+    nums = [int(float(v)) for v in text.replace("{", " ").replace("}", " ").replace(",", " ").split()]
+    return nums[0], nums[1], nums[2], nums[3]
+
+
+def read_description(path):
+    """(texture name, {frame name: (x, y, w, h)}) of an atlas description we wrote."""
+    import plistlib
+
+    with open(path, "rb") as f:
+        d = plistlib.load(f)
+    return d["texture"], {k: _parse_rect(v) for k, v in d["frames"].items()}
+
+
+def existing_frames(folder):
+    """{name: PIL image} of every frame in the atlases of content/<folder> (empty when none)."""
+    index = os.path.join(CONTENT, folder, INDEX)
+    if not os.path.exists(index):
+        return {}
+    import plistlib
+
+    with open(index, "rb") as f:
+        descriptions = plistlib.load(f)
+    out = {}
+    for desc in descriptions:
+        texture, frames = read_description(os.path.join(CONTENT, folder, desc))
+        sheet = Image.open(os.path.join(CONTENT, folder, texture)).convert("RGBA")
+        for name, (x, y, w, h) in frames.items():
+            out[name] = sheet.crop((x, y, x + w, y + h))
+    return out
+
+
+_frames_read = {}
+
+
+def load_picture(name, folders=("Assets/GUI", "Assets")):
+    """A picture of content/ as the game sees it: a loose file or an atlas frame."""
+    for folder in folders:
+        loose = os.path.join(CONTENT, folder, name)
+        if os.path.exists(loose):
+            return Image.open(loose).convert("RGBA")
+        if folder not in _frames_read:
+            _frames_read[folder] = existing_frames(folder)
+        if name in _frames_read[folder]:
+            return _frames_read[folder][name]
+    raise FileNotFoundError(name)
+
+
+def png_image(surface):
+    """The RGBA pixels a cairo surface writes as PNG (exactly what a loose file would hold)."""
+    buf = io.BytesIO()
+    surface.write_to_png(buf)
+    buf.seek(0)
+    return Image.open(buf).convert("RGBA")
+
+
+# --- packing -----------------------------------------------------------------------------
+
+class _MaxRects:
+    """Free rectangles of a width × MAX_SIDE sheet; best-short-side fit, deterministic."""
+
+    def __init__(self, width, height):
+        self.free = [(0, 0, width, height)]
+
+    def insert(self, w, h):
+        best = None
+        for fx, fy, fw, fh in self.free:
+            if w <= fw and h <= fh:
+                short, long_ = min(fw - w, fh - h), max(fw - w, fh - h)
+                key = (fy + h, short, long_, fx)  # low first keeps the sheet short
+                if best is None or key < best[0]:
+                    best = (key, fx, fy)
+        if best is None:
+            return None
+        _, x, y = best
+        self._split(x, y, w, h)
+        return x, y
+
+    def _split(self, x, y, w, h):
+        out = []
+        for fx, fy, fw, fh in self.free:
+            if x >= fx + fw or x + w <= fx or y >= fy + fh or y + h <= fy:
+                out.append((fx, fy, fw, fh))
+                continue
+            if x > fx:
+                out.append((fx, fy, x - fx, fh))
+            if x + w < fx + fw:
+                out.append((x + w, fy, fx + fw - x - w, fh))
+            if y > fy:
+                out.append((fx, fy, fw, y - fy))
+            if y + h < fy + fh:
+                out.append((fx, y + h, fw, fy + fh - y - h))
+        # Drop rectangles inside others.
+        self.free = [r for i, r in enumerate(out)
+                     if not any(j != i and _inside(r, o) and (r != o or j < i) for j, o in enumerate(out))]
+
+
+def _inside(a, b):
+    return a[0] >= b[0] and a[1] >= b[1] and a[0] + a[2] <= b[0] + b[2] and a[1] + a[3] <= b[1] + b[3]
+
+
+def pack(pictures):
+    """Places {name: image} on one sheet: {name: (x, y)} of each picture's own top-left corner,
+    and the sheet's size. Raises when they do not fit MAX_SIDE × MAX_SIDE."""
+    order = sorted(pictures, key=lambda n: (-max(pictures[n].size), -pictures[n].size[0] * pictures[n].size[1], n))
+    widest = max(p.size[0] for p in pictures.values()) + 2 * EXTRUDE
+    best = None
+    # Narrower sheets waste less when the pictures are small; take the smallest area.
+    for width in range(max(256, widest), MAX_SIDE + 1, 64):
+        bins = _MaxRects(width, MAX_SIDE)
+        places = {}
+        for name in order:
+            w, h = pictures[name].size
+            at = bins.insert(w + 2 * EXTRUDE, h + 2 * EXTRUDE)
+            if at is None:
+                break
+            places[name] = (at[0] + EXTRUDE, at[1] + EXTRUDE)
+        else:
+            height = max(places[n][1] + pictures[n].size[1] + EXTRUDE for n in places)
+            used = max(places[n][0] + pictures[n].size[0] + EXTRUDE for n in places)
+            area = used * height
+            if best is None or area < best[0]:
+                best = (area, places, (used, height))
+    if best is None:
+        raise ValueError("pictures do not fit one %dx%d atlas" % (MAX_SIDE, MAX_SIDE))
+    return best[1], best[2]
+
+
+def _extruded(pic):
+    """The picture with EXTRUDE pixels of its edges copied outward on every side."""
+    w, h = pic.size
+    out = Image.new("RGBA", (w + 2 * EXTRUDE, h + 2 * EXTRUDE))
+    out.paste(pic, (EXTRUDE, EXTRUDE))
+    e = EXTRUDE
+    out.paste(pic.crop((0, 0, w, 1)).resize((w, e), Image.NEAREST), (e, 0))
+    out.paste(pic.crop((0, h - 1, w, h)).resize((w, e), Image.NEAREST), (e, h + e))
+    column_l = out.crop((e, 0, e + 1, h + 2 * e)).resize((e, h + 2 * e), Image.NEAREST)
+    column_r = out.crop((w + e - 1, 0, w + e, h + 2 * e)).resize((e, h + 2 * e), Image.NEAREST)
+    out.paste(column_l, (0, 0))
+    out.paste(column_r, (w + e, 0))
+    return out
+
+
+def _description(texture, frames):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+             '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', "<dict>",
+             "  <key>texture</key><string>%s</string>" % texture,
+             "  <key>frames</key>", "  <dict>"]
+    for name in sorted(frames):
+        x, y, w, h = frames[name]
+        lines.append("    <key>%s</key><string>{{%d, %d}, {%d, %d}}</string>" % (name, x, y, w, h))
+    lines += ["  </dict>", "</dict>", "</plist>", ""]
+    return "\n".join(lines)
+
+
+def _index(descriptions):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+             '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+             '<plist version="1.0">', "<array>"]
+    lines += ["  <string>%s</string>" % d for d in descriptions]
+    lines += ["</array>", "</plist>", ""]
+    return "\n".join(lines)
+
+
+def write_atlases(all_names, pictures):
+    """Writes every atlas of `groups(all_names)` from {name: PIL image} (each picture of a group
+    must be there), the folders' indexes, and removes loose files of atlased pictures."""
+    by_folder = {}
+    for atlas, folder, names in groups(all_names):
+        places, (sw, sh) = pack({n: pictures[n] for n in names})
+        sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
+        frames = {}
+        for n in names:
+            x, y = places[n]
+            sheet.paste(_extruded(pictures[n]), (x - EXTRUDE, y - EXTRUDE))
+            frames[n] = (x, y) + pictures[n].size
+        out = os.path.join(CONTENT, folder)
+        os.makedirs(out, exist_ok=True)
+        sheet.save(os.path.join(out, atlas + ".png"), optimize=True)
+        with open(os.path.join(out, atlas + ".plist"), "w") as f:
+            f.write(_description(atlas + ".png", frames))
+        by_folder.setdefault(folder, []).append(atlas + ".plist")
+        for n in names:
+            loose = os.path.join(out, n)
+            if os.path.exists(loose):
+                os.remove(loose)
+        print(f"{folder}/{atlas}.png: {sw}x{sh}, {len(names)} pictures")
+    for folder, descriptions in by_folder.items():
+        with open(os.path.join(CONTENT, folder, INDEX), "w") as f:
+            f.write(_index(descriptions))
