@@ -1,10 +1,11 @@
 // FrameDriver.cpp — the frame loop around the one running scene, and the update Scheduler.
 //
 // A frame is: input (platform events into the TouchDispatch, life-cycle events to the
-// Application), scheduled updates, actions, draw and present, then the AutoreleasePool is
-// drained and the frame is paced to the animation interval with the platform's sleep.
-// While stopped, a frame only polls input and drains the pool. The driver never makes a
-// backend: the host installs one, and until then frames run without input or drawing.
+// Application, all through deliver(); then an input source's), scheduled updates,
+// actions, draw and present, then the AutoreleasePool is drained and the frame is paced to
+// the animation interval with the platform's sleep. While stopped, a frame only polls input
+// and drains the pool. The driver never makes a backend: the host installs one, and until
+// then frames run without input or drawing.
 // Depends on: eng/FrameDriver.h, eng/Platform.h, eng/Renderer.h, eng/Node.h,
 // eng/Application.h, eng/EngineConfig.h, eng/Log.h.
 #include "eng/FrameDriver.h"
@@ -183,23 +184,19 @@ bool FrameDriver::runFrame() {
     Platform* platform = platform_.get();
     const double frameStart = platform ? platform->now() : 0;
 
-    // 1. Input: touches and keys go straight to their dispatch; life-cycle events come back one by one.
+    // 1. Input: touches and keys are delivered by the platform as they come; life-cycle
+    // events come back one by one and are delivered the same way. A source's inputs follow.
     for (PlatformEvent event = platform ? platform->pollEvents(*this) : PlatformEvent::None;
          event != PlatformEvent::None; event = platform->pollEvents(*this)) {
-        Application* app = Application::instance();
-        switch (event) {
-            case PlatformEvent::Quit:
-                quit_ = true;
-                break;
-            case PlatformEvent::EnterBackground:
-                if (app) app->applicationDidEnterBackground();
-                break;
-            case PlatformEvent::EnterForeground:
-                if (app) app->applicationWillEnterForeground();
-                break;
-            case PlatformEvent::None:
-                break;
-        }
+        if (event == PlatformEvent::Quit)
+            quit_ = true;  // even during a replay: the window was closed
+        else
+            deliver(InputEvent::lifeCycle(event == PlatformEvent::EnterBackground));
+    }
+    if (source_) {
+        sourced_.clear();
+        source_->inputsFor(frameIndex_, sourced_);
+        for (const InputEvent& event : sourced_) dispatchInput(event);
     }
 
     if (animating_) {
@@ -222,7 +219,41 @@ bool FrameDriver::runFrame() {
         const double spent = platform->now() - frameStart;
         if (spent < interval_) platform->sleep(interval_ - spent);
     }
+    ++frameIndex_;
     return !quit_;
+}
+
+void FrameDriver::deliver(const InputEvent& event) {
+    if (source_ && source_->replacesPlatform()) return;
+    dispatchInput(event);
+}
+
+void FrameDriver::dispatchInput(const InputEvent& event) {
+    if (observer_) observer_->inputDelivered(frameIndex_, event);
+    Application* app = Application::instance();
+    switch (event.kind) {
+        case InputEvent::Kind::Touches: {
+            // Listeners get their own copies: one may move a touch, the event stays as it came.
+            std::vector<Touch> copies = event.touches;
+            std::vector<Touch*> touches;
+            touches.reserve(copies.size());
+            for (Touch& touch : copies) touches.push_back(&touch);
+            touches_.dispatch(event.phase, touches);
+            break;
+        }
+        case InputEvent::Kind::Key:
+            keys_.dispatch(event.key);
+            break;
+        case InputEvent::Kind::Focus:
+            keys_.dispatchFocus(event.focused);
+            break;
+        case InputEvent::Kind::Background:
+            if (app) app->applicationDidEnterBackground();
+            break;
+        case InputEvent::Kind::Foreground:
+            if (app) app->applicationWillEnterForeground();
+            break;
+    }
 }
 
 void FrameDriver::countFrameForStats(Platform& platform, double frameStart) {
@@ -263,6 +294,9 @@ void FrameDriver::reset() {
     fixedDt_ = 0;
     lastDt_ = 0;
     frames_ = 0;
+    frameIndex_ = 0;
+    observer_ = nullptr;
+    source_ = nullptr;
     statFrames_ = 0;
     statStart_ = -1;
     statDrawCalls_ = 0;

@@ -103,7 +103,8 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!takeValue()) return result;
             if (!parseSize(value, o.pointWidth, o.pointHeight)) return refuse("a size WxH");
         } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log" ||
-                   name == "--opener" || name == "--analytics-log") {
+                   name == "--opener" || name == "--analytics-log" || name == "--record" ||
+                   name == "--replay" || name == "--report") {
             if (!takeValue()) return result;
             if (value.empty()) return refuse(name == "--opener" ? "a program" : "a file or folder name");
             std::string& target = name == "--screenshot"      ? o.screenshot
@@ -111,10 +112,26 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
                                   : name == "--content"       ? o.contentDir
                                   : name == "--opener"        ? o.opener
                                   : name == "--analytics-log" ? o.analyticsLog
+                                  : name == "--record"        ? o.record
+                                  : name == "--replay"        ? o.replay
+                                  : name == "--report"        ? o.report
                                                               : o.logFile;
             target = value;
         } else {
             result.error = "unknown option '" + args[i] + "'";
+            return result;
+        }
+    }
+    // A replay brings its own screen, frame time and saves; being asked for others is a mistake.
+    if (!o.replay.empty()) {
+        const char* clash = o.pointWidth         ? "--points"
+                            : o.fixedDt > 0      ? "--fixed-dt"
+                            : !o.saveDir.empty() ? "--save-dir"
+                            : o.noAutoPause      ? "--no-auto-pause"
+                                                 : nullptr;
+        if (clash) {
+            result.error =
+                std::string("option ") + clash + " cannot be used with --replay (the replay sets it)";
             return result;
         }
     }
@@ -152,7 +169,13 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --opener PROGRAM    program that opens web pages, called as PROGRAM URL\n"
            "                      (default: $SEARCHLIGHT_OPENER, else xdg-open; headless: none)\n"
            "  --analytics-log FILE  write the analytics lines to FILE\n"
-           "                      (default: analytics.log in the save folder)\n";
+           "                      (default: analytics.log in the save folder)\n"
+           "  --record FILE       write every input of the run to the replay FILE (the frame\n"
+           "                      time is fixed: --fixed-dt, else 1/60 s)\n"
+           "  --replay FILE       play the replay FILE again, in a window or --headless, in a\n"
+           "                      temporary save folder that starts as the recording did\n"
+           "  --report FILE       write what the run did as JSON to FILE at exit: frames,\n"
+           "                      scene seconds, each battle, a digest of the final state\n";
 }
 
 }  // namespace host

@@ -25,6 +25,9 @@ struct HostOptions {
     std::string logFile;                  ///< empty = stderr only
     std::string opener;                   ///< program that opens web pages; empty = the default
     std::string analyticsLog;             ///< empty = analytics.log in the save folder
+    std::string record;                   ///< replay file to write; empty = none
+    std::string replay;                   ///< replay file to play; empty = none
+    std::string report;                   ///< JSON report written at exit; empty = none
 };
 
 /// The outcome of parsing: the options, or the reason they were refused.

@@ -81,6 +81,7 @@ void SocialShare::logout(Network network) {
 bool SocialShare::isLogin(Network network) const { return session_[static_cast<int>(network)]; }
 
 void SocialShare::post(Network network, const std::string& message, const std::string& caption) {
+    if (scripted_) return;  // the replay brings the outcome
     const int id = nextPost_++;
     const bool started = opener_.open(sharePage(network, message, caption), [this, id](bool exitedZero) {
         auto it = posts_.find(id);
@@ -96,7 +97,9 @@ void SocialShare::post(Network network, const std::string& message, const std::s
     queue("showLoading");
 }
 
-void SocialShare::queue(const std::string& suffix) { queued_.push_back(suffix); }
+void SocialShare::queue(const std::string& suffix) {
+    if (!scripted_) queued_.push_back(suffix);
+}
 
 void SocialShare::deliver(const std::string& suffix) {
     auto it = callbacks_.find(suffix);
@@ -104,6 +107,7 @@ void SocialShare::deliver(const std::string& suffix) {
         eng::log("social callback %s%s not found", kCallbackPrefix, suffix.c_str());
         return;
     }
+    if (journal_) journal_(suffix);
     it->second(nullptr, nullptr);
 }
 

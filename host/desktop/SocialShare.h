@@ -8,7 +8,10 @@
 // request: a login or logout is confirmed; a post is complete when the opener started and
 // exited with 0, and an error when the page was refused, the opener failed, or it gave no
 // answer within kPostTimeout seconds. A post in progress is framed by showLoading and
-// hideLoading. Depends on WebOpener.h, WebAddress.h, bridge/vlStudioLinks.h, dlsym.
+// hideLoading. A replay makes the outcomes scripted: no page opens and nothing is delivered
+// but what the replay delivers, and a recording is told of every call-back delivered, since
+// when a post completes depends on the browser. Depends on WebOpener.h, WebAddress.h, bridge/vlStudioLinks.h,
+// dlsym.
 #pragma once
 
 #include <functional>
@@ -33,6 +36,8 @@ public:
 
     /// Seconds on a steady clock.
     using Clock = std::function<double()>;
+    /// Told of each call-back delivered, by name without the prefix.
+    using Journal = std::function<void(const std::string& callback)>;
 
     /// Pages open through `opener`; `clock` times the posts. Looks up the callbacks now.
     SocialShare(WebOpener& opener, Clock clock);
@@ -48,6 +53,14 @@ public:
     /// Delivers what is due: the callbacks queued before this frame, then the outcome of
     /// every post that has one. Call once per frame on the frame thread.
     void frame();
+
+    /// Sets who is told of each call-back delivered (empty: nobody).
+    void setJournal(Journal journal) { journal_ = std::move(journal); }
+    /// Scripted (a replay): posts open no page and no call-back is delivered but by
+    /// deliverScripted(); sessions still start and end at once.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    /// Delivers the call-back `suffix` now (a replay's recorded one).
+    void deliverScripted(const std::string& suffix) { deliver(suffix); }
 
     /// The share page of `network` for a post.
     static std::string sharePage(Network network, const std::string& message, const std::string& caption);
@@ -77,6 +90,8 @@ private:
     std::map<std::string, Callback> callbacks_;
     bool session_[3] = {false, false, false};
     std::vector<std::string> queued_;
+    Journal journal_;
+    bool scripted_ = false;
     std::map<int, Post> posts_;
     int nextPost_ = 1;
 };

@@ -5,8 +5,15 @@
 // the content and save folders, registers the services the game's bridge calls, lets the
 // game create its Application through engineEntry(), and runs frames until the window
 // closes or --frames is reached; before each frame the services deliver what is due.
-// Depends on: HostOptions.h, GameConfig.h, DesktopServices.h, InstallLayout.h, FullscreenKey.h,
-// app/vlApplication.h, the engine's public headers.
+// --record, --replay and --report hook in at the frame driver's one input path and around
+// the loop; a replay runs in a temporary save folder seeded from the file, so the player's
+// own saves are never touched.
+// Depends on: HostOptions.h, GameConfig.h, DesktopServices.h, InstallLayout.h,
+// FullscreenKey.h, the replay and report files, app/vlApplication.h, the engine's public
+// headers.
+#include <stdlib.h>  // mkdtemp
+
+#include <csignal>     // Ctrl-C ends a recorded run in order
 #include <cstdio>      // the one-line messages on stderr / stdout
 #include <cstdlib>     // getenv
 #include <filesystem>  // the content folder exists
@@ -14,11 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "ContentDigest.h"
 #include "DesktopServices.h"
 #include "FullscreenKey.h"
 #include "GameConfig.h"
 #include "HostOptions.h"
+#include "InputPlayer.h"
+#include "InputRecorder.h"
 #include "InstallLayout.h"
+#include "ReplayFile.h"
+#include "RunReport.h"
+#include "SavedSettings.h"
 #include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
 #include "eng/Application.h"       // engineEntry, Application::instance
 #include "eng/FileSystem.h"        // content root
@@ -39,6 +52,33 @@ namespace {
 constexpr const char* kNoDisplay =
     "searchlight: no display available \xE2\x80\x94 run with --headless, or set SDL_VIDEODRIVER=offscreen\n";
 
+// The frame time a recording uses when none is given.
+constexpr float kRecordingFrameTime = 1.0f / 60.0f;
+
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+
+// A replay's save folder: made fresh, removed with everything in it when the run ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "searchlight-replay-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) path_ = buffer.data();
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +97,19 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay is read and checked before anything starts: a bad one stops here.
+    std::unique_ptr<host::Replay> replay;
+    if (!options.replay.empty()) {
+        host::ReplayReadResult read = host::readReplay(options.replay);
+        if (!read.ok) {
+            std::fprintf(stderr, "searchlight: cannot replay %s: %s\n", options.replay.c_str(),
+                         read.error.c_str());
+            return 2;
+        }
+        replay = std::make_unique<host::Replay>(std::move(read.replay));
+    }
+    const bool recording = !options.record.empty();
+
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
     const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
     std::error_code noFolder;
@@ -67,7 +120,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::FileSystem::instance().setContentRoot(content);
-    eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
+    std::unique_ptr<TemporaryFolder> replaySaves;
+    std::string digest;
+    if (replay || recording) digest = host::contentDigest(content);
+    if (replay) {
+        replaySaves = std::make_unique<TemporaryFolder>();
+        if (replaySaves->path().empty()) {
+            std::fputs("searchlight: cannot make a temporary save folder for the replay\n", stderr);
+            return 1;
+        }
+        eng::KeyValueStore::setSaveDirectory(replaySaves->path());
+        host::writeSavedSettings(replay->header.settings);
+        if (digest != replay->header.contentDigest)
+            std::fprintf(
+                stderr,
+                "searchlight: warning: %s was recorded with other content (digest %s, here %s); it may "
+                "play differently\n",
+                options.replay.c_str(), replay->header.contentDigest.c_str(), digest.c_str());
+    } else {
+        eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
+    }
 
     std::unique_ptr<eng::Platform> platform;
     if (options.headless) {
@@ -87,8 +159,8 @@ int main(int argc, char** argv) {
     eng::WindowConfig config;  // the title comes from the engine configuration
     config.pixelWidth = options.pixelWidth;
     config.pixelHeight = options.pixelHeight;
-    config.pointWidth = options.pointWidth;
-    config.pointHeight = options.pointHeight;
+    config.pointWidth = replay ? replay->header.pointWidth : options.pointWidth;
+    config.pointHeight = replay ? replay->header.pointHeight : options.pointHeight;
     config.fullscreen = options.fullscreen;
 
     eng::FrameDriver& driver = eng::FrameDriver::instance();
@@ -107,22 +179,67 @@ int main(int argc, char** argv) {
         driver.shutDown();
         return 1;
     }
-    if (options.fixedDt > 0) driver.setFixedDeltaTime(options.fixedDt);
+    // A recorded run must step by a fixed time to be played again the same.
+    const float fixedDt = replay      ? replay->header.frameTime
+                          : recording ? (options.fixedDt > 0 ? options.fixedDt : kRecordingFrameTime)
+                                      : options.fixedDt;
+    if (fixedDt > 0) driver.setFixedDeltaTime(fixedDt);
 
     // Before the launch: launching already tells analytics and the leaderboard.
     host::ServicesConfig services;
     services.saveDir = eng::KeyValueStore::getSaveDirectory();
     services.analyticsLog = options.analyticsLog;
-    services.opener = host::DesktopServices::chooseOpener(options.opener, std::getenv("SEARCHLIGHT_OPENER"),
-                                                          options.headless);
-    services.showScreens = !options.headless;
+    // A replay opens no web page, and shows the host's screens if the recording did.
+    services.opener = replay ? std::string()
+                             : host::DesktopServices::chooseOpener(
+                                   options.opener, std::getenv("SEARCHLIGHT_OPENER"), options.headless);
+    services.showScreens = replay ? replay->header.screens : !options.headless;
     host::DesktopServices desktop(services);
     desktop.registerWith(eng::HostCalls::instance());
 
-    vlApplication::setPauseOnFocusLoss(!options.noAutoPause);
+    // Whether losing the focus pauses a battle changes what a focus input does: a replay
+    // plays with the recording's choice.
+    const bool pauseOnFocusLoss = replay ? replay->header.autoPause : !options.noAutoPause;
+    vlApplication::setPauseOnFocusLoss(pauseOnFocusLoss);
     // After the game's key listeners, which are registered at the launch.
     eng::RefPtr<eng::KeyListener> fullscreenKey(host::makeFullscreenKey(window));
     driver.getKeyDispatch().addListener(fullscreenKey.get(), host::kFullscreenKeyPriority);
+
+    host::InputRecorder recorder;
+    if (recording) {
+        host::ReplayHeader header;
+        const eng::Size points = window.windowPoints();
+        header.pointWidth = int(points.width);
+        header.pointHeight = int(points.height);
+        header.frameTime = fixedDt;
+        header.contentDigest = digest;
+        header.screens = services.showScreens;
+        header.autoPause = pauseOnFocusLoss;
+        // Read before the launch, which already saves (the count of sessions, the first settings).
+        header.settings = host::readSavedSettings(eng::KeyValueStore::getSaveDirectory());
+        if (!recorder.start(options.record, header)) {
+            std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
+            driver.shutDown();
+            return 1;
+        }
+        driver.setInputObserver(&recorder);
+        desktop.social().setJournal([&recorder, &driver](const std::string& name) {
+            recorder.callbackDelivered(driver.getFrameIndex(), name);
+        });
+    }
+    std::unique_ptr<host::InputPlayer> player;
+    if (replay) {
+        player = std::make_unique<host::InputPlayer>(*replay);
+        driver.setInputSource(player.get());
+        desktop.social().setScripted(true);
+    }
+    std::unique_ptr<host::RunReport> report;
+    if (!options.report.empty()) report = std::make_unique<host::RunReport>();
+    if (recording || report) {
+        // Ctrl-C closes the replay file and writes the report instead of losing them.
+        std::signal(SIGINT, onInterrupt);
+        std::signal(SIGTERM, onInterrupt);
+    }
 
     engineEntry();
     eng::Application* app = eng::Application::instance();
@@ -137,16 +254,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    long long limit = options.frames;  // 0 = no limit
+    if (player && (limit == 0 || (unsigned long long)limit > player->frames()))
+        limit = (long long)player->frames();
     long long ran = 0;
-    while (options.frames == 0 || ran < options.frames) {
+    while ((limit == 0 && !player) || ran < limit) {
+        if (interrupted) break;
         desktop.frame();
+        if (player)
+            for (const std::string& name : player->callbacksFor(driver.getFrameIndex()))
+                desktop.social().deliverScripted(name);
         const bool goOn = driver.runFrame();
         ++ran;
+        if (report) report->afterFrame();
         if (!goOn) break;
     }
     eng::logWithTag("main", "ran %lld frames", ran);
 
     int status = 0;
+    driver.setInputObserver(nullptr);
+    driver.setInputSource(nullptr);
+    if (recording && !recorder.finish((unsigned long long)ran)) {
+        std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
+        status = 1;
+    }
+    if (report && !report->write(options.report)) {
+        std::fprintf(stderr, "searchlight: could not write the report %s\n", options.report.c_str());
+        status = 1;
+    }
     if (!options.screenshot.empty() && !window.screenshot(options.screenshot)) {
         std::fprintf(stderr, "searchlight: could not write the screenshot %s\n", options.screenshot.c_str());
         status = 1;

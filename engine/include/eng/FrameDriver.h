@@ -2,7 +2,8 @@
 //
 // Each frame, in this order: input (the platform's touches into the TouchDispatch, key
 // presses into the KeyDispatch, life-cycle events to the Application), scheduled updates,
-// actions, draw, drain the AutoreleasePool.
+// actions, draw, drain the AutoreleasePool. Every input passes through deliver(), where an
+// observer (a recorder) sees it and a source (a replay) can take the platform's place.
 // The loop can be stopped (no updates, no actions, no draw; input still polled) and
 // restarted; a restart resets the clock so the first dt after it is tiny (1 ms). In fixed-step
 // mode every frame advances by the same dt, restarts included, which makes headless runs
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "eng/ActionManager.h"
+#include "eng/InputEvent.h"
 #include "eng/Keys.h"
 #include "eng/Ref.h"
 #include "eng/Touch.h"
@@ -97,6 +99,17 @@ public:
     float getDeltaTime() const { return lastDt_; }
     /// Frames run since start (frames while stopped do not count).
     unsigned long long getTotalFrames() const { return frames_; }
+    /// Calls of runFrame() so far, stopped frames included: during a frame, its number
+    /// (from 0), the clock of recorded inputs.
+    unsigned long long getFrameIndex() const { return frameIndex_; }
+
+    /// Where a backend hands over each input of the platform: dropped while a source
+    /// replaces the platform, otherwise dispatched (after the observer saw it).
+    void deliver(const InputEvent& event);
+    /// Sees every input dispatched from now on (not owned; null = none).
+    void setInputObserver(InputObserver* observer) { observer_ = observer; }
+    /// Inputs delivered each frame after the platform's (not owned; null = none).
+    void setInputSource(InputSource* source) { source_ = source; }
 
     ActionManager& getActionManager() { return actions_; }
     TouchDispatch& getTouchDispatch() { return touches_; }
@@ -114,6 +127,8 @@ private:
     FrameDriver();
     ~FrameDriver();
     float nextDelta();
+    /// Tells the observer and dispatches `event` (touches, keys, focus, application hooks).
+    void dispatchInput(const InputEvent& event);
     void countFrameForStats(Platform& platform, double frameStart);
 
     std::unique_ptr<Platform> platform_;
@@ -132,6 +147,10 @@ private:
     float fixedDt_ = 0;
     float lastDt_ = 0;
     unsigned long long frames_ = 0;
+    unsigned long long frameIndex_ = 0;
+    InputObserver* observer_ = nullptr;
+    InputSource* source_ = nullptr;
+    std::vector<InputEvent> sourced_;  // the source's inputs of the frame running
     // Statistics of the current one-second window (logged when it is full).
     unsigned statFrames_ = 0;
     double statStart_ = -1;  // platform time the window began; -1 = not yet

@@ -10,7 +10,7 @@
 #include <cmath>  // lround
 
 #include "eng/EngineConfig.h"  // the default size
-#include "eng/FrameDriver.h"   // the dispatches that queued touches and keys go to
+#include "eng/FrameDriver.h"   // where queued touches and keys are delivered
 #include "eng/Log.h"           // refused screenshots
 
 namespace eng {
@@ -41,19 +41,19 @@ PlatformEvent HeadlessPlatform::pollEvents(FrameDriver& driver) {
     while (!queue_.empty()) {
         Queued item = std::move(queue_.front());
         queue_.pop_front();
-        if (item.kind == Queued::Kind::Event) return item.event;
-        if (item.kind == Queued::Kind::Key) {
-            driver.getKeyDispatch().dispatch(item.key);
-            continue;
+        switch (item.kind) {
+            case Queued::Kind::Event:
+                return item.event;
+            case Queued::Kind::Key:
+                driver.deliver(InputEvent::press(item.key));
+                break;
+            case Queued::Kind::Focus:
+                driver.deliver(InputEvent::focus(item.focused));
+                break;
+            case Queued::Kind::Touch:
+                driver.deliver(InputEvent::touch(item.phase, std::move(item.touches)));
+                break;
         }
-        if (item.kind == Queued::Kind::Focus) {
-            driver.getKeyDispatch().dispatchFocus(item.focused);
-            continue;
-        }
-        std::vector<Touch*> touches;
-        touches.reserve(item.touches.size());
-        for (Touch& touch : item.touches) touches.push_back(&touch);
-        driver.getTouchDispatch().dispatch(item.phase, touches);
     }
     return PlatformEvent::None;
 }

@@ -236,9 +236,7 @@ Vec2 SdlPlatform::fractionToPoints(float fx, float fy) const {
 
 void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at) {
     if (id < 0) return;
-    Touch touch(id, at);
-    std::vector<Touch*> touches{&touch};
-    driver.getTouchDispatch().dispatch(phase, touches);
+    driver.deliver(InputEvent::touch(phase, {Touch(id, at)}));
 }
 
 namespace {
@@ -295,14 +293,12 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                     return PlatformEvent::EnterForeground;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSizes();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    driver.getKeyDispatch().dispatchFocus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    driver.getKeyDispatch().dispatchFocus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) driver.deliver(InputEvent::focus(true));
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driver.deliver(InputEvent::focus(false));
                 break;
             case SDL_KEYDOWN:
                 // A held key repeats; the game hears one press.
-                if (!e.key.repeat) driver.getKeyDispatch().dispatch(keyFor(e.key.keysym.sym));
+                if (!e.key.repeat) driver.deliver(InputEvent::press(keyFor(e.key.keysym.sym)));
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)

@@ -1,0 +1,97 @@
+// ReplayFile.h — the replay file: what a run needs to be played again exactly.
+//
+// A text file, one record per line, so a replay can be read in a bug report and its changes
+// read in a review. The header holds the format version, the screen in points, the fixed
+// frame time, a digest of the content folder, whether the host showed its screens over the
+// game, whether losing the focus paused a battle, and the saved settings at the start; then, in frame order,
+// every input the game got and every call-back the host's services made; the last line holds the number of
+// frames the run lasted and a digest of everything before it, so a damaged or cut file is refused instead of
+// replayed wrongly. Texts are written with spaces, control characters and backslashes as \xHH. Numbers are
+// written shortest and exact, whatever the locale. Depends on Digest.h, eng/InputEvent.h.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Digest.h"
+#include "eng/InputEvent.h"
+
+namespace host {
+
+/// What a replay holds before its inputs.
+struct ReplayHeader {
+    int pointWidth = 768, pointHeight = 1024;
+    float frameTime = 1.0f / 60.0f;
+    std::string contentDigest;  ///< ContentDigest of the content folder
+    bool screens = false;       ///< the host's own screens shown over the game (a window)
+    bool autoPause = true;      ///< a battle pauses when the window loses the focus
+    /// The saved settings at the start: key and stored text, in key order.
+    std::vector<std::pair<std::string, std::string>> settings;
+};
+
+/// One thing that reached the game in a frame: an input, or a host call-back by name.
+struct ReplayEntry {
+    unsigned long long frame = 0;
+    bool hostCall = false;
+    eng::InputEvent input;  ///< when !hostCall
+    std::string callback;   ///< when hostCall
+
+    static ReplayEntry ofInput(unsigned long long frame, eng::InputEvent input);
+    static ReplayEntry ofCallback(unsigned long long frame, std::string callback);
+};
+
+bool operator==(const ReplayEntry& a, const ReplayEntry& b);
+
+/// A whole replay.
+struct Replay {
+    /// The format this program writes and reads.
+    static constexpr int kVersion = 1;
+    /// Fingers of one touch event, at most.
+    static constexpr size_t kMaxTouches = 32;
+
+    ReplayHeader header;
+    std::vector<ReplayEntry> entries;  ///< in frame order
+    unsigned long long frames = 0;     ///< frames the run lasted
+};
+
+/// The outcome of reading a replay: the replay, or why it was refused (one line).
+struct ReplayReadResult {
+    bool ok = false;
+    std::string error;
+    Replay replay;
+};
+
+/// Reads and checks the replay file at `path`.
+ReplayReadResult readReplay(const std::string& path);
+/// Reads and checks a replay from its text.
+ReplayReadResult parseReplay(const std::string& text);
+/// The text of a whole replay file.
+std::string formatReplay(const Replay& replay);
+
+/// Writes a replay file as the run goes: the header at once, the entries as they come, the
+/// closing line at the end. A failure is remembered; error() says what it was.
+class ReplayWriter {
+public:
+    /// Creates `path` (replacing it) and writes the header. False when it cannot be written.
+    bool open(const std::string& path, const ReplayHeader& header);
+    /// Appends one entry (its frame must not be before the last one's).
+    void add(const ReplayEntry& entry);
+    /// Puts what was written so far into the file.
+    void flush();
+    /// Writes the closing line for a run of `frames` frames and closes. True when all of the
+    /// file was written.
+    bool finish(unsigned long long frames);
+    bool isOpen() const { return file_.is_open(); }
+    const std::string& error() const { return error_; }
+
+private:
+    void write(const std::string& line);
+
+    std::ofstream file_;
+    std::string path_, error_;
+    Digest digest_;
+};
+
+}  // namespace host

@@ -1,0 +1,240 @@
+// RunReport.cpp — battles followed through the bus and the battle's state, written as JSON.
+#include "RunReport.h"
+
+#include <stdlib.h>  // seed48: the generator's state, read and put back
+
+#include <fstream>
+#include <limits>  // the earliest priority on the bus
+#include <typeinfo>
+
+#include "Digest.h"
+#include "SavedSettings.h"
+#include "app/vlWindow.h"
+#include "battle/FlyingType.h"
+#include "battle/vlBonusType.h"
+#include "battle/vlFlying.h"
+#include "battle/vlGameSceneBly.h"
+#include "eng/FrameDriver.h"
+#include "eng/KeyValueStore.h"
+#include "eng/Label.h"
+#include "eng/Node.h"
+#include "framework/vlEvent.h"
+#include "services/vlSaves.h"
+#include "ui/vlView.h"
+#include "ui/vlViewController.h"
+
+namespace host {
+
+namespace {
+
+// Heard before the game's own receivers, and never taken.
+constexpr int kFirst = std::numeric_limits<int>::min();
+constexpr vlEventType kHeard[] = {EventFloorLost, EventBonusDropped, EventBattleReset};
+
+std::map<std::string, int> savedTotals() {
+    return {{"Scores", vlSaves::getScores()},
+            {"Record", vlSaves::getRecord()},
+            {"HouseLevel", vlSaves::getHouseLevel()},
+            {"GunLevel", vlSaves::getGunLevel()},
+            {"SupportLevel", vlSaves::getSupportLevel()},
+            {"CountSession", vlSaves::getCountSession()}};
+}
+
+void digestNode(const eng::Node& node, Digest& digest) {
+    digest.add(typeid(node).name());
+    digest.addNumber(static_cast<long long>(node.getLocalZOrder()));
+    digest.addNumber(static_cast<long long>(node.getTag()));
+    digest.addNumber(static_cast<long long>(node.isVisible()));
+    digest.addNumber(static_cast<long long>(node.getOpacity()));
+    digest.addNumber(static_cast<double>(node.getPositionX()));
+    digest.addNumber(static_cast<double>(node.getPositionY()));
+    digest.addNumber(static_cast<double>(node.getRotation()));
+    digest.addNumber(static_cast<double>(node.getScaleX()));
+    digest.addNumber(static_cast<double>(node.getScaleY()));
+    if (const auto* label = dynamic_cast<const eng::Label*>(&node)) {
+        // A label's size follows the pixel density it is drawn at; its text is what it says.
+        digest.add(label->getString());
+    } else {
+        digest.addNumber(static_cast<double>(node.getContentSize().width));
+        digest.addNumber(static_cast<double>(node.getContentSize().height));
+    }
+    digest.addNumber(static_cast<long long>(node.getChildrenCount()));
+    for (const eng::Node* child : node.getChildren()) digestNode(*child, digest);
+}
+
+// JSON of a map of names to counts, names in order.
+std::string counts(const std::map<std::string, int>& m) {
+    std::string out = "{";
+    for (const auto& [name, n] : m)
+        out += (out.size() > 1 ? ", \"" : "\"") + name + "\": " + std::to_string(n);
+    return out + "}";
+}
+
+std::string seconds(double s) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", s);
+    return buffer;
+}
+
+}  // namespace
+
+RunReport::RunReport() {
+    for (vlEventType type : kHeard) listenEventType(type, kFirst);
+}
+
+RunReport::~RunReport() = default;
+
+vlGameSceneBly* RunReport::findBattle() {
+    for (vlViewController* controller : vlWindow::instance().viewControllers) {
+        if (!controller) continue;
+        for (vlView* view : controller->views)
+            if (auto* battle = dynamic_cast<vlGameSceneBly*>(view)) return battle;
+    }
+    return nullptr;
+}
+
+std::string RunReport::kindName(int flyingType) {
+    switch (flyingType) {
+        case FlyingBigBomber:
+            return "bigBomber";
+        case FlyingBomber:
+            return "bomber";
+        case FlyingDivingBomber:
+            return "divingBomber";
+        case FlyingFighter:
+            return "fighter";
+        case FlyingBonusParachute:
+            return "crate";
+        case FlyingBullet:
+            return "bomb";
+        case FlyingAerostat:
+            return "balloon";
+        default:
+            return "kind" + std::to_string(flyingType);
+    }
+}
+
+std::string RunReport::bonusName(int bonusType) {
+    static const char* const names[] = {"lens",   "time",   "fighter", "target",
+                                        "shield", "cannon", "bomb",    "pluse"};
+    if (bonusType >= 0 && bonusType < int(std::size(names))) return names[bonusType];
+    return "bonus" + std::to_string(bonusType);
+}
+
+bool RunReport::handleEvent(vlEvent* event) {
+    if (!event || !open_) return false;
+    BattleReport& battle = battles_.back();
+    switch (event->type) {
+        case EventFloorLost:
+            ++battle.floorsLost;
+            break;
+        case EventBonusDropped:
+            ++battle.cratesOpened;
+            if (auto* drop = dynamic_cast<vlEventBonusDropped*>(event))
+                ++battle.bonuses[bonusName(drop->bonus)];
+            break;
+        case EventBattleReset:
+            // Sent by the reset before the points are saved: the score is the battle's own.
+            if (vlGameSceneBly* scene = findBattle()) battle.score = scene->getScore();
+            battle.ended = true;
+            open_ = false;
+            closedNow_ = true;
+            alive_.clear();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void RunReport::afterFrame() {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    ++frames_;
+    const bool animated = driver.getTotalFrames() != animated_;
+    animated_ = driver.getTotalFrames();
+    const double dt = animated ? driver.getDeltaTime() : 0;
+    sceneSeconds_ += dt;
+
+    if (closedNow_) {
+        battles_.back().savedAfter = savedTotals();
+        closedNow_ = false;
+    }
+    vlGameSceneBly* battle = findBattle();
+    if (!battle) return;
+    if (!open_ && battle->isRunning()) {
+        battles_.emplace_back();
+        open_ = true;
+        alive_.clear();
+    }
+    if (!open_) return;
+    BattleReport& current = battles_.back();
+    current.seconds += dt;
+    current.score = battle->getScore();
+    watchKills(*battle);
+}
+
+void RunReport::watchKills(vlGameSceneBly& battle) {
+    // A kill is a flying thing that lived after the last frame and does not now. The battle
+    // credits no kill while its tutorial is up, and neither does the report.
+    std::map<const vlFlying*, bool> now;
+    BattleReport& current = battles_.back();
+    for (const std::vector<vlGameObject*>* list : {&battle.getObjects(), &battle.getPendingObjects()}) {
+        for (vlGameObject* object : *list) {
+            const auto* flying = dynamic_cast<const vlFlying*>(object);
+            if (!flying || flying->getFlyingType() == FlyingBonusParachute) continue;
+            const bool lives = flying->getHealth() > 0;
+            now[flying] = lives;
+            const auto before = alive_.find(flying);
+            if (!lives && before != alive_.end() && before->second && !battle.isTutorialShown())
+                ++current.kills[kindName(flying->getFlyingType())];
+        }
+    }
+    alive_.swap(now);
+}
+
+std::string RunReport::stateDigest() {
+    Digest digest;
+    if (eng::Scene* scene = eng::FrameDriver::instance().getRunningScene()) digestNode(*scene, digest);
+    for (const auto& [key, value] : readSavedSettings(eng::KeyValueStore::getSaveDirectory())) {
+        digest.add(key);
+        digest.add("=", 1);
+        digest.add(value);
+        digest.add("\n", 1);
+    }
+    unsigned short probe[3] = {1, 2, 3};
+    unsigned short* old = seed48(probe);
+    unsigned short state[3] = {old[0], old[1], old[2]};
+    seed48(state);  // put back
+    digest.add(state, sizeof state);
+    return digest.hex();
+}
+
+std::string RunReport::json() const {
+    std::string out = "{\n";
+    out += "  \"frames\": " + std::to_string(frames_) + ",\n";
+    out += "  \"sceneSeconds\": " + seconds(sceneSeconds_) + ",\n";
+    out += "  \"battles\": [";
+    for (size_t i = 0; i < battles_.size(); ++i) {
+        const BattleReport& b = battles_[i];
+        out += i ? ",\n" : "\n";
+        out += "    {\"score\": " + std::to_string(b.score) + ", \"seconds\": " + seconds(b.seconds) +
+               ", \"ended\": " + (b.ended ? "true" : "false") +
+               ", \"floorsLost\": " + std::to_string(b.floorsLost) + ",\n     \"kills\": " + counts(b.kills) +
+               ",\n     \"cratesOpened\": " + std::to_string(b.cratesOpened) +
+               ", \"bonuses\": " + counts(b.bonuses) +
+               ",\n     \"savedAfter\": " + counts(b.ended ? b.savedAfter : savedTotals()) + "}";
+    }
+    out += battles_.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"savedAtEnd\": " + counts(savedTotals()) + ",\n";
+    out += "  \"finalState\": \"" + stateDigest() + "\"\n}\n";
+    return out;
+}
+
+bool RunReport::write(const std::string& path) const {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << json();
+    file.close();
+    return bool(file);
+}
+
+}  // namespace host
