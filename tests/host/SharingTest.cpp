@@ -161,4 +161,30 @@ TEST_F(SharingTest, TheFacebookPostCarriesItsCaptionAndAnAnswerMayAskForMore) {
     vlSocial::instance()->delegate = &delegate;
 }
 
+TEST_F(SharingTest, ARecordingHearsEveryCallbackAndAReplayDeliversOnlyItsOwn) {
+    start();
+    Heard journal;
+    services->social().setJournal([&](const std::string& name) { journal.push_back(name); });
+    vlSocial::instance()->loginTW();
+    vlSocial::instance()->postTW("a record");
+    frame();
+    frameUntilOpenersExit();
+    frame();
+    EXPECT_EQ(journal, delegate.heard) << "the journal hears what the game hears, in order";
+    EXPECT_EQ(journal.back(), "postTWComplited");
+
+    // Scripted, as in a replay: sessions still answer at once, but no page opens and the
+    // outcomes are the ones the replay delivers.
+    services->social().setScripted(true);
+    delegate.heard.clear();
+    vlSocial::instance()->loginVK();
+    EXPECT_TRUE(vlSocial::instance()->isLoginVK());
+    vlSocial::instance()->postVK("again");
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(delegate.heard.empty());
+    EXPECT_EQ(openerRuns().size(), 1u) << "no page opened by the replay";
+    services->social().deliverScripted("postVKError");
+    EXPECT_EQ(delegate.heard, Heard{"postVKError"});
+}
+
 }  // namespace
