@@ -105,9 +105,11 @@ TEST_F(ReplayRun, AReplayInAWindowAndOneHeadlessAgree) {
     hosttest::ProgramResult headless =
         runHost({"--headless", "--replay", file("script.rpl"), "--report", file("headless.json")});
     ASSERT_EQ(headless.status, 0) << headless.err;
+    // The GL driver keeps allocations of its own until exit, which the sanitizer build's leak
+    // check would count against the program.
     hosttest::ProgramResult windowed =
         runHost({"--replay", file("script.rpl"), "--report", file("window.json"), "--size", "300x400"},
-                {"SDL_VIDEODRIVER=offscreen"});
+                {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(windowed.status, 0) << windowed.err;
     EXPECT_EQ(readFile(file("window.json")), readFile(file("headless.json")));
 }
