@@ -90,6 +90,14 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!flag(o.fullscreen)) return result;
         } else if (name == "--no-auto-pause") {
             if (!flag(o.noAutoPause)) return result;
+        } else if (name == "--autoplay") {
+            if (!flag(o.autoplay)) return result;
+        } else if (name == "--autoplay-upgrades") {
+            if (!flag(o.autoplayUpgrades)) return result;
+            o.autoplay = true;
+        } else if (name == "--battles") {
+            if (!takeValue()) return result;
+            if (!parseCount(value, o.battles)) return refuse("a positive whole number");
         } else if (name == "--frames") {
             if (!takeValue()) return result;
             if (!parseCount(value, o.frames)) return refuse("a positive whole number");
@@ -128,6 +136,7 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
                             : o.fixedDt > 0      ? "--fixed-dt"
                             : !o.saveDir.empty() ? "--save-dir"
                             : o.noAutoPause      ? "--no-auto-pause"
+                            : o.autoplay         ? "--autoplay"
                                                  : nullptr;
         if (clash) {
             result.error =
@@ -170,6 +179,11 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "                      (default: $SEARCHLIGHT_OPENER, else xdg-open; headless: none)\n"
            "  --analytics-log FILE  write the analytics lines to FILE\n"
            "                      (default: analytics.log in the save folder)\n"
+           "  --autoplay          let the autopilot play (it presses Play, aims the light,\n"
+           "                      closes dialogs); the mouse and keys are not heard\n"
+           "  --autoplay-upgrades the same, and it spends the points on upgrades between\n"
+           "                      battles\n"
+           "  --battles N         stop once N battles have ended\n"
            "  --record FILE       write every input of the run to the replay FILE (the frame\n"
            "                      time is fixed: --fixed-dt, else 1/60 s)\n"
            "  --replay FILE       play the replay FILE again, in a window or --headless, in a\n"

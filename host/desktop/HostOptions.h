@@ -16,6 +16,9 @@ struct HostOptions {
     bool fullscreen = false;
     bool noAutoPause = false;             ///< a battle goes on when the window loses the focus
     long long frames = 0;                 ///< 0 = run until the window closes
+    long long battles = 0;                ///< stop once this many battles ended; 0 = no limit
+    bool autoplay = false;                ///< the autopilot plays
+    bool autoplayUpgrades = false;        ///< ... and buys upgrades between battles
     float fixedDt = 0;                    ///< 0 = real clock
     int pixelWidth = 0, pixelHeight = 0;  ///< --size; 0 = chosen by the platform
     int pointWidth = 0, pointHeight = 0;  ///< --points; 0 = the game's default width

@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "Digest.h"
+#include "GameLookup.h"
 #include "SavedSettings.h"
-#include "app/vlWindow.h"
 #include "battle/FlyingType.h"
 #include "battle/vlBonusType.h"
 #include "battle/vlFlying.h"
@@ -20,8 +20,6 @@
 #include "eng/Node.h"
 #include "framework/vlEvent.h"
 #include "services/vlSaves.h"
-#include "ui/vlView.h"
-#include "ui/vlViewController.h"
 
 namespace host {
 
@@ -83,15 +81,6 @@ RunReport::RunReport() {
 }
 
 RunReport::~RunReport() = default;
-
-vlGameSceneBly* RunReport::findBattle() {
-    for (vlViewController* controller : vlWindow::instance().viewControllers) {
-        if (!controller) continue;
-        for (vlView* view : controller->views)
-            if (auto* battle = dynamic_cast<vlGameSceneBly*>(view)) return battle;
-    }
-    return nullptr;
-}
 
 std::string RunReport::kindName(int flyingType) {
     switch (flyingType) {
@@ -181,7 +170,11 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
     for (const std::vector<vlGameObject*>* list : {&battle.getObjects(), &battle.getPendingObjects()}) {
         for (vlGameObject* object : *list) {
             const auto* flying = dynamic_cast<const vlFlying*>(object);
-            if (!flying || flying->getFlyingType() == FlyingBonusParachute) continue;
+            // Enemies and their bombs; crates are counted as opened, the rest is not fought.
+            const FlyingType kind = flying ? flying->getFlyingType() : FlyingBangCloud;
+            if (kind != FlyingBigBomber && kind != FlyingBomber && kind != FlyingDivingBomber &&
+                kind != FlyingFighter && kind != FlyingBullet)
+                continue;
             const bool lives = flying->getHealth() > 0;
             now[flying] = lives;
             const auto before = alive_.find(flying);

@@ -6,9 +6,10 @@
 // whether it still lives). A battle begins on the first frame that finds one running and
 // ends at its reset. For each: score, length in seconds, floors lost, kills by kind, crates
 // opened, bonuses by kind, and the saved totals at the end of the frame it ended in. The
-// run's frames, scene seconds, the saved totals at its end and a digest of its final state (the scene graph,
-// the saved settings and the random generator) close it: two runs that differ anywhere differ there. Depends
-// on the game's framework, battle, services and app headers, Digest.h, SavedSettings.h.
+// run's frames, scene seconds, the saved totals at its end and a digest of its final state
+// (the scene graph, the saved settings and the random generator) close it: two runs that
+// differ anywhere differ there. Depends on the game's framework, battle and services
+// headers, Digest.h, GameLookup.h, SavedSettings.h.
 #pragma once
 
 #include <map>
@@ -47,6 +48,8 @@ public:
     /// The battles so far, the last one perhaps still running.
     const std::vector<BattleReport>& battles() const { return battles_; }
     unsigned long long frames() const { return frames_; }
+    /// Battles that ended so far.
+    int battlesEnded() const { return int(battles_.size()) - (open_ ? 1 : 0); }
     double sceneSeconds() const { return sceneSeconds_; }
 
     /// The whole report as JSON, with the digest of the state now.
@@ -54,8 +57,6 @@ public:
     /// Writes json() to `path`; false when it cannot be written.
     bool write(const std::string& path) const;
 
-    /// The battle scene in the window's controllers, or null.
-    static vlGameSceneBly* findBattle();
     /// The digest of the state now: the running scene's nodes, the saved settings in the
     /// save folder, the random generator's state.
     static std::string stateDigest();

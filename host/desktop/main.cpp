@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Autopilot.h"
 #include "ContentDigest.h"
 #include "DesktopServices.h"
 #include "FullscreenKey.h"
@@ -142,8 +143,16 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<eng::Platform> platform;
+    eng::RecordingAudioDevice* headlessAudio = nullptr;
     if (options.headless) {
-        platform = std::make_unique<eng::HeadlessPlatform>();
+        auto headless = std::make_unique<eng::HeadlessPlatform>();
+        // The recording sound device is made for tests: it keeps every call and holds every
+        // effect as playing, which over a long run (the autopilot, a soak) grows without end
+        // and makes each new sound slower. A run of the program lets effects end at once and
+        // forgets the calls after each frame.
+        headlessAudio = &headless->recordingAudio();
+        headlessAudio->holdEffects = false;
+        platform = std::move(headless);
     } else {
         // The backend logs why it cannot start; on a terminal the one line below says what
         // to do instead, and the details stay in the --log file.
@@ -233,8 +242,14 @@ int main(int argc, char** argv) {
         driver.setInputSource(player.get());
         desktop.social().setScripted(true);
     }
+    std::unique_ptr<host::Autopilot> pilot;
+    if (options.autoplay) {
+        pilot = std::make_unique<host::Autopilot>(options.autoplayUpgrades);
+        driver.setInputSource(pilot.get());
+    }
+    // The report also counts the battles for --battles.
     std::unique_ptr<host::RunReport> report;
-    if (!options.report.empty()) report = std::make_unique<host::RunReport>();
+    if (!options.report.empty() || options.battles > 0) report = std::make_unique<host::RunReport>();
     if (recording || report) {
         // Ctrl-C closes the replay file and writes the report instead of losing them.
         std::signal(SIGINT, onInterrupt);
@@ -266,8 +281,10 @@ int main(int argc, char** argv) {
                 desktop.social().deliverScripted(name);
         const bool goOn = driver.runFrame();
         ++ran;
+        if (headlessAudio) headlessAudio->clearCalls();
         if (report) report->afterFrame();
         if (!goOn) break;
+        if (options.battles > 0 && report->battlesEnded() >= options.battles) break;
     }
     eng::logWithTag("main", "ran %lld frames", ran);
 
@@ -278,7 +295,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
         status = 1;
     }
-    if (report && !report->write(options.report)) {
+    if (!options.report.empty() && !report->write(options.report)) {
         std::fprintf(stderr, "searchlight: could not write the report %s\n", options.report.c_str());
         status = 1;
     }

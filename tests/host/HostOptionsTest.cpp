@@ -16,12 +16,13 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         auto opt = [&](const std::string& name, const std::string& value) {
             return inlineValues ? Args{name + "=" + value} : Args{name, value};
         };
-        Args args = {"--headless", "--fullscreen", "--no-auto-pause"};
+        Args args = {"--headless", "--fullscreen", "--no-auto-pause", "--autoplay-upgrades"};
         for (const Args& part :
              {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
               opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
               opt("--content", "../content"), opt("--log", "run.log"), opt("--opener", "/bin/true"),
-              opt("--analytics-log", "/tmp/a.log")}) {
+              opt("--analytics-log", "/tmp/a.log"), opt("--record", "run.rpl"), opt("--report", "run.json"),
+              opt("--battles", "3")}) {
             args.insert(args.end(), part.begin(), part.end());
         }
         host::ParseResult r = host::parseHostOptions(args);
@@ -43,7 +44,16 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         EXPECT_EQ(o.logFile, "run.log");
         EXPECT_EQ(o.opener, "/bin/true");
         EXPECT_EQ(o.analyticsLog, "/tmp/a.log");
+        EXPECT_EQ(o.record, "run.rpl");
+        EXPECT_EQ(o.report, "run.json");
+        EXPECT_EQ(o.battles, 3);
+        EXPECT_TRUE(o.autoplay) << "the upgrades come with the autopilot";
+        EXPECT_TRUE(o.autoplayUpgrades);
     }
+    host::ParseResult replay = host::parseHostOptions({"--replay=bug.rpl", "--headless"});
+    ASSERT_TRUE(replay.ok) << replay.error;
+    EXPECT_EQ(replay.options.replay, "bug.rpl");
+    EXPECT_FALSE(host::parseHostOptions({"--autoplay"}).options.autoplayUpgrades);
 }
 
 TEST(HostOptions, NoArgumentsMeanAWindowRunUntilClosedWithDefaults) {
@@ -83,6 +93,11 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--headless=yes"}, "takes no value"},
         {{"--no-auto-pause=1"}, "takes no value"},
         {{"--window"}, "unknown option '--window'"},
+        {{"--battles", "0"}, "positive whole number"},
+        {{"--record="}, "a file or folder name"},
+        {{"--autoplay=yes"}, "takes no value"},
+        {{"--replay", "a.rpl", "--autoplay"}, "--autoplay cannot be used with --replay"},
+        {{"--points", "640x960", "--replay", "a.rpl"}, "--points cannot be used with --replay"},
         {{"frames"}, "unknown option 'frames'"},
     };
     for (const Case& c : cases) {
@@ -95,10 +110,26 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
 
 TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
     const std::string text = host::hostUsage("/src/content", "/home/u/.local/share/searchlight");
-    for (const char* option :
-         {"--help", "--headless", "--frames N", "--fixed-dt S", "--size WxH", "--points WxH", "--fullscreen",
-          "--screenshot FILE", "--save-dir DIR", "--content DIR", "--log FILE", "--opener PROGRAM",
-          "--analytics-log FILE", "SEARCHLIGHT_OPENER"}) {
+    for (const char* option : {"--help",
+                               "--headless",
+                               "--frames N",
+                               "--fixed-dt S",
+                               "--size WxH",
+                               "--points WxH",
+                               "--fullscreen",
+                               "--screenshot FILE",
+                               "--save-dir DIR",
+                               "--content DIR",
+                               "--log FILE",
+                               "--opener PROGRAM",
+                               "--analytics-log FILE",
+                               "SEARCHLIGHT_OPENER",
+                               "--autoplay",
+                               "--autoplay-upgrades",
+                               "--battles N",
+                               "--record FILE",
+                               "--replay FILE",
+                               "--report FILE"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_NE(text.find("/src/content"), std::string::npos);

@@ -27,6 +27,7 @@ Replay sample() {
     r.header.frameTime = 0.0166f;
     r.header.contentDigest = "0123456789abcdef";
     r.header.screens = true;
+    r.header.autoPause = false;
     r.header.settings = {{"HouseLevel", "2"},
                          {"isSound", "false"},
                          {"odd key\twith\\", "a value\nwith \x01 bytes"},
@@ -73,6 +74,7 @@ TEST(ReplayFile, EveryRecordComesBackExactly) {
     EXPECT_EQ(read.replay.header.frameTime, 0.0166f);
     EXPECT_EQ(read.replay.header.contentDigest, r.header.contentDigest);
     EXPECT_TRUE(read.replay.header.screens);
+    EXPECT_FALSE(read.replay.header.autoPause);
     EXPECT_EQ(read.replay.header.settings, r.header.settings);
     EXPECT_EQ(read.replay.entries, r.entries);
     EXPECT_EQ(read.replay.frames, 10u);

@@ -199,7 +199,7 @@ TEST_F(ReplayRun, ARecordingAlwaysHasAFixedFrameTime) {
         EXPECT_EQ(read.replay.frames, 3u);
     }
     // A replay brings its own frame time, screen and saves.
-    for (const char* clash : {"--fixed-dt=0.1", "--points=10x10", "--save-dir=/tmp"}) {
+    for (const char* clash : {"--fixed-dt=0.1", "--points=10x10", "--save-dir=/tmp", "--no-auto-pause"}) {
         hosttest::ProgramResult run = runHost({"--headless", "--replay", file("fixed.rpl"), clash});
         EXPECT_EQ(run.status, 2) << clash;
         EXPECT_NE(run.err.find("cannot be used with --replay"), std::string::npos) << run.err;

@@ -1,0 +1,130 @@
+// The autopilot, run as a user runs the program: from a fresh start it gets past the menu
+// and the tutorial and holds a battle clearly longer than a player who presses Play and then
+// does nothing; its recording replays to the same report; with upgrades on it spends the
+// points it has on the cheapest levels first before it plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ReplayFile.h"
+#include "RunProgram.h"
+#include "eng/KeyValueStore.h"
+#include "screens/vlPrices.h"
+
+namespace {
+
+using hosttest::readFile;
+
+hosttest::ProgramResult runHost(const std::vector<std::string>& args) {
+    return hosttest::runProgram(SL_SEARCHLIGHT_EXE, args);
+}
+
+// The first number after `"key": ` in `json` from `from` on; -1 when there is none.
+double numberAfter(const std::string& json, const std::string& key, size_t from = 0) {
+    const size_t at = json.find("\"" + key + "\": ", from);
+    if (at == std::string::npos) return -1;
+    return std::stod(json.substr(at + key.size() + 4));
+}
+
+// The text of battle `index` (0 first) in a report; empty when there is none.
+std::string battle(const std::string& json, size_t index) {
+    size_t at = json.find("\"battles\": [");
+    for (size_t i = 0; at != std::string::npos && i <= index; ++i) at = json.find("{\"score\"", at + 1);
+    if (at == std::string::npos) return {};
+    return json.substr(at, json.find('}', json.find("\"savedAfter\"", at)) - at + 1);
+}
+
+class AutopilotRun : public ::testing::Test {
+protected:
+    sltest::TempDir dir{"sl-autopilot"};
+    std::string file(const std::string& name) const { return dir.file(name); }
+};
+
+TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
+    // Two minutes of play from a first start: the menu, the tutorial, the battle.
+    hosttest::ProgramResult pilot =
+        runHost({"--headless", "--autoplay", "--frames", "7200", "--save-dir", file("saves"), "--record",
+                 file("pilot.rpl"), "--report", file("pilot.json")});
+    ASSERT_EQ(pilot.status, 0) << pilot.err;
+    const std::string report = readFile(file("pilot.json"));
+    const std::string fought = battle(report, 0);
+    ASSERT_FALSE(fought.empty()) << "the autopilot started a battle:\n" << report;
+    EXPECT_GT(numberAfter(fought, "score"), 0) << fought;
+    EXPECT_GT(numberAfter(fought, "bomber") + numberAfter(fought, "bigBomber"), 0) << fought;
+
+    // The same start, but the player stops touching once the battle is under way: the
+    // recording up to the autopilot's first drag on the sky.
+    host::ReplayReadResult read = host::readReplay(file("pilot.rpl"));
+    ASSERT_TRUE(read.ok) << read.error;
+    host::Replay idle = read.replay;
+    const auto firstDrag =
+        std::find_if(idle.entries.begin(), idle.entries.end(), [](const host::ReplayEntry& e) {
+            return !e.hostCall && e.input.kind == eng::InputEvent::Kind::Touches &&
+                   e.input.phase == eng::TouchPhase::Moved;
+        });
+    ASSERT_NE(firstDrag, idle.entries.end());
+    const unsigned long long dragFrame = firstDrag->frame;
+    idle.entries.erase(std::find_if(idle.entries.begin(), idle.entries.end(),
+                                    [&](const host::ReplayEntry& e) { return e.frame >= dragFrame; }),
+                       idle.entries.end());
+    {
+        std::ofstream out(file("idle.rpl"), std::ios::binary);
+        out << host::formatReplay(idle);
+    }
+    hosttest::ProgramResult nobody = runHost(
+        {"--headless", "--replay", file("idle.rpl"), "--battles", "1", "--report", file("idle.json")});
+    ASSERT_EQ(nobody.status, 0) << nobody.err;
+    const std::string lost = battle(readFile(file("idle.json")), 0);
+    ASSERT_NE(lost.find("\"ended\": true"), std::string::npos) << "the idle player lost within two minutes:\n"
+                                                               << lost;
+    EXPECT_EQ(numberAfter(lost, "score"), 0) << lost;
+
+    const double held = numberAfter(fought, "seconds"), idleHeld = numberAfter(lost, "seconds");
+    EXPECT_GT(held, 2 * idleHeld) << "autopilot " << held << " s, nobody " << idleHeld << " s";
+    EXPECT_GT(held, idleHeld + 30);
+
+    // What the autopilot did is a replay like any other.
+    ASSERT_EQ(runHost({"--headless", "--replay", file("pilot.rpl"), "--report", file("again.json")}).status,
+              0);
+    EXPECT_EQ(readFile(file("again.json")), report);
+}
+
+TEST_F(AutopilotRun, WithUpgradesItSpendsItsPointsCheapestFirstThenPlays) {
+    std::filesystem::create_directory(file("saves"));
+    {
+        eng::KeyValueStore saves(file("saves") + "/settings.sqlite");
+        saves.setInt("Scores", 2500);
+        saves.setInt("CountSession", 20);  // past the tutorial
+    }
+    hosttest::ProgramResult run = runHost({"--headless", "--autoplay-upgrades", "--frames", "900",
+                                           "--save-dir", file("saves"), "--report", file("r.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string report = readFile(file("r.json"));
+    const size_t end = report.find("\"savedAtEnd\"");
+    ASSERT_NE(end, std::string::npos) << report;
+    const int house = int(numberAfter(report, "HouseLevel", end)),
+              gun = int(numberAfter(report, "GunLevel", end));
+    const int support = int(numberAfter(report, "SupportLevel", end)),
+              left = int(numberAfter(report, "Scores", end));
+    EXPECT_GT(house + gun + support, 0) << report;
+    int spent = 0;
+    for (int l = 1; l <= house; ++l) spent += getHouseCost(l);
+    for (int l = 1; l <= gun; ++l) spent += getGunCost(l);
+    for (int l = 1; l <= support; ++l) spent += getSupportCost(l);
+    EXPECT_EQ(left, 2500 - spent) << report;
+    // Nothing it could still pay is left unbought.
+    const int cheapestLeft = std::min({house < kMaxHouseLevel ? getHouseCost(house + 1) : 1 << 30,
+                                       gun < kMaxGunLevel ? getGunCost(gun + 1) : 1 << 30,
+                                       support < kMaxSupportLevel ? getSupportCost(support + 1) : 1 << 30});
+    EXPECT_GT(cheapestLeft, 2500 - spent) << report;
+    const std::string played = battle(report, 0);
+    EXPECT_FALSE(played.empty()) << "then it played:\n" << report;
+    EXPECT_NE(played.find("\"ended\": false"), std::string::npos)
+        << "and still plays: its points are not in yet";
+}
+
+}  // namespace
