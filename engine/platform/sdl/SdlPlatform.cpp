@@ -13,6 +13,9 @@
 // the KeyDispatch once per press (a phone's back key is Escape), and so does the window
 // gaining or losing the keyboard focus. Minimise/restore and the mobile
 // background/foreground events become EnterBackground/EnterForeground; closing is Quit.
+// Frames are drawn straight into the window's back buffer and swapped; the offscreen video
+// driver's surface keeps the size the window was made with, so once such a window has
+// another size its frames go through a colour target of the renderer.
 // Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, stb_image_write, TextureCache/ProgramCache.
 #include "eng/SdlPlatform.h"
 
@@ -118,6 +121,9 @@ private:
     // Where the frame goes in the drawable (GL's bottom-left origin): all of it, unless the
     // points are fixed and their shape differs from the window's, then centred with bars.
     int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
+    // The offscreen driver's surface has the window's first size for good.
+    bool fixedSurface_ = false;
+    int surfaceW_ = 0, surfaceH_ = 0;
     Size points_ = engineConfig().defaultPoints;
 };
 
@@ -185,6 +191,9 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
 
     gl_ = std::make_unique<GlRenderer>();
+    fixedSurface_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+    SDL_GL_GetDrawableSize(window_, &surfaceW_, &surfaceH_);
+    if (surfaceW_ <= 0 || surfaceH_ <= 0) SDL_GetWindowSize(window_, &surfaceW_, &surfaceH_);
     updateSizes();
     // Whatever was made before this context (sizes only, or in a lost context) gets real
     // GL objects now.
@@ -217,7 +226,10 @@ void SdlPlatform::updateSizes() {
         const int w = fixedPointW_ > 0 ? fixedPointW_ : defaultPointWidth();
         points_ = Size(float(w), float(std::lround(double(w) * pixelH_ / std::max(1, pixelW_))));
     }
-    if (gl_) gl_->setTargetSize(frameW_, frameH_);
+    if (gl_) {
+        gl_->setFrame(pixelW_, pixelH_, frameX_, frameY_, frameW_, frameH_);
+        gl_->setDrawThroughTarget(fixedSurface_ && (pixelW_ != surfaceW_ || pixelH_ != surfaceH_));
+    }
 }
 
 Vec2 SdlPlatform::windowToPoints(float x, float y) const {
@@ -344,7 +356,7 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
 
 void SdlPlatform::present() {
     if (!window_ || !gl_) return;
-    gl_->presentFrame(pixelW_, pixelH_, frameX_, frameY_, frameW_, frameH_);
+    gl_->presentFrame();
     SDL_GL_SwapWindow(window_);
 }
 
@@ -381,6 +393,10 @@ bool SdlPlatform::screenshot(const std::string& path) {
         log("Screenshot: no window");
         return false;
     }
+    // A frame that has been swapped is gone from the back buffer: the scene, unchanged since,
+    // is drawn again and read before any swap.
+    FrameDriver& driver = FrameDriver::instance();
+    if (!gl_->canReadFrame() && gl_->drewFrame() && driver.getPlatform() == this) driver.drawScene();
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!gl_->readPixels(rgba, w, h)) {

@@ -1,8 +1,8 @@
 // GlRenderer.cpp — OpenGL ES 2.0 drawing of the Renderer base's batches.
 //
 // One streaming vertex buffer, one static index buffer of quads, a 1 × 1 white texture for
-// untextured quads, and an offscreen colour target that keeps the last frame (see the
-// header). State is set per batch: program (with its stored uniforms), projection,
+// untextured quads; frames go to the window's back buffer, or to a colour target copied to
+// it when the window's surface cannot take them (see the header). State is set per batch: program (with its stored uniforms), projection,
 // texture and blend. Shader programs are compiled, linked and used here for ShaderProgram.
 // Depends on: Renderer, ShaderProgram/ProgramCache, Texture, Log, GLES 2.0.
 #include "gl/GlRenderer.h"
@@ -116,12 +116,6 @@ GlRenderer::GlRenderer() {
     whiteTexture_ = createTexture(white, 1, 1);
     setTextureParameters(whiteTexture_, kGlNearest, kGlNearest, kGlClampToEdge, kGlClampToEdge);
 
-    blitProgram_ = ShaderProgram::create();
-    blitProgram_->initWithSources(kBlitVertex, kBlitFragment, "frame copy");
-    blitProgram_->bindAttribLocation("a_position", kAttribPosition);
-    blitProgram_->bindAttribLocation("a_texCoord", kAttribTexCoord);
-    blitProgram_->link();
-    blitProgram_->updateUniforms();
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 }
@@ -137,6 +131,23 @@ GlRenderer::~GlRenderer() {
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+}
+
+ShaderProgram* GlRenderer::blitProgram() {
+    if (!blitProgram_) {
+        blitProgram_ = ShaderProgram::create();
+        blitProgram_->initWithSources(kBlitVertex, kBlitFragment, "frame copy");
+        blitProgram_->bindAttribLocation("a_position", kAttribPosition);
+        blitProgram_->bindAttribLocation("a_texCoord", kAttribTexCoord);
+        blitProgram_->link();
+        blitProgram_->updateUniforms();
+    }
+    return blitProgram_.get();
+}
+
+void GlRenderer::setFrame(int windowW, int windowH, int x, int y, int w, int h) {
+    windowW_ = windowW, windowH_ = windowH;
+    frameX_ = x, frameY_ = y, frameW_ = w, frameH_ = h;
 }
 
 void GlRenderer::freeTarget() {
@@ -168,11 +179,32 @@ void GlRenderer::ensureTarget(int width, int height) {
 void GlRenderer::beginFrame(const Size& points, const Size& pixels, const Color4F& clear) {
     Renderer::beginFrame(points, pixels, clear);
     glDraws_ = 0;
-    int w = std::max(1, int(pixels.width + 0.5f)), h = std::max(1, int(pixels.height + 0.5f));
-    if (fixedWidth_ > 0 && fixedHeight_ > 0) w = fixedWidth_, h = fixedHeight_;
-    ensureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, w, h);
+    presented_ = false;
+    int x = 0, y = 0, w = std::max(1, int(pixels.width + 0.5f)), h = std::max(1, int(pixels.height + 0.5f));
+    int windowW = w, windowH = h;
+    if (windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0)
+        x = frameX_, y = frameY_, w = frameW_, h = frameH_, windowW = windowW_, windowH = windowH_;
+    drawnW_ = w, drawnH_ = h;
+    const bool bars = x != 0 || y != 0 || w != windowW || h != windowH;
+    glDisable(GL_SCISSOR_TEST);
+    if (throughTarget_) {
+        ensureTarget(w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, w, h);
+    } else {
+        freeTarget();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (bars) {
+            // The back buffer holds nothing after a swap: the bars are cleared every frame,
+            // and the scissor keeps the frame's drawing out of them.
+            glViewport(0, 0, windowW, windowH);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x, y, w, h);
+        }
+        glViewport(x, y, w, h);
+    }
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     // Points → clip space: x in [0, W] and y in [0, H] to [-1, 1], y up.
@@ -332,18 +364,27 @@ void GlRenderer::setTextureParameters(unsigned handle, int minFilter, int magFil
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
 }
 
-void GlRenderer::presentFrame(int width, int height, int x, int y, int w, int h) {
-    if (!framebuffer_ || !blitProgram_->isUsable()) return;
+void GlRenderer::presentFrame() {
+    if (!throughTarget_ || !framebuffer_) {
+        presented_ = true;  // the swap that follows leaves the back buffer undefined
+        return;
+    }
+    ShaderProgram* blit = blitProgram();
+    if (!blit->isUsable()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (x != 0 || y != 0 || w != width || h != height) {
+    glDisable(GL_SCISSOR_TEST);
+    int x = 0, y = 0, w = targetWidth_, h = targetHeight_, windowW = w, windowH = h;
+    if (windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0)
+        x = frameX_, y = frameY_, w = frameW_, h = frameH_, windowW = windowW_, windowH = windowH_;
+    if (x != 0 || y != 0 || w != windowW || h != windowH) {
         // Bars beside (or above and below) a frame that keeps its shape.
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, windowW, windowH);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glViewport(x, y, w, h);
     glDisable(GL_BLEND);
-    blitProgram_->use();
+    blit->use();
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
     boundTexture_ = colorTexture_;
     const Color4B white(255, 255, 255, 255);
@@ -354,16 +395,25 @@ void GlRenderer::presentFrame(int width, int height, int x, int y, int w, int h)
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, &quad, GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     glEnable(GL_BLEND);
+    presented_ = true;
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (!framebuffer_ || !drewFrame_) return false;
-    width = targetWidth_;
-    height = targetHeight_;
+    if (!canReadFrame() || (throughTarget_ && !framebuffer_)) return false;
+    width = drawnW_;
+    height = drawnH_;
     std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (throughTarget_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const bool framed = windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0;
+        glReadPixels(framed ? frameX_ : 0, framed ? frameY_ : 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     raw.data());
+        // A window without an alpha channel reads as opaque; one with it holds the coverage.
+    }
     // GL's first row is the bottom one; images start at the top.
     rgba.resize(raw.size());
     const size_t row = size_t(width) * 4;

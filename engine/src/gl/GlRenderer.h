@@ -1,8 +1,10 @@
 // GlRenderer.h — the OpenGL ES 2.0 renderer (engine-internal).
 //
-// Frames are drawn into an offscreen colour buffer of the window's pixel size and then
-// copied to the window, so the last frame stays readable (screenshots, tests) after the
-// swap. Each batch of the Renderer base becomes one glDrawElements of indexed quads.
+// Frames are drawn straight into the window's back buffer, inside the frame's rectangle (the
+// rest of the window black). Only a window whose surface cannot follow its size (the
+// offscreen video driver's, once resized) gets frames drawn into a colour target of the
+// frame's size and copied to it. Each batch of the Renderer base becomes one
+// glDrawElements of indexed quads.
 // Points map to pixels through the projection, so the scene is the same at every density.
 // Depends on: Renderer, ShaderProgram/ProgramCache, Texture, GLES 2.0.
 #pragma once
@@ -42,15 +44,25 @@ public:
     void useProgram(const ShaderProgram& program) override;
     void deleteProgram(unsigned program) override;
 
-    /// Draws frames at this pixel size whatever beginFrame() is told (the window's drawable
-    /// size, so screenshots have exactly the window's pixels); 0 × 0 follows beginFrame().
-    void setTargetSize(int width, int height) { fixedWidth_ = width, fixedHeight_ = height; }
-    /// Copies the last frame to the window's framebuffer of `width` × `height` pixels.
-    void presentFrame(int width, int height) { presentFrame(width, height, 0, 0, width, height); }
-    /// Copies the last frame into the rectangle (`x`, `y`, `w`, `h`) of the window's
-    /// framebuffer (bottom-left origin); the rest of the window is black.
-    void presentFrame(int width, int height, int x, int y, int w, int h);
-    /// The last frame's pixels, RGBA8, top row first. False when nothing was drawn yet.
+    /// Draws frames into the rectangle (`x`, `y`, `w`, `h`) (bottom-left origin) of a window
+    /// of `windowW` × `windowH` pixels, whatever beginFrame() is told; the rest of the
+    /// window is black. A window of 0 × 0 (the default) follows beginFrame()'s pixels.
+    void setFrame(int windowW, int windowH, int x, int y, int w, int h);
+    /// Draws frames into a colour target and copies them at presentFrame(), for a window
+    /// surface that does not have the window's size; off (the default): straight into the
+    /// window's back buffer.
+    void setDrawThroughTarget(bool on) { throughTarget_ = on; }
+    bool drawsThroughTarget() const { return throughTarget_; }
+    /// Ends the frame before the window's buffers are swapped (copies it from the target
+    /// when drawing through one). The back buffer's frame is not readable afterwards.
+    void presentFrame();
+    /// True while the last frame's pixels can be read (drawn, and not yet presented unless
+    /// drawn through a target).
+    bool canReadFrame() const { return drewFrame_ && (throughTarget_ || !presented_); }
+    /// True once a frame has been drawn.
+    bool drewFrame() const { return drewFrame_; }
+    /// The last frame's pixels, RGBA8, top row first, at the frame's size. False when they
+    /// cannot be read (see canReadFrame()).
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// glDrawElements calls in the last complete frame (a batch larger than one index
     /// buffer takes more than one).
@@ -65,13 +77,17 @@ protected:
 private:
     void ensureTarget(int width, int height);
     void freeTarget();
+    /// The copy program, built the first time a frame is copied.
+    ShaderProgram* blitProgram();
     ShaderProgram* usableProgram(ShaderProgram* wanted);
 
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
     unsigned framebuffer_ = 0, colorTexture_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
-    int fixedWidth_ = 0, fixedHeight_ = 0;
-    bool drewFrame_ = false;
+    int windowW_ = 0, windowH_ = 0, frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
+    int drawnW_ = 0, drawnH_ = 0;  // the last frame's size
+    bool throughTarget_ = false;
+    bool drewFrame_ = false, presented_ = false;
     RefPtr<ShaderProgram> blitProgram_;
     std::map<unsigned, std::pair<unsigned, unsigned>> programs_;  // program → its two shaders
     float projection_[16] = {};
