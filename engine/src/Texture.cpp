@@ -29,7 +29,16 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+// An image whose first IDAT chunk is empty has stb_image copy zero bytes to a buffer it has
+// not allocated yet (memcpy with a null destination), which the undefined-behaviour
+// sanitizer stops at; nothing is read or written. That one check is off for its functions.
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((no_sanitize("nonnull-attribute"))), apply_to = function)
+#endif
 #include <stb_image.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace eng {
@@ -45,6 +54,39 @@ bool pixelsWanted() {
 // The folder's index of atlas descriptions, beside the pictures they hold.
 constexpr const char* kAtlasIndex = "atlases.plist";
 
+// Big-endian 32-bit number of the PNG header.
+unsigned readBe32(const unsigned char* p) {
+    return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]);
+}
+
+// True when every chunk up to IEND lies inside the file. stb_image believes a chunk's length
+// and reserves that much memory before reading it, so a damaged length in a file of a few
+// hundred bytes would ask for gigabytes.
+bool chunksFitInFile(const std::vector<uint8_t>& bytes) {
+    size_t at = 8;  // past the signature
+    while (bytes.size() >= 12 && at <= bytes.size() - 12) {
+        const size_t length = readBe32(&bytes[at]);
+        if (length > bytes.size() - 12 - at) return false;
+        const bool end = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
+        at += 12 + length;
+        if (end) return true;
+    }
+    return false;
+}
+
+// The pixels of a PNG file's bytes as RGBA8 (free with stbi_image_free), or null with `why`.
+unsigned char* decodePng(const std::vector<uint8_t>& bytes, int& width, int& height, const char*& why) {
+    if (!chunksFitInFile(bytes)) {
+        why = "a chunk runs past the end of the file";
+        return nullptr;
+    }
+    int channels = 0;
+    unsigned char* rgba =
+        stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
+    if (!rgba) why = stbi_failure_reason() ? stbi_failure_reason() : "it does not decode";
+    return rgba;
+}
+
 // Decodes a PNG file to RGBA8; null when it cannot be read or decoded (logged). Free with
 // stbi_image_free.
 unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* who) {
@@ -53,15 +95,10 @@ unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* w
         log("%s: can't read image %s", who, path.c_str());
         return nullptr;
     }
-    int n = 0;
-    unsigned char* rgba = stbi_load_from_memory(bytes->data(), int(bytes->size()), &w, &h, &n, 4);
-    if (!rgba) log("%s: %s is not a PNG image (%s)", who, path.c_str(), stbi_failure_reason());
+    const char* why = "";
+    unsigned char* rgba = decodePng(*bytes, w, h, why);
+    if (!rgba) log("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
     return rgba;
-}
-
-// Big-endian 32-bit number of the PNG header.
-unsigned readBe32(const unsigned char* p) {
-    return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Sprites drawn for real and read back: placement by anchor, position, rotation and scale;
 // pixel density; opacity and tint; nearest filtering; batching; screenshots and window
-// sizes; textures surviving a new graphics context.
+// sizes; textures surviving a new graphics context; damaged images refused before decoding.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "RenderKit.h"
 #include "eng/ParticleSystem.h"
@@ -262,6 +267,44 @@ TEST_F(SpriteRenderTest, CachedTexturesAndDefaultProgramsSurviveANewContext) {
     sprite->setPosition(100, 100);
     scene->addChild(sprite);
     EXPECT_EQ(gfxtest::inkOf(frame(), gfxtest::isRed).count, 400);
+}
+
+// The decoder believes chunk lengths and reserves that much before reading: a few hundred
+// bytes with a damaged length would ask for gigabytes. Such files are refused up front.
+TEST_F(SpriteRenderTest, ImagesWithChunksPastTheirEndAreRefusedBeforeDecoding) {
+    ASSERT_TRUE(open());
+    const std::string whole = dir.file(solid("whole.png", 8, 8, Color4B(0, 0, 255, 255)));
+    std::ifstream in(whole, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    size_t idat = 0;
+    for (size_t i = 12; i + 4 <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], "IDAT", 4) == 0) idat = i - 4;  // the chunk's length field
+    ASSERT_GT(idat, 0u);
+    auto damaged = [&](const std::string& name, auto change) {
+        std::vector<char> copy = bytes;
+        change(copy);
+        std::ofstream(dir.file(name), std::ios::binary).write(copy.data(), std::streamsize(copy.size()));
+        return name;
+    };
+    const struct {
+        std::string file;
+        const char* what;
+    } cases[] = {
+        {damaged("huge.png", [&](std::vector<char>& b) { std::memcpy(&b[idat], "\x7f\xff\xff\x00", 4); }),
+         "an image data chunk claiming two gigabytes"},
+        {damaged("cut.png", [&](std::vector<char>& b) { b.resize(idat + 10); }),
+         "a file cut inside its data"},
+        {damaged("noend.png", [&](std::vector<char>& b) { b.resize(b.size() - 12); }),
+         "a file without its end"},
+    };
+    for (const auto& c : cases) {
+        sltest::LogLines log;
+        EXPECT_EQ(eng::TextureCache::instance().addImage(c.file), nullptr) << c.what;
+        EXPECT_TRUE(log.contains("a chunk runs past the end of the file")) << c.what;
+    }
+    eng::Texture* intact = eng::TextureCache::instance().addImage("whole.png");
+    ASSERT_NE(intact, nullptr);
+    EXPECT_EQ(intact->getPixelsWide(), 8);
 }
 
 // A node that notes, when it dies, whether the window it was drawn in was still open.
