@@ -59,6 +59,26 @@ unsigned readBe32(const unsigned char* p) {
     return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | unsigned(p[3]);
 }
 
+// Images with more pixels a side are refused, headless as with a window: no texture of ours
+// is that large, and the decoder reserves memory for the whole image from the header alone,
+// so a damaged header in a file of a hundred bytes would ask for gigabytes.
+constexpr int kMaxImageSide = 4096;
+
+// The size in the first 24 bytes of a PNG file (signature and header chunk); false when
+// they are not those of a PNG.
+bool headerSize(const unsigned char* header, int& width, int& height) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
+    const unsigned w = readBe32(header + 16), h = readBe32(header + 20);
+    // The format allows up to 2^31 - 1; zero is not a valid image.
+    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool tooLarge(int width, int height) { return width > kMaxImageSide || height > kMaxImageSide; }
+
 // True when every chunk up to IEND lies inside the file. stb_image believes a chunk's length
 // and reserves that much memory before reading it, so a damaged length in a file of a few
 // hundred bytes would ask for gigabytes.
@@ -76,6 +96,15 @@ bool chunksFitInFile(const std::vector<uint8_t>& bytes) {
 
 // The pixels of a PNG file's bytes as RGBA8 (free with stbi_image_free), or null with `why`.
 unsigned char* decodePng(const std::vector<uint8_t>& bytes, int& width, int& height, const char*& why) {
+    int w = 0, h = 0;
+    if (bytes.size() < 24 || !headerSize(bytes.data(), w, h)) {
+        why = "it has no PNG header";
+        return nullptr;
+    }
+    if (tooLarge(w, h)) {
+        why = "it is larger than 4096 pixels a side";
+        return nullptr;
+    }
     if (!chunksFitInFile(bytes)) {
         why = "a chunk runs past the end of the file";
         return nullptr;
@@ -108,14 +137,7 @@ bool readPngSize(const std::string& path, int& width, int& height) {
     if (!in) return false;
     unsigned char header[24];
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) return false;
-    const unsigned w = readBe32(header + 16), h = readBe32(header + 20);
-    // The format allows up to 2^31 - 1; zero is not a valid image.
-    if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
-    width = int(w);
-    height = int(h);
-    return true;
+    return headerSize(header, width, height);
 }
 
 // --- Texture ----------------------------------------------------------------------------
@@ -312,6 +334,10 @@ Texture* TextureCache::addImage(const std::string& name) {
         int w = 0, h = 0;
         if (!readPngSize(path, w, h)) {
             log("TextureCache: %s is not a PNG image", path.c_str());
+            return nullptr;
+        }
+        if (tooLarge(w, h)) {
+            log("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)", path.c_str());
             return nullptr;
         }
         texture = Texture::create(nullptr, w, h, path);

@@ -1,6 +1,6 @@
 // Labels given what they cannot use: damaged font files are passed over like missing ones,
 // and font sizes and boxes out of bounds are brought inside, so the bitmap a label draws
-// stays bounded whatever it was asked for.
+// stays bounded whatever it was asked for; the font cache can forget a file safely.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "GraphicsKit.h"
 #include "eng/HeadlessPlatform.h"  // NullRenderer
 #include "eng/Label.h"
+#include "eng/Ref.h"
 #include "eng/Renderer.h"
 #include "eng/Texture.h"
 
@@ -144,6 +145,36 @@ TEST_F(LabelLimitsTest, DamagedFontFilesArePassedOverForTheFallback) {
     sltest::LogLines log;
     EXPECT_NE(Label::create("HELLO", "whole.ttf", 30)->getFontPath().find("whole.ttf"), std::string::npos);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// Fonts are read once per file; forgetting them makes the next label read the file again,
+// while a label made before keeps the font it has (and still measures and draws with it).
+TEST_F(LabelLimitsTest, AFontForgottenByTheCacheIsReadAgainAndKeptByItsLabels) {
+    const Bytes font = gameFont();
+    auto write = [&](const Bytes& bytes) {
+        std::ofstream(dir.file("changing.ttf"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write(font);
+    eng::RefPtr<Label> before(Label::create("HELLO", "changing.ttf", 30));
+    const Size size = before->getContentSize();
+    write(Bytes(font.begin(), font.begin() + 40));  // the file is now damaged
+
+    sltest::LogLines log;
+    EXPECT_NE(Label::create("HELLO", "changing.ttf", 30)->getFontPath().find("changing.ttf"),
+              std::string::npos)
+        << "kept: the file is not read again";
+    EXPECT_EQ(log.count("changing.ttf can't be used"), 0u);
+
+    Label::clearFontCache();
+    Label* after = Label::create("HELLO", "changing.ttf", 30);
+    EXPECT_EQ(log.count("changing.ttf can't be used"), 1u) << "read again after the cache forgot it";
+    EXPECT_NE(after->getFontPath().find("STENCIL.ttf"), std::string::npos) << after->getFontPath();
+
+    EXPECT_NE(before->getFontPath().find("changing.ttf"), std::string::npos);
+    before->setString("HELLO HELLO");
+    EXPECT_GT(before->getContentSize().width, size.width) << "the label still measures with its font";
+    ASSERT_NE(rasterised(before.get()), nullptr);
 }
 
 TEST_F(LabelLimitsTest, SizesOutOfBoundsAreBroughtInsideAndTheBitmapStaysBounded) {

@@ -1,6 +1,6 @@
-// Images and sprites without a window: PNG header sizes, the texture cache, sprite sizes,
-// the quads sprites make (anchor, transform, texture rectangle, flips, colour × opacity),
-// and the draw calls a run of sprites and a sprite batch cost.
+// Images and sprites without a window: PNG header sizes, the texture cache and its size
+// limit, sprite sizes, the quads sprites make (anchor, transform, texture rectangle, flips,
+// colour × opacity), and the draw calls a run of sprites and a sprite batch cost.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +95,22 @@ TEST_F(TextureSpriteTest, MissingOrBrokenImagesAreLoggedAndGiveEmptySprites) {
         EXPECT_FALSE(sprite->initWithFile(name));
     }
     EXPECT_EQ(eng::Sprite::createWithSpriteFrame(nullptr), nullptr);
+}
+
+// No texture is larger than 4096 pixels a side: headless refuses such an image as a window
+// does (the same sprite size everywhere), whatever the rest of the file holds.
+TEST_F(TextureSpriteTest, ImagesLargerThanATextureAreRefused) {
+    ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("edge.png"), 4096, 1, Color4B(1, 2, 3, 255)));
+    ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("over.png"), 1, 4097, Color4B(1, 2, 3, 255)));
+    sltest::LogLines log;
+    eng::Texture* edge = eng::TextureCache::instance().addImage("edge.png");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->getPixelsWide(), 4096);
+    EXPECT_EQ(eng::TextureCache::instance().addImage("over.png"), nullptr);
+    EXPECT_EQ(log.count("over.png is not a PNG image (it is larger than 4096 pixels a side)"), 1u);
+    int w = 0, h = 0;
+    EXPECT_TRUE(eng::readPngSize(dir.file("over.png"), w, h)) << "the header itself is fine";
+    EXPECT_EQ(h, 4097);
 }
 
 TEST_F(TextureSpriteTest, SpriteSizeFollowsImageAndTextureRect) {

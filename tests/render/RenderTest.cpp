@@ -269,9 +269,10 @@ TEST_F(SpriteRenderTest, CachedTexturesAndDefaultProgramsSurviveANewContext) {
     EXPECT_EQ(gfxtest::inkOf(frame(), gfxtest::isRed).count, 400);
 }
 
-// The decoder believes chunk lengths and reserves that much before reading: a few hundred
-// bytes with a damaged length would ask for gigabytes. Such files are refused up front.
-TEST_F(SpriteRenderTest, ImagesWithChunksPastTheirEndAreRefusedBeforeDecoding) {
+// The decoder believes chunk lengths and image sizes and reserves that much before reading:
+// a hundred bytes with a damaged length or size would ask for gigabytes. Such files are
+// refused up front, and so is any image larger than a texture can be.
+TEST_F(SpriteRenderTest, DamagedAndOversizedImagesAreRefusedBeforeDecoding) {
     ASSERT_TRUE(open());
     const std::string whole = dir.file(solid("whole.png", 8, 8, Color4B(0, 0, 255, 255)));
     std::ifstream in(whole, std::ios::binary);
@@ -286,21 +287,24 @@ TEST_F(SpriteRenderTest, ImagesWithChunksPastTheirEndAreRefusedBeforeDecoding) {
         std::ofstream(dir.file(name), std::ios::binary).write(copy.data(), std::streamsize(copy.size()));
         return name;
     };
+    const std::string pastTheEnd = "a chunk runs past the end of the file";
     const struct {
-        std::string file;
+        std::string file, reason;
         const char* what;
     } cases[] = {
         {damaged("huge.png", [&](std::vector<char>& b) { std::memcpy(&b[idat], "\x7f\xff\xff\x00", 4); }),
-         "an image data chunk claiming two gigabytes"},
-        {damaged("cut.png", [&](std::vector<char>& b) { b.resize(idat + 10); }),
+         pastTheEnd, "an image data chunk claiming two gigabytes"},
+        {damaged("cut.png", [&](std::vector<char>& b) { b.resize(idat + 10); }), pastTheEnd,
          "a file cut inside its data"},
-        {damaged("noend.png", [&](std::vector<char>& b) { b.resize(b.size() - 12); }),
+        {damaged("noend.png", [&](std::vector<char>& b) { b.resize(b.size() - 12); }), pastTheEnd,
          "a file without its end"},
+        {damaged("wide.png", [&](std::vector<char>& b) { std::memcpy(&b[16], "\x00\x00\x10\x01", 4); }),
+         "larger than 4096 pixels a side", "a header 4097 pixels wide"},
     };
     for (const auto& c : cases) {
         sltest::LogLines log;
         EXPECT_EQ(eng::TextureCache::instance().addImage(c.file), nullptr) << c.what;
-        EXPECT_TRUE(log.contains("a chunk runs past the end of the file")) << c.what;
+        EXPECT_TRUE(log.contains(c.reason)) << c.what;
     }
     eng::Texture* intact = eng::TextureCache::instance().addImage("whole.png");
     ASSERT_NE(intact, nullptr);

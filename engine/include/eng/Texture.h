@@ -110,7 +110,8 @@ protected:
 class TextureCache {
 public:
     static TextureCache& instance();
-    /// The texture of an image file (bare name or path); null when missing or not a PNG (logged).
+    /// The texture of an image file (bare name or path); null when missing, not a whole PNG, or
+    /// larger than 4096 pixels a side (logged).
     Texture* addImage(const std::string& name);
     /// The cached texture of that name, or null.
     Texture* getTextureForKey(const std::string& name) const;

@@ -1,0 +1,36 @@
+// FontFuzzer.cpp — TrueType font files, read by labels.
+//
+// The font is the file of a few labels (one line fitted to its text, and wrapped, aligned
+// text in a box), laid out and rasterised; a damaged file must be passed over for the
+// fallback font, never read outside its bytes. The fonts read are forgotten after each
+// input, so each input is read afresh. The texts cover the game's alphabets, digits, kerning
+// pairs and characters the font may not have.
+#include "FuzzKit.h"
+#include "eng/FrameDriver.h"
+#include "eng/Label.h"
+
+namespace {
+
+void drawWithFont(const uint8_t* data, size_t size) {
+    fuzz::setUpEngine();
+    const std::string& path = fuzz::scratchFile(data, size, ".ttf");
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    eng::Scene* scene = driver.getRunningScene();
+    if (eng::Label* line = eng::Label::create("AVATAR Searchlight 0123456789 x2", path, 30)) {
+        line->setPosition(eng::Vec2(384, 800));
+        scene->addChild(line);
+    }
+    if (eng::Label* box = eng::Label::create(
+            "Рекорд: 100500\nWAVE To, Ты \xEF\xBF\xBD \xE2\x82\xAC\xF0\x9F\x99\x82", path, 24,
+            eng::Size(200, 120), eng::TextHAlignment::Right, eng::TextVAlignment::Bottom)) {
+        box->setPosition(eng::Vec2(384, 300));
+        scene->addChild(box);
+    }
+    driver.runFrame();
+    fuzz::endInput();
+    eng::Label::clearFontCache();
+}
+
+const fuzz::Registration harness("font", &drawWithFont);
+
+}  // namespace
