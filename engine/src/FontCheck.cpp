@@ -144,6 +144,12 @@ private:
             }
             for (size_t r = 0; r <= repeat && flags.size() < points; ++r) flags.push_back(flag);
         }
+        // A contour that starts off the curve has the reader look at its next point too: a
+        // contour of that one point would have it read past the outline's points.
+        for (int c = 0; c < contours; ++c) {
+            const size_t start = c == 0 ? 0 : size_t(glyph.u16(ends + 2 * size_t(c - 1))) + 1;
+            if (start == glyph.u16(ends + 2 * size_t(c)) && !(flags[start] & 1)) return false;
+        }
         uint64_t coordinates = 0;
         for (uint8_t flag : flags) {
             coordinates += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;  // x

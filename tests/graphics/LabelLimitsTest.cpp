@@ -114,6 +114,28 @@ TEST_F(LabelLimitsTest, DamagedFontFilesArePassedOverForTheFallback) {
                  return;
              }
          }},
+        {"a last contour of one point off the curve",
+         [](Bytes& f) {
+             for (unsigned g = 1;; ++g) {
+                 const size_t at = glyphOf(f, g).first;
+                 const int contours = int16_t(get16(f, at));
+                 if (contours < 2) continue;
+                 const size_t ends = at + 10;
+                 const unsigned last = get16(f, ends + 2 * size_t(contours - 1));
+                 const unsigned before = contours > 2 ? get16(f, ends + 2 * size_t(contours - 3)) : 0;
+                 if (last < before + 3) continue;
+                 put16(f, ends + 2 * size_t(contours - 2), last - 1);  // the last contour: one point
+                 size_t flag = ends + 2 * size_t(contours) + 2 + get16(f, ends + 2 * size_t(contours));
+                 for (unsigned point = 0;;) {
+                     const unsigned repeat = (f.at(flag) & 8) ? f.at(flag + 1) : 0;
+                     if (point + repeat >= last) break;
+                     point += repeat + 1;
+                     flag += (f.at(flag) & 8) ? 2 : 1;
+                 }
+                 f.at(flag) &= 0xFE;  // ... off the curve
+                 return;
+             }
+         }},
         {"a positioning lookup list longer than its table",
          [](Bytes& f) {
              const size_t gpos = tableOf(f, "GPOS");
