@@ -163,8 +163,11 @@ void vlUpgradeMenu::buy(const Kind& kind) {
     if (scores < price) return;
 
     const int bought = level + 1;
-    vlSaves::setScore(scores - price);
-    kind.setLevel(bought);
+    // Killed in the middle, the game must not have taken the points without giving the level.
+    vlSaves::saveTogether([&] {
+        vlSaves::setScore(scores - price);
+        kind.setLevel(bought);
+    });
     updateLabels();
     vlMarcketing::instance()->logEvent("Upgrade", kind.action, "lvl" + toString(bought), bought);
     vlEventManager::instance()->sendEvent(kind.event);

@@ -46,3 +46,7 @@ int vlSaves::getSupportLevel() { return readInt("SupportLevel", 0); }
 void vlSaves::setSupportLevel(int level) { writeInt("SupportLevel", level); }
 int vlSaves::getCountSession() { return readInt("CountSession", 0); }
 void vlSaves::setCountSession(int count) { writeInt("CountSession", count); }
+
+void vlSaves::saveTogether(const std::function<void()>& changes) {
+    eng::KeyValueStore::shared().writeTogether(changes);
+}

@@ -1,9 +1,12 @@
 // vlSaves.h — the player's settings and progress in the engine's key-value store.
 //
 // No state of its own: every getter reads one key (with its default for a fresh install),
-// every setter writes it and flushes at once, so nothing is lost if the process is killed.
+// every setter writes it and flushes at once, so nothing is lost if the process is killed;
+// changes that belong together are saved together.
 // Depends on eng/KeyValueStore.h in the .cpp.
 #pragma once
+
+#include <functional>
 
 /// Saved settings and progress.
 class vlSaves {
@@ -35,4 +38,8 @@ public:
     /// Battles started ("CountSession", default 0).
     static int getCountSession();
     static void setCountSession(int count);
+
+    /// Runs `changes` (setters of this class) so that a process killed meanwhile keeps all of
+    /// them or none: a purchase spends the scores and raises the level together.
+    static void saveTogether(const std::function<void()>& changes);
 };

@@ -2,7 +2,8 @@
 //
 // One table, settings(key TEXT PRIMARY KEY, value TEXT). Each set is a single autocommitted
 // statement with bound parameters, in WAL mode with synchronous=FULL, so a value is on disk
-// when set() returns and a killed process never leaves a torn store. A file that is not a
+// when set() returns and a killed process never leaves a torn store; writes that belong
+// together (a purchase: the scores and the level) share one transaction. A file that is not a
 // database (or fails its check) is moved aside to "<name>.corrupt" and a fresh store begins:
 // losing the settings is better than failing on every start. A store that can be read but
 // not written (a read-only save folder or file) is opened for reading: the saved values are
@@ -20,7 +21,8 @@
 #include <climits>     // INT_MIN, INT_MAX
 #include <cstdlib>     // getenv, strtol
 #include <filesystem>  // creating the save folder, moving a corrupt file aside
-#include <mutex>       // one statement at a time per store
+#include <functional>  // writeTogether
+#include <mutex>       // one statement (or one transaction) at a time per store
 
 #include "eng/EngineConfig.h"
 #include "eng/Log.h"
@@ -99,7 +101,9 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
-    mutable std::mutex mutex;
+    // Recursive: a transaction holds it while its writes take it again.
+    mutable std::recursive_mutex mutex;
+    int transactionDepth = 0;
 
     ~Impl() { close(); }
 
@@ -262,7 +266,7 @@ struct KeyValueStore::Impl {
 
     // The stored text of `key`, or false when absent (or the store is closed).
     bool read(const std::string& key, std::string& out) const {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (!get) return false;
         sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         int rc = sqlite3_step(get);
@@ -280,7 +284,7 @@ struct KeyValueStore::Impl {
     }
 
     void write(const std::string& key, const std::string& value) {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (!put) return;
         sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(put, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -292,7 +296,7 @@ struct KeyValueStore::Impl {
     }
 
     void erase(const std::string& key) {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::lock_guard<std::recursive_mutex> lock(mutex);
         if (!del) return;
         sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(del) != SQLITE_DONE) {
@@ -389,5 +393,17 @@ bool KeyValueStore::has(const std::string& key) const {
 }
 
 void KeyValueStore::remove(const std::string& key) { impl_->erase(key); }
+
+void KeyValueStore::writeTogether(const std::function<void()>& writes) {
+    Impl& impl = *impl_;
+    std::lock_guard<std::recursive_mutex> lock(impl.mutex);
+    // Only the outermost call is a transaction; one that cannot begin leaves each write to
+    // commit on its own, as without this call.
+    const bool outermost = impl.transactionDepth == 0 && impl.put && impl.exec("BEGIN IMMEDIATE");
+    ++impl.transactionDepth;
+    writes();
+    --impl.transactionDepth;
+    if (outermost && !impl.exec("COMMIT")) impl.exec("ROLLBACK");
+}
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 // The SQLite key-value store: defaults and types, keys that look like SQL, a failed open,
-// corrupt-file recovery, the shared store's folder, and durability against SIGKILL.
+// corrupt-file recovery, the shared store's folder, writes kept together, and durability
+// against SIGKILL.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -343,6 +344,57 @@ TEST(KeyValueStoreDurability, KilledInTheMiddleOfManySetsEveryAcknowledgedSetIsK
     store.setInt("after", 1);
     EXPECT_EQ(store.getInt("after", 0), 1);
     EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+}
+
+// Writes that belong together: sets inside are read back inside, calls nest, and a store that
+// cannot begin a transaction (a closed one) still runs them.
+TEST(KeyValueStore, WritesTogetherAreReadInsideNestAndAreKept) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("s.sqlite");
+    {
+        KeyValueStore store(path);
+        store.setInt("Scores", 500);
+        store.writeTogether([&] {
+            store.setInt("Scores", store.getInt("Scores", 0) - 300);
+            EXPECT_EQ(store.getInt("Scores", 0), 200) << "a read inside sees the write before it";
+            store.writeTogether([&] { store.setInt("GunLevel", 1); });
+            store.remove("old");
+        });
+        EXPECT_EQ(store.getInt("GunLevel", 0), 1);
+    }
+    KeyValueStore again(path);
+    EXPECT_EQ(again.getInt("Scores", 0), 200);
+    EXPECT_EQ(again.getInt("GunLevel", 0), 1);
+
+    iotest::LogLines log;
+    KeyValueStore closed(dir.path());  // a folder: cannot be opened
+    bool ran = false;
+    closed.writeTogether([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+// Killed between two writes that belong together, the store keeps neither; what was
+// committed before stays.
+TEST(KeyValueStoreDurability, KilledInsideWritesTogetherKeepsNoneOfThem) {
+    iotest::TempDir dir;
+    const std::string path = dir.file("settings.sqlite");
+    const int status = runChild([&] {
+        KeyValueStore store(path);
+        store.setInt("Scores", 500);
+        store.setInt("HouseLevel", 0);
+        store.writeTogether([&] {
+            store.setInt("Scores", 200);
+            kill(getpid(), SIGKILL);
+            store.setInt("HouseLevel", 1);
+        });
+    });
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    KeyValueStore store(path);
+    EXPECT_EQ(store.getInt("Scores", -1), 500) << "the points are not spent without the level";
+    EXPECT_EQ(store.getInt("HouseLevel", -1), 0);
+    store.setInt("after", 1);
+    EXPECT_EQ(store.getInt("after", 0), 1) << "the store goes on after the lost transaction";
 }
 
 // ---- a save folder that can only be read ----

@@ -1,10 +1,12 @@
 // KeyValueStore.h — the player's persistent settings, on SQLite.
 //
 // Typed get with a default and set; every set is committed at once (one durable
-// transaction), so a value written is never lost or torn when the process is killed.
+// transaction), so a value written is never lost or torn when the process is killed, and
+// writes that belong together can share one transaction.
 // The shared store lives in the save folder the host sets; tests open their own files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,10 @@ public:
     void remove(const std::string& key);
     /// Every set is already durable; kept for callers that flush explicitly.
     void flush() {}
+    /// Runs `writes` (sets and removes of this store) as one transaction: a process killed
+    /// meanwhile keeps all of them or none. Reads inside see the writes made so far; calls
+    /// nest (the outermost commits).
+    void writeTogether(const std::function<void()>& writes);
 
 private:
     /// Closes the current file and opens `path` in its place (the shared store moving folder).
