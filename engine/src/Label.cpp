@@ -359,20 +359,25 @@ void Label::rasterise(float ppp) {
             int x0, y0, x1, y1;
             stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, glyphScale, glyphScale, xShift, 0, &x0, &y0, &x1,
                                             &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0 && x < float(bw)) {
-                bitmap.assign(size_t(gw) * size_t(gh), 0);
-                stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), gw, gh, gw, glyphScale, glyphScale, xShift,
-                                              0, glyph);
-                const int ox = int(xFloor) + x0, oy = by + y0;
-                for (int gy = 0; gy < gh; ++gy) {
-                    const int py = oy + gy;
-                    if (py < 0 || py >= bh) continue;
-                    for (int gx = 0; gx < gw; ++gx) {
-                        const int px = ox + gx;
-                        if (px < 0 || px >= bw) continue;
+            // Only the part of the glyph inside the bitmap is rasterised: the glyph's own box
+            // comes from the font, and a damaged one (or damaged metrics) can make it far larger
+            // than any label.
+            const int ox = int(xFloor) + x0, oy = by + y0;
+            const int left = std::max(ox, 0), top = std::max(oy, 0);
+            const int right = std::min(ox + (x1 - x0), bw), bottom = std::min(oy + (y1 - y0), bh);
+            if (right > left && bottom > top) {
+                const int cw = right - left, ch = bottom - top;
+                bitmap.assign(size_t(cw) * size_t(ch), 0);
+                stbtt_vertex* shape = nullptr;
+                const int vertices = stbtt_GetGlyphShape(info, glyph, &shape);
+                stbtt__bitmap part{cw, ch, cw, bitmap.data()};
+                stbtt_Rasterize(&part, 0.35f, shape, vertices, glyphScale, glyphScale, xShift, 0,
+                                x0 + (left - ox), y0 + (top - oy), 1, info->userdata);
+                stbtt_FreeShape(info, shape);
+                for (int py = top; py < bottom; ++py) {
+                    for (int px = left; px < right; ++px) {
                         uint8_t& dst = alpha[size_t(py) * size_t(bw) + size_t(px)];
-                        dst = std::max(dst, bitmap[size_t(gy) * size_t(gw) + size_t(gx)]);
+                        dst = std::max(dst, bitmap[size_t(py - top) * size_t(cw) + size_t(px - left)]);
                     }
                 }
             }

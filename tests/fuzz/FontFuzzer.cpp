@@ -21,8 +21,8 @@ void drawWithFont(const uint8_t* data, size_t size) {
         scene->addChild(line);
     }
     if (eng::Label* box = eng::Label::create(
-            "Рекорд: 100500\nWAVE To, Ты \xEF\xBF\xBD \xE2\x82\xAC\xF0\x9F\x99\x82", path, 24,
-            eng::Size(200, 120), eng::TextHAlignment::Right, eng::TextVAlignment::Bottom)) {
+            "Рекорд: 100500\nWAVE To, Ты \xEF\xBF\xBD \xE2\x82\xAC\xF0\x9F\x99\x82", path, 8,
+            eng::Size(70, 40), eng::TextHAlignment::Right, eng::TextVAlignment::Bottom)) {
         box->setPosition(eng::Vec2(384, 300));
         scene->addChild(box);
     }

@@ -199,6 +199,32 @@ TEST_F(LabelLimitsTest, AFontForgottenByTheCacheIsReadAgainAndKeptByItsLabels) {
     ASSERT_NE(rasterised(before.get()), nullptr);
 }
 
+// A font whose glyph boxes are far larger than its line (here: a line one unit high, glyphs
+// 64000 units a side, so a 30-point glyph would be two million pixels a side) is usable, and
+// each glyph is rasterised only where it meets the label's bitmap.
+TEST_F(LabelLimitsTest, GlyphsFarLargerThanTheLabelAreCutToItsBitmap) {
+    Bytes font = gameFont();
+    const size_t hhea = tableOf(font, "hhea");
+    put16(font, hhea + 4, 1);  // ascender
+    put16(font, hhea + 6, 0);  // descender
+    put16(font, hhea + 8, 0);  // line gap
+    const unsigned glyphs = get16(font, tableOf(font, "maxp") + 4);
+    for (unsigned g = 0; g < glyphs; ++g) {
+        const auto [at, length] = glyphOf(font, g);
+        if (length < 10) continue;
+        for (size_t field : {2, 4}) put16(font, at + field, uint16_t(-32000));  // xMin, yMin
+        for (size_t field : {6, 8}) put16(font, at + field, 32000);             // xMax, yMax
+    }
+    std::ofstream(dir.file("vast.ttf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    Label* label = Label::create("HELLO", "vast.ttf", 30, Size(200, 60));
+    ASSERT_NE(label->getFontPath().find("vast.ttf"), std::string::npos) << "the checks accept it";
+    eng::Texture* bitmap = rasterised(label);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->getPixelsWide(), 200);
+    EXPECT_EQ(bitmap->getPixelsHigh(), 60);
+}
+
 TEST_F(LabelLimitsTest, SizesOutOfBoundsAreBroughtInsideAndTheBitmapStaysBounded) {
     struct Case {
         float fontSize;

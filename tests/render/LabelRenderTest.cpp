@@ -1,6 +1,6 @@
 // Labels drawn for real: the glyphs' ink lies inside the label's box and fills it the way
-// the alignment says, in the label's colour, and sharper windows rasterise at their density
-// without changing sizes in points.
+// the alignment says, in the label's colour, a small box cuts its glyphs cleanly, and sharper
+// windows rasterise at their density without changing sizes in points.
 #include <gtest/gtest.h>
 
 #include "RenderKit.h"
@@ -88,6 +88,37 @@ TEST_F(LabelRenderTest, AlignmentPlacesTheTextInItsBox) {
         EXPECT_GE(ink.minY, 40);
         EXPECT_LE(ink.maxY, 160);
     }
+}
+
+// Glyphs reaching out of a small box are cut at its edges: a box that holds a part of the
+// text shows exactly those pixels of it, as a box holding all of it does there.
+TEST_F(LabelRenderTest, ASmallBoxShowsTheSamePixelsOfItsTextAsALargeOne) {
+    ASSERT_TRUE(open());
+    auto draw = [&](const Size& box) {
+        scene->removeAllChildren();
+        Label* label =
+            Label::create("WAVE", "STENCIL.ttf", 60, box, TextHAlignment::Left, TextVAlignment::Top);
+        label->setAnchorPoint(Vec2(0, 1));  // the top-left corner at (10, 190) whatever the box
+        label->setPosition(10, 190);
+        scene->addChild(label);
+        return frame();
+    };
+    const sltest::Image whole = draw(Size(180, 120));
+    const sltest::Image part = draw(Size(37, 23));  // cuts through glyphs on both sides
+    int inked = 0, differing = 0;
+    for (int y = 190 - 23; y < 190; ++y) {
+        for (int x = 10; x < 10 + 37; ++x) {
+            const eng::Color4B a = whole.atPoint(x + 0.5f, y + 0.5f), b = part.atPoint(x + 0.5f, y + 0.5f);
+            inked += lit(a);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    }
+    EXPECT_GT(inked, 50) << "the part holds some of the text";
+    EXPECT_EQ(differing, 0);
+    const Ink ink = gfxtest::inkOf(part, lit);
+    EXPECT_GE(ink.minX, 10);
+    EXPECT_LE(ink.maxX, 10 + 37) << "nothing is drawn outside the box";
+    EXPECT_GE(ink.minY, 190 - 23);
 }
 
 TEST_F(LabelRenderTest, TextTakesTheNodeColourAndChangesLater) {
