@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "GameConfig.h"  // the game's engine configuration (host/desktop)
 #include "eng/Audio.h"
+#include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
@@ -39,7 +41,8 @@ std::map<std::string, Harness>& registry() {
 // Keeps the sum of what it reads, so the reads cannot be optimised away.
 volatile unsigned gSink = 0;
 
-class PixelRenderer : public eng::Renderer {
+// The null renderer's shader programs, with pixels wanted and every byte handed over read.
+class PixelRenderer : public eng::NullRenderer {
 public:
     bool wantsPixels() const override { return true; }
     unsigned createTexture(const unsigned char* rgba, int width, int height) override {
@@ -51,8 +54,6 @@ public:
         gSink = gSink + sum;
         return ++handles_;
     }
-    void deleteTexture(unsigned) override {}
-    void setTextureParameters(unsigned, int, int, int, int) override {}
 
 protected:
     void submit(eng::Texture*, eng::ShaderProgram*, const eng::BlendFunc&, const eng::Quad* quads,
@@ -71,7 +72,7 @@ private:
 // from growing with the sounds of the inputs before.
 class PixelPlatform : public eng::HeadlessPlatform {
 public:
-    eng::Renderer& renderer() override { return renderer_; }
+    eng::Renderer* renderer() override { return &renderer_; }
     eng::AudioDevice& audioDevice() override { return *audio_; }
     void freshAudio() {
         eng::Audio::instance().reset();
@@ -117,6 +118,7 @@ void setUpEngine() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::setEngineConfig(host::gameConfig());  // as the desktop host starts the game
     const char* show = std::getenv("SL_FUZZ_LOG");
     eng::setLogToStderr(show && *show == '1');
     auto platform = std::make_unique<PixelPlatform>();

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "GameConfig.h"  // the game's engine configuration (host/desktop)
+#include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
@@ -98,6 +100,7 @@ bool readAll(int fd, void* data, size_t size) {
 
 // The game as far as saving goes: a headless engine on the real content and `folder`.
 void startGame(const std::string& folder) {
+    eng::setEngineConfig(host::gameConfig());  // as the desktop host starts the game
     eng::setLogToStderr(false);
     auto platform = std::make_unique<eng::HeadlessPlatform>();
     platform->createWindow(eng::WindowConfig{});
@@ -257,8 +260,10 @@ int main(int argc, char** argv) {
                                          for (int got; readAll(fd, &got, sizeof got);) done = got;
                                      });
         if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL || done >= kSteps) {
-            std::fprintf(stderr, "kill-saves: trial %d: the child was not killed while stepping (status %#x, %d steps)\n",
-                         trial, unsigned(status), done);
+            std::fprintf(
+                stderr,
+                "kill-saves: trial %d: the child was not killed while stepping (status %#x, %d steps)\n",
+                trial, unsigned(status), done);
             return 1;
         }
         Settings found;
