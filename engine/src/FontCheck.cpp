@@ -3,12 +3,14 @@
 // Each check follows what the reader will do with the structure: where it reads, how far a
 // count or an offset found in the file can take it. Tables must lie inside the file;
 // character maps, horizontal metrics, the glyph index, every glyph outline, composite glyphs
-// (no cycles, a bounded depth, since the reader recurses into them) and both kinds of
-// kerning table must lie inside their tables. Only TrueType outlines (glyf) are accepted.
+// (no cycles, a bounded depth, since the reader recurses into them; their parts placed within
+// the reader's 16-bit coordinates) and both kinds of kerning table must lie inside their
+// tables. Only TrueType outlines (glyf) are accepted.
 // Depends on the standard library only.
 #include "FontCheck.h"
 
-#include <algorithm>  // max
+#include <algorithm>  // min, max
+#include <cmath>      // sqrt, fabs, trunc
 #include <map>
 #include <vector>
 
@@ -20,6 +22,34 @@ namespace {
 constexpr size_t kMaxFontBytes = size_t(32) << 20;
 // The reader recurses once per level of composite glyph; real fonts nest two or three.
 constexpr int kMaxCompositeDepth = 16;
+
+// The reader keeps coordinates in 16 bits; a composite's parts are moved and scaled in
+// floating point and converted back, which is undefined for a result outside that range.
+// A little is kept in hand for the reader's single-precision rounding.
+constexpr double kMaxCoordinate = 32766;
+
+/// The extent of a glyph's points, as the reader will hold them.
+struct Extent {
+    bool empty = true;
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    void add(double x, double y) {
+        if (empty) {
+            minX = maxX = x;
+            minY = maxY = y;
+            empty = false;
+            return;
+        }
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+};
+
+/// One part of a composite glyph: the glyph it uses and the matrix the reader builds for it
+/// (x' = m (a x + c y + e), y' = n (b x + d y + f)).
+struct Component {
+    unsigned glyph = 0;
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
 
 /// A part of the file: every read is asked for with has() first.
 struct Span {
@@ -105,21 +135,53 @@ private:
                 return fail("glyph " + std::to_string(g) + " lies outside the glyf table");
         }
         components_.assign(glyphs_, {});
+        extents_.assign(glyphs_, {});
         for (unsigned g = 0; g < glyphs_; ++g) {
             if (starts[g] == starts[g + 1]) continue;  // an empty glyph is never read
             const Span glyph = glyf.part(starts[g], starts[g + 1] - starts[g]);
-            if (!checkGlyph(glyph, components_[g])) return fail("glyph " + std::to_string(g) + " is damaged");
+            if (!checkGlyph(glyph, components_[g], extents_[g]))
+                return fail("glyph " + std::to_string(g) + " is damaged");
         }
         depth_.assign(glyphs_, 0);
         for (unsigned g = 0; g < glyphs_; ++g) {
             if (compositeDepth(g, 0) > kMaxCompositeDepth)
                 return fail("glyph " + std::to_string(g) + " is made of itself or nested too deep");
         }
+        // Parts before the composites made of them: deeper levels first.
+        for (int level = 2; level <= kMaxCompositeDepth; ++level) {
+            for (unsigned g = 0; g < glyphs_; ++g) {
+                if (depth_[g] == level && !placeComponents(g))
+                    return fail("glyph " + std::to_string(g) + " places a part outside the coordinate range");
+            }
+        }
+        return true;
+    }
+
+    // The extent of composite g from its parts' extents; false when a part would land
+    // outside the reader's coordinates. The extremes of a moved and scaled box are at its
+    // corners.
+    bool placeComponents(unsigned g) {
+        Extent placed;
+        for (const Component& part : components_[g]) {
+            const Extent& from = extents_[part.glyph];
+            if (from.empty) continue;
+            const double m = std::sqrt(part.a * part.a + part.b * part.b);
+            const double n = std::sqrt(part.c * part.c + part.d * part.d);
+            for (double x : {from.minX, from.maxX}) {
+                for (double y : {from.minY, from.maxY}) {
+                    const double px = m * (part.a * x + part.c * y + part.e);
+                    const double py = n * (part.b * x + part.d * y + part.f);
+                    if (!(std::fabs(px) <= kMaxCoordinate && std::fabs(py) <= kMaxCoordinate)) return false;
+                    placed.add(std::trunc(px), std::trunc(py));
+                }
+            }
+        }
+        extents_[g] = placed;
         return true;
     }
 
     // One outline: every byte the reader walks lies inside the glyph.
-    static bool checkGlyph(const Span& glyph, std::vector<unsigned>& components) {
+    static bool checkGlyph(const Span& glyph, std::vector<Component>& components, Extent& extent) {
         if (!glyph.has(0, 10)) return false;
         const int contours = int16_t(glyph.u16(0));
         if (contours < 0) return checkComposite(glyph, components);
@@ -155,26 +217,64 @@ private:
             coordinates += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;  // x
             coordinates += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;  // y
         }
-        return glyph.has(at, coordinates);
+        if (!glyph.has(at, coordinates)) return false;
+        // The points as the reader holds them: sums of deltas, kept in 16 bits.
+        std::vector<int16_t> xs(points), ys(points);
+        for (int axis = 0; axis < 2; ++axis) {
+            const unsigned shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
+            std::vector<int16_t>& out = axis == 0 ? xs : ys;
+            int32_t value = 0;
+            for (size_t i = 0; i < points; ++i) {
+                if (flags[i] & shortBit) {
+                    const int32_t delta = int32_t(glyph.u8(at++));
+                    value += (flags[i] & sameBit) ? delta : -delta;
+                } else if (!(flags[i] & sameBit)) {
+                    value += int16_t(glyph.u16(at));
+                    at += 2;
+                }
+                out[i] = int16_t(value);
+            }
+        }
+        for (size_t i = 0; i < points; ++i) extent.add(xs[i], ys[i]);
+        return true;
     }
 
-    static bool checkComposite(const Span& glyph, std::vector<unsigned>& components) {
+    static bool checkComposite(const Span& glyph, std::vector<Component>& components) {
         size_t at = 10;
         unsigned flags = 0;
         do {
             if (!glyph.has(at, 4)) return false;
             flags = glyph.u16(at);
-            components.push_back(glyph.u16(at + 2));
+            Component part;
+            part.glyph = glyph.u16(at + 2);
             at += 4;
             if (!(flags & 2)) return false;  // components placed by matching points are not read
-            at += (flags & 1) ? 4 : 2;
+            size_t size = (flags & 1) ? 4 : 2;
             if (flags & 8)
-                at += 2;
+                size += 2;
             else if (flags & 64)
-                at += 4;
+                size += 4;
             else if (flags & 128)
-                at += 8;
-            if (!glyph.has(at, 0)) return false;
+                size += 8;
+            if (!glyph.has(at, size)) return false;
+            auto i16 = [&](size_t offset) { return double(int16_t(glyph.u16(offset))); };
+            auto i8 = [&](size_t offset) { return double(int8_t(glyph.u8(offset))); };
+            part.e = (flags & 1) ? i16(at) : i8(at);
+            part.f = (flags & 1) ? i16(at + 2) : i8(at + 1);
+            const size_t scale = at + ((flags & 1) ? 4 : 2);
+            if (flags & 8) {
+                part.a = part.d = i16(scale) / 16384;
+            } else if (flags & 64) {
+                part.a = i16(scale) / 16384;
+                part.d = i16(scale + 2) / 16384;
+            } else if (flags & 128) {
+                part.a = i16(scale) / 16384;
+                part.b = i16(scale + 2) / 16384;
+                part.c = i16(scale + 4) / 16384;
+                part.d = i16(scale + 6) / 16384;
+            }
+            at += size;
+            components.push_back(part);
         } while (flags & 32);
         return true;
     }
@@ -186,8 +286,8 @@ private:
         if (depth_[g] != 0) return depth_[g];
         depth_[g] = kMaxCompositeDepth + 1;  // seen while its components are walked: a cycle
         int deepest = 0;
-        for (unsigned c : components_[g]) {
-            deepest = std::max(deepest, compositeDepth(c, level + 1));
+        for (const Component& part : components_[g]) {
+            deepest = std::max(deepest, compositeDepth(part.glyph, level + 1));
             if (deepest > kMaxCompositeDepth) return deepest;
         }
         depth_[g] = deepest + 1;
@@ -345,8 +445,9 @@ private:
     std::map<std::string, Span> tables_;
     std::string why_;
     unsigned glyphs_ = 0, longOffsets_ = 0;
-    std::vector<std::vector<unsigned>> components_;  // per glyph: the glyphs a composite uses
-    std::vector<int> depth_;                         // per glyph: composite levels; 0 = not known yet
+    std::vector<std::vector<Component>> components_;  // per glyph: the parts of a composite
+    std::vector<Extent> extents_;                     // per glyph: where its points lie
+    std::vector<int> depth_;                          // per glyph: composite levels; 0 = not known yet
 };
 
 }  // namespace

@@ -70,6 +70,29 @@ std::pair<size_t, size_t> glyphOf(const Bytes& f, unsigned g) {
     return {tableOf(f, "glyf") + start(g), start(g + 1) - start(g)};
 }
 
+/// Turns the first glyph after `part` with room for it into a composite of `part` moved by
+/// (dx, 0) (word offsets, no scale); returns the composite's number.
+unsigned makeComposite(Bytes& f, unsigned part, int dx) {
+    for (unsigned g = part + 1;; ++g) {
+        const auto [at, length] = glyphOf(f, g);
+        if (length < 18) continue;
+        put16(f, at, 0xFFFF);       // composite
+        put16(f, at + 10, 0x0003);  // one component, word offsets that are x and y
+        put16(f, at + 12, part);
+        put16(f, at + 14, uint16_t(int16_t(dx)));
+        put16(f, at + 16, 0);
+        return g;
+    }
+}
+
+/// The first glyph with an outline of its own.
+unsigned firstOutline(const Bytes& f) {
+    for (unsigned g = 1;; ++g) {
+        const auto [at, length] = glyphOf(f, g);
+        if (length >= 12 && int16_t(get16(f, at)) > 0) return g;
+    }
+}
+
 class LabelLimitsTest : public gfxtest::HeadlessTest {
 protected:
     /// The bitmap `label` draws from (rasterised by drawing it into a renderer wanting pixels).
@@ -114,6 +137,8 @@ TEST_F(LabelLimitsTest, DamagedFontFilesArePassedOverForTheFallback) {
                  return;
              }
          }},
+        {"a composite glyph placing its part past the coordinates' range",
+         [](Bytes& f) { makeComposite(f, firstOutline(f), 32760); }},
         {"a last contour of one point off the curve",
          [](Bytes& f) {
              for (unsigned g = 1;; ++g) {
@@ -167,6 +192,19 @@ TEST_F(LabelLimitsTest, DamagedFontFilesArePassedOverForTheFallback) {
     sltest::LogLines log;
     EXPECT_NE(Label::create("HELLO", "whole.ttf", 30)->getFontPath().find("whole.ttf"), std::string::npos);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// The same composite with its part moved within range is a usable font.
+TEST_F(LabelLimitsTest, ACompositeGlyphWithinRangeIsKept) {
+    Bytes font = gameFont();
+    makeComposite(font, firstOutline(font), 300);
+    std::ofstream(dir.file("composite.ttf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    sltest::LogLines log;
+    Label* label = Label::create("HELLO", "composite.ttf", 30);
+    EXPECT_NE(label->getFontPath().find("composite.ttf"), std::string::npos);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_NE(rasterised(label), nullptr);
 }
 
 // Fonts are read once per file; forgetting them makes the next label read the file again,
