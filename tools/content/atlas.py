@@ -13,7 +13,10 @@ a neighbour, so a picture looks the same from an atlas as on its own.
 """
 import io
 import os
+import struct
+import zlib
 
+import numpy as np
 from PIL import Image
 
 from art import ROOT
@@ -26,6 +29,12 @@ EXTRUDE = 2
 # (atlas name, folder under content/, the pictures it holds); a picture of the folder that no
 # group names stays a loose file.
 _BACKDROP = ["sky.png", "town.png", "cloud01.png", "cloud02.png", "cloud03.png"]
+# What only the dialogs show (pause, settings, upgrades, leaderboard, tutorial): kept apart so
+# that the main menu and the battle's HUD, on the screen from the first frame, do not load the
+# dialog panel with them.
+_DIALOGS = ["panel_dialog.png", "title_emblem.png", "menu_shade.png", "btn_close.png", "btn_menu.png",
+            "btn_restart.png", "btn_resume.png", "btn_wide.png", "btn_buy.png", "btn_more.png",
+            "upg_house.png", "upg_gun.png", "upg_support.png", "tutorial_hand.png", "tutorial_arrow.png"]
 
 
 def groups(all_names):
@@ -35,7 +44,8 @@ def groups(all_names):
     return [
         ("atlas_backdrop", "Assets", list(_BACKDROP)),
         ("atlas_battle", "Assets", battle),
-        ("atlas_interface", "Assets/GUI", gui),
+        ("atlas_interface", "Assets/GUI", [n for n in gui if n not in _DIALOGS]),
+        ("atlas_dialogs", "Assets/GUI", [n for n in gui if n in _DIALOGS]),
     ]
 
 
@@ -189,6 +199,34 @@ def _extruded(pic):
     return out
 
 
+def _png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def write_png(path, image):
+    """Writes an RGBA PNG whose rows are filtered with None, Sub or Up only (the smallest sum
+    of absolute differences, as encoders usually choose), never Average or Paeth: undoing
+    Paeth is most of the time a decoder spends on an atlas, and leaving it out costs about
+    one percent of the file."""
+    a = np.asarray(image.convert("RGBA"), dtype=np.uint8)
+    h, w, _ = a.shape
+    rows = a.reshape(h, w * 4).astype(np.int16)
+    left = np.concatenate([np.zeros((h, 4), np.int16), rows[:, :-4]], axis=1)
+    up = np.concatenate([np.zeros((1, w * 4), np.int16), rows[:-1]], axis=0)
+    filtered = [rows & 255, (rows - left) & 255, (rows - up) & 255]  # None, Sub, Up
+    cost = np.stack([np.abs(f.astype(np.uint8).astype(np.int8).astype(np.int32)).sum(axis=1) for f in filtered])
+    choice = np.argmin(cost, axis=0)  # the first of equal costs
+    out = bytearray()
+    for y in range(h):
+        out.append(int(choice[y]))
+        out += filtered[choice[y]][y].astype(np.uint8).tobytes()
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    data = (b"\x89PNG\r\n\x1a\n" + _png_chunk(b"IHDR", header) + _png_chunk(b"IDAT", zlib.compress(bytes(out), 9)) +
+            _png_chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def _description(texture, frames):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
@@ -227,7 +265,7 @@ def write_atlases(all_names, pictures):
             frames[n] = (x, y) + pictures[n].size
         out = os.path.join(CONTENT, folder)
         os.makedirs(out, exist_ok=True)
-        sheet.save(os.path.join(out, atlas + ".png"), optimize=True)
+        write_png(os.path.join(out, atlas + ".png"), sheet)
         with open(os.path.join(out, atlas + ".plist"), "w") as f:
             f.write(_description(atlas + ".png", frames))
         by_folder.setdefault(folder, []).append(atlas + ".plist")
