@@ -1,6 +1,8 @@
 // Sound effects on SDL2_mixer with the dummy audio driver: ids through the Audio core,
 // stopping by id (a stale id stops nothing), the effects volume applied to playing and
-// later effects, channels added when all are busy, pitched and panned plays.
+// later effects, channels added when all are busy, pitched and panned plays; effects
+// preloaded before anything needed the mixer wait until a frame has been shown, or until
+// they are first played.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +137,44 @@ TEST_F(AudioDeviceTest, PitchedAndPannedPlaysStartAndMissingFilesFail) {
     EXPECT_FALSE(device_->preload(dir_.file("silence.wav")));
     EXPECT_TRUE(log.contains("silence.wav"));
     EXPECT_EQ(Audio::instance().playEffect("nowhere.wav"), 0u);
+}
+
+// A device nothing has asked to play yet: preloads wait in a list, the mixer stays shut; a
+// play loads its effect on the spot, and each frame shown after the first takes one more
+// from the list.
+TEST(AudioDeviceLoading, PreloadsWaitUntilAFrameIsShownOrTheEffectIsPlayed) {
+    sltest::TempDir dir("sl-audio");
+    const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav");
+    for (const std::string& f : {a, b, c}) ASSERT_TRUE(writeTone(f, 0.2));
+    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    ASSERT_NE(platform, nullptr);
+    eng::WindowConfig config;
+    config.pixelWidth = config.pointWidth = 64;
+    config.pixelHeight = config.pointHeight = 64;
+    config.vsync = false;
+    ASSERT_TRUE(platform->createWindow(config));
+    auto* device = dynamic_cast<eng::SdlAudioDevice*>(&platform->audioDevice());
+    ASSERT_NE(device, nullptr);
+
+    for (const std::string& f : {a, b, c, a}) EXPECT_TRUE(device->preload(f));
+    EXPECT_EQ(device->pendingCount(), 3u) << "each effect once";
+    platform->present();
+    EXPECT_EQ(device->pendingCount(), 3u) << "the first frame waits for no sound";
+    EXPECT_EQ(device->channelCount(), 0) << "the mixer is not open";
+    const int playing = device->play(b, false, 1, 0, 1, 1);
+    EXPECT_GE(playing, 0);
+    EXPECT_GT(device->channelCount(), 0);
+    EXPECT_EQ(device->pendingCount(), 2u) << "played, so loaded";
+    platform->present();
+    EXPECT_EQ(device->pendingCount(), 1u);
+    platform->present();
+    EXPECT_EQ(device->pendingCount(), 0u);
+
+    // Once the mixer is open a preload loads at once and says whether it could.
+    sltest::LogLines log;
+    EXPECT_FALSE(device->preload(dir.file("missing.wav")));
+    EXPECT_TRUE(log.contains("missing.wav"));
+    EXPECT_TRUE(device->preload(c));
 }
 
 }  // namespace

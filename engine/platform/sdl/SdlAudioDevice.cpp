@@ -1,10 +1,12 @@
-// SdlAudioDevice.cpp — sound effects on SDL2_mixer channels (see SdlAudioDevice.h).
+// SdlAudioDevice.cpp — sound effects on SDL2_mixer channels (see SdlAudioDevice.h). The
+// mixer's functions come from MixerLibrary, loaded when the mixer is first opened.
 #include "sdl/SdlAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>  // clamp
+#include "sdl/MixerLibrary.h"
+
+#include <algorithm>  // clamp, find, remove
 #include <climits>    // INT_MAX
 #include <cmath>      // lround
 
@@ -22,31 +24,36 @@ int pitchKey(float pitch) { return int(std::lround(pitch * 100.0f)); }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!opened_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [key, resampled] : pitched_) Mix_FreeChunk(resampled.chunk);
+    mix_->haltChannel(-1);
+    for (auto& [key, resampled] : pitched_) mix_->freeChunk(resampled.chunk);
     for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk) mix_->freeChunk(chunk);
+    mix_->closeAudio();
+    mix_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioDevice::open() {
     if (opened_) return true;
     if (failed_) return false;
+    mix_ = MixerLibrary::get();  // logs why not
+    if (!mix_) {
+        failed_ = true;
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("Audio: can't start SDL audio: %s", SDL_GetError());
         failed_ = true;
         return false;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // what is missing shows up when a file fails to load
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("Audio: can't open the mixer: %s", Mix_GetError());
+    mix_->init(MIX_INIT_MP3 | MIX_INIT_OGG);  // what is missing shows up when a file fails to load
+    if (mix_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("Audio: can't open the mixer: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;
     }
-    channels_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), Channel());
+    channels_.assign(size_t(mix_->allocateChannels(kInitialChannels)), Channel());
     opened_ = true;
     return true;
 }
@@ -54,10 +61,21 @@ bool SdlAudioDevice::open() {
 Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
     auto found = chunks_.find(fullPath);
     if (found != chunks_.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) log("Audio: can't load %s: %s", fullPath.c_str(), Mix_GetError());
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), fullPath), pending_.end());
+    Mix_Chunk* chunk = mix_->loadWavRw(SDL_RWFromFile(fullPath.c_str(), "rb"), 1);
+    if (!chunk) log("Audio: can't load %s: %s", fullPath.c_str(), SDL_GetError());
     chunks_[fullPath] = chunk;
     return chunk;
+}
+
+void SdlAudioDevice::loadPending() {
+    if (pending_.empty()) return;
+    if (!open()) {
+        pending_.clear();
+        return;
+    }
+    const std::string next = pending_.front();  // a copy: loading takes it off the list
+    chunkFor(next);
 }
 
 Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* source, float pitch) {
@@ -66,7 +84,7 @@ Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* 
     if (found != pitched_.end()) return found->second.chunk;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    if (!mix_->querySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
         log("Audio: pitch is not supported for this output format; playing %s unchanged", fullPath.c_str());
         return source;
     }
@@ -88,9 +106,9 @@ Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* 
             out[f * size_t(channels) + size_t(c)] = int16_t(std::lround(a + (b - a) * t));
         }
     }
-    r.chunk = Mix_QuickLoad_RAW(r.samples.data(), Uint32(r.samples.size()));
+    r.chunk = mix_->quickLoadRaw(r.samples.data(), Uint32(r.samples.size()));
     if (!r.chunk) {
-        log("Audio: can't make the pitched copy of %s: %s", fullPath.c_str(), Mix_GetError());
+        log("Audio: can't make the pitched copy of %s: %s", fullPath.c_str(), SDL_GetError());
         return source;
     }
     Mix_Chunk* chunk = r.chunk;
@@ -99,6 +117,13 @@ Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* 
 }
 
 bool SdlAudioDevice::preload(const std::string& fullPath) {
+    if (!opened_ && !failed_) {
+        // Nothing has needed the mixer yet: the effect waits until a frame has been shown.
+        if (!chunks_.count(fullPath) &&
+            std::find(pending_.begin(), pending_.end(), fullPath) == pending_.end())
+            pending_.push_back(fullPath);
+        return true;
+    }
     if (!open()) return false;
     return chunkFor(fullPath) != nullptr;
 }
@@ -109,24 +134,24 @@ int SdlAudioDevice::play(const std::string& fullPath, bool loop, float pitch, fl
     Mix_Chunk* chunk = chunkFor(fullPath);
     if (!chunk) return -1;
     if (pitch > 0 && pitchKey(pitch) != 100) chunk = pitchedChunk(fullPath, chunk, pitch);
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = mix_->playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     if (channel < 0) {
         // Every channel is busy: make room rather than drop the effect.
         const int more = std::max(kInitialChannels, int(channels_.size()) * 2);
-        channels_.resize(size_t(Mix_AllocateChannels(more)), Channel());
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        channels_.resize(size_t(mix_->allocateChannels(more)), Channel());
+        channel = mix_->playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0 || size_t(channel) >= channels_.size()) {
-        log("Audio: can't play %s: %s", fullPath.c_str(), Mix_GetError());
+        log("Audio: can't play %s: %s", fullPath.c_str(), SDL_GetError());
         return -1;
     }
     volume_ = volume;
     gain = std::clamp(gain, 0.0f, 1.0f);
-    Mix_Volume(channel, int(std::lround(gain * std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    mix_->volume(channel, int(std::lround(gain * std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
     pan = std::clamp(pan, -1.0f, 1.0f);
     const auto left = Uint8(std::lround(255.0f * (pan > 0 ? 1.0f - pan : 1.0f)));
     const auto right = Uint8(std::lround(255.0f * (pan < 0 ? 1.0f + pan : 1.0f)));
-    Mix_SetPanning(channel, left, right);  // 255/255 removes the effect
+    mix_->setPanning(channel, left, right);  // 255/255 removes the effect
     const int handle = nextHandle_;
     nextHandle_ = nextHandle_ == INT_MAX ? 0 : nextHandle_ + 1;
     channels_[size_t(channel)] = Channel{handle, gain};
@@ -143,26 +168,26 @@ int SdlAudioDevice::channelOf(int handle) const {
 void SdlAudioDevice::stop(int handle) {
     const int channel = channelOf(handle);
     if (channel < 0) return;  // stale: the channel now belongs to another play, or never did
-    Mix_HaltChannel(channel);
+    mix_->haltChannel(channel);
     channels_[size_t(channel)].handle = -1;
 }
 
 bool SdlAudioDevice::isPlaying(int handle) const {
     const int channel = channelOf(handle);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && mix_->playing(channel) != 0;
 }
 
 int SdlAudioDevice::channelVolume(int handle) const {
     const int channel = channelOf(handle);
-    return channel >= 0 ? Mix_Volume(channel, -1) : -1;
+    return channel >= 0 ? mix_->volume(channel, -1) : -1;
 }
 
 void SdlAudioDevice::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
     if (!opened_) return;
     for (size_t c = 0; c < channels_.size(); ++c) {
-        if (channels_[c].handle < 0 || !Mix_Playing(int(c))) continue;
-        Mix_Volume(int(c), int(std::lround(channels_[c].gain * volume_ * MIX_MAX_VOLUME)));
+        if (channels_[c].handle < 0 || !mix_->playing(int(c))) continue;
+        mix_->volume(int(c), int(std::lround(channels_[c].gain * volume_ * MIX_MAX_VOLUME)));
     }
 }
 

@@ -4,8 +4,11 @@
 // gets a handle of its own, so a stale handle never stops a later sound that reused the
 // channel. Gain × volume sets the channel volume; pan sets the channel's left/right
 // levels; a pitch other than 1 plays a resampled copy of the effect, cached per pitch.
-// The mixer opens on first use; Works with SDL_AUDIODRIVER=dummy.
-// Depends on: eng/Audio.h, SDL2, SDL2_mixer, Log.
+// The mixer opens on first use, and SDL2_mixer with its codecs is loaded only then
+// (MixerLibrary): an effect preloaded before that waits in a list, taken one effect a frame
+// once the first frame has been shown (loadPending), or loaded when it is first played, so
+// the first frame never waits for sound. Works with SDL_AUDIODRIVER=dummy.
+// Depends on: eng/Audio.h, SDL2, MixerLibrary (SDL2_mixer), Log.
 #pragma once
 
 #include <map>
@@ -17,6 +20,8 @@
 struct Mix_Chunk;
 
 namespace eng {
+
+struct MixerLibrary;
 
 class SdlAudioDevice : public AudioDevice {
 public:
@@ -34,6 +39,11 @@ public:
 
     /// True once the mixer is open (opens it if needed).
     bool open();
+    /// Loads the first effect still waiting since its preload, opening the mixer if needed
+    /// (the platform calls this after each frame it shows, from the second on).
+    void loadPending();
+    /// Effects preloaded and not loaded yet.
+    size_t pendingCount() const { return pending_.size(); }
     /// Mixer channels allocated now.
     int channelCount() const { return int(channels_.size()); }
     /// The mixer volume (0..128) of the channel playing `handle`, or -1.
@@ -52,7 +62,9 @@ private:
     Mix_Chunk* pitchedChunk(const std::string& fullPath, Mix_Chunk* source, float pitch);
     int channelOf(int handle) const;
 
+    const MixerLibrary* mix_ = nullptr;  // set once open
     bool opened_ = false, failed_ = false;
+    std::vector<std::string> pending_;          // preloaded before the mixer was needed
     std::map<std::string, Mix_Chunk*> chunks_;  // null = could not be loaded (logged once)
     std::map<std::pair<std::string, int>, Resampled> pitched_;
     std::vector<Channel> channels_;

@@ -123,6 +123,7 @@ private:
     int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
     // The offscreen driver's surface has the window's first size for good.
     bool fixedSurface_ = false;
+    long long framesShown_ = 0;
     int surfaceW_ = 0, surfaceH_ = 0;
     Size points_ = engineConfig().defaultPoints;
 };
@@ -358,6 +359,8 @@ void SdlPlatform::present() {
     if (!window_ || !gl_) return;
     gl_->presentFrame();
     SDL_GL_SwapWindow(window_);
+    // Sounds preloaded for later are loaded once the first frame is on the screen.
+    if (framesShown_++ > 0) audio_.loadPending();
 }
 
 bool SdlPlatform::setFullscreen(bool on) {
