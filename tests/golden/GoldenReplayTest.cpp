@@ -1,0 +1,41 @@
+// The golden replays: short recordings of the autopilot (a first start with the tutorial,
+// a battle with several bonuses, a battle at the highest levels) and the reports their replay
+// wrote when they were made. Each is replayed and its report must come out the same to the
+// byte, so any change of the battle's behaviour shows here. When a change is meant,
+// tools/golden/rerecord.py records them again and prints how the reports changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RunProgram.h"
+
+namespace {
+
+using hosttest::readFile;
+
+class GoldenReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenReplay, ReplaysToItsReport) {
+    const std::string name = GetParam();
+    const std::string data = std::string(SL_TEST_DATA_DIR) + "/" + name;
+    const std::string expected = readFile(data + ".json");
+    ASSERT_FALSE(expected.empty()) << "no report " << data << ".json";
+    sltest::TempDir out("sl-golden");
+    hosttest::ProgramResult run = hosttest::runProgram(
+        SL_SEARCHLIGHT_EXE, {"--headless", "--replay", data + ".rpl", "--report", out.file("r.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out.file("r.json")), expected)
+        << "the battle behaves differently: if that is meant, run tools/golden/rerecord.py and commit what "
+           "it "
+           "writes (its diff of the reports goes with the change)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenReplay, ::testing::Values("first-battle", "bonuses", "top-levels"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string n = info.param;
+                             for (char& c : n) c = c == '-' ? '_' : c;
+                             return n;
+                         });
+
+}  // namespace

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Records the golden replays again and shows how their reports changed.
+
+Each golden replay is the autopilot playing from saved settings of its own for a number of
+frames, recorded with --record; its report is what --replay of that recording writes. When
+the battle's behaviour changes on purpose, run this script: it records every golden replay
+anew, replays it, prints the diff of the old report against the new one (that diff is what
+a reviewer reads), and writes both files into tests/golden/data/.
+
+Usage: tools/golden/rerecord.py [--program build/host/desktop/searchlight] [--check] [NAME...]
+  --check   write nothing; exit 1 when a report would change
+"""
+import argparse
+import difflib
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DATA = os.path.join(ROOT, "tests", "golden", "data")
+
+# name: (what it shows, saved settings at the start, frames, extra options)
+GOLDEN = {
+    "first-battle": ("a first start: the menu, the tutorial, a battle at the lowest levels",
+                     {}, 1800, []),
+    "bonuses": ("a battle with the most generous crates: several bonuses of different kinds",
+                {"SupportLevel": "8", "CountSession": "20"}, 3600, []),
+    "top-levels": ("a battle at the highest house, gun and support levels",
+                   {"HouseLevel": "6", "GunLevel": "4", "SupportLevel": "8", "CountSession": "20"}, 2700, []),
+}
+
+
+def seed(folder, settings):
+    """A save folder whose settings store holds `settings` (texts, as the game stores them)."""
+    os.makedirs(folder, exist_ok=True)
+    db = sqlite3.connect(os.path.join(folder, "settings.sqlite"))
+    db.execute("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT)")
+    db.executemany("INSERT OR REPLACE INTO settings(key, value) VALUES(?, ?)", settings.items())
+    db.commit()
+    db.close()
+
+
+def run(program, args):
+    done = subprocess.run([program] + args, capture_output=True, text=True)
+    if done.returncode != 0:
+        sys.exit(f"{program} {' '.join(args)} failed ({done.returncode}):\n{done.stderr}")
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", default=os.path.join(ROOT, "build", "host", "desktop", "searchlight"))
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("names", nargs="*", default=sorted(GOLDEN))
+    options = parser.parse_args()
+    changed = False
+    for name in options.names:
+        if name not in GOLDEN:
+            sys.exit(f"no golden replay named {name} (there are: {', '.join(sorted(GOLDEN))})")
+        what, settings, frames, extra = GOLDEN[name]
+        with tempfile.TemporaryDirectory(prefix="sl-golden-") as work:
+            saves = os.path.join(work, "saves")
+            seed(saves, settings)
+            replay = os.path.join(work, name + ".rpl")
+            report = os.path.join(work, name + ".json")
+            run(options.program, ["--headless", "--autoplay", "--frames", str(frames), "--save-dir", saves,
+                                  "--record", replay] + extra)
+            # The committed report is the replay's, as the test makes it.
+            run(options.program, ["--headless", "--replay", replay, "--report", report])
+            old_report = read(os.path.join(DATA, name + ".json"))
+            new_report = read(report)
+            new_replay = read(replay)
+        diff = list(difflib.unified_diff(old_report.splitlines(True), new_report.splitlines(True),
+                                         f"a/{name}.json", f"b/{name}.json"))
+        print(f"== {name}: {what} ({frames} frames)")
+        print("".join(diff) if diff else "   report unchanged")
+        changed |= bool(diff)
+        if not options.check:
+            with open(os.path.join(DATA, name + ".rpl"), "w", encoding="utf-8") as f:
+                f.write(new_replay)
+            with open(os.path.join(DATA, name + ".json"), "w", encoding="utf-8") as f:
+                f.write(new_report)
+    return 1 if options.check and changed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
