@@ -205,7 +205,7 @@ bool FrameDriver::runFrame() {
         // 2. Scheduled updates, 3. actions, 4. draw.
         scheduler_.update(dt);
         actions_.update(dt);
-        drawScene();
+        if (drawing_) drawScene();
         if (platform) platform->present();
         ++frames_;
         if (stats_ && platform) countFrameForStats(*platform, frameStart);
@@ -292,6 +292,7 @@ void FrameDriver::reset() {
     stats_ = false;
     quit_ = false;
     fixedDt_ = 0;
+    drawing_ = true;
     lastDt_ = 0;
     frames_ = 0;
     frameIndex_ = 0;

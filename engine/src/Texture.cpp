@@ -301,7 +301,12 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     FileSystem& files = FileSystem::instance();
     std::string path;
-    if (name.find('/') == std::string::npos) {
+    const bool bare = name.find('/') == std::string::npos;
+    if (bare) {
+        // A bare name found once is answered from memory: pictures are swapped by name every
+        // frame (a fighter banking), and each walk of the folders costs a file check per folder.
+        auto known = byName_.find(name);
+        if (known != byName_.end()) return known->second.get();
         // Folder by folder in lookup order: a loose file, then a frame of the folder's atlases.
         for (const std::string& folder : files.searchFolders()) {
             const std::string loose = FileSystem::joinPath(folder, name);
@@ -311,7 +316,11 @@ Texture* TextureCache::addImage(const std::string& name) {
             }
             const FolderFrames& frames = framesOf(folder);
             auto frame = frames.find(name);
-            if (frame != frames.end()) return addFrame(folder, name, frame->second);
+            if (frame != frames.end()) {
+                Texture* texture = addFrame(folder, name, frame->second);
+                if (texture) byName_[name] = texture;
+                return texture;
+            }
         }
     } else {
         path = files.fullPathFor(name);
@@ -321,7 +330,10 @@ Texture* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     auto found = textures_.find(path);
-    if (found != textures_.end()) return found->second.get();
+    if (found != textures_.end()) {
+        if (bare) byName_[name] = found->second;
+        return found->second.get();
+    }
 
     Texture* texture = nullptr;
     if (pixelsWanted()) {
@@ -343,6 +355,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         texture = Texture::create(nullptr, w, h, path);
     }
     if (texture) textures_[path] = texture;
+    if (texture && bare) byName_[name] = texture;
     return texture;
 }
 
@@ -419,6 +432,7 @@ Texture* TextureCache::addFrame(const std::string& folder, const std::string& na
 }
 
 void TextureCache::removeAllTextures() {
+    byName_.clear();
     textures_.clear();
     folderFrames_.clear();
 }

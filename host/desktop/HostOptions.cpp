@@ -90,6 +90,8 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!flag(o.fullscreen)) return result;
         } else if (name == "--no-auto-pause") {
             if (!flag(o.noAutoPause)) return result;
+        } else if (name == "--no-drawing") {
+            if (!flag(o.noDrawing)) return result;
         } else if (name == "--autoplay") {
             if (!flag(o.autoplay)) return result;
         } else if (name == "--autoplay-upgrades") {
@@ -129,6 +131,10 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             result.error = "unknown option '" + args[i] + "'";
             return result;
         }
+    }
+    if (o.noDrawing && !o.headless) {
+        result.error = "option --no-drawing needs --headless (a window would stay black)";
+        return result;
     }
     // A replay brings its own screen, frame time and saves; being asked for others is a mistake.
     if (!o.replay.empty()) {
@@ -183,6 +189,8 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "                      closes dialogs); the mouse and keys are not heard\n"
            "  --autoplay-upgrades the same, and it spends the points on upgrades between\n"
            "                      battles\n"
+           "  --no-drawing        with --headless: frames draw nothing (fastest; the balance\n"
+           "                      simulator)\n"
            "  --battles N         stop once N battles have ended\n"
            "  --record FILE       write every input of the run to the replay FILE (the frame\n"
            "                      time is fixed: --fixed-dt, else 1/60 s)\n"

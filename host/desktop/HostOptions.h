@@ -17,6 +17,7 @@ struct HostOptions {
     bool noAutoPause = false;             ///< a battle goes on when the window loses the focus
     long long frames = 0;                 ///< 0 = run until the window closes
     long long battles = 0;                ///< stop once this many battles ended; 0 = no limit
+    bool noDrawing = false;               ///< headless frames draw nothing
     bool autoplay = false;                ///< the autopilot plays
     bool autoplayUpgrades = false;        ///< ... and buys upgrades between battles
     float fixedDt = 0;                    ///< 0 = real clock

@@ -19,6 +19,7 @@
 #include "eng/Label.h"
 #include "eng/Node.h"
 #include "framework/vlEvent.h"
+#include "screens/vlPrices.h"
 #include "services/vlSaves.h"
 
 namespace host {
@@ -36,6 +37,17 @@ std::map<std::string, int> savedTotals() {
             {"GunLevel", vlSaves::getGunLevel()},
             {"SupportLevel", vlSaves::getSupportLevel()},
             {"CountSession", vlSaves::getCountSession()}};
+}
+
+// What the next level of each upgrade costs at the saved levels; a kind at its top is left out.
+std::map<std::string, int> nextPrices() {
+    std::map<std::string, int> prices;
+    if (vlSaves::getHouseLevel() < kMaxHouseLevel)
+        prices["house"] = getHouseCost(vlSaves::getHouseLevel() + 1);
+    if (vlSaves::getGunLevel() < kMaxGunLevel) prices["gun"] = getGunCost(vlSaves::getGunLevel() + 1);
+    if (vlSaves::getSupportLevel() < kMaxSupportLevel)
+        prices["support"] = getSupportCost(vlSaves::getSupportLevel() + 1);
+    return prices;
 }
 
 void digestNode(const eng::Node& node, Digest& digest) {
@@ -219,6 +231,7 @@ std::string RunReport::json() const {
     }
     out += battles_.empty() ? "],\n" : "\n  ],\n";
     out += "  \"savedAtEnd\": " + counts(savedTotals()) + ",\n";
+    out += "  \"nextPrices\": " + counts(nextPrices()) + ",\n";
     out += "  \"finalState\": \"" + stateDigest() + "\"\n}\n";
     return out;
 }

@@ -6,10 +6,11 @@
 // whether it still lives). A battle begins on the first frame that finds one running and
 // ends at its reset. For each: score, length in seconds, floors lost, kills by kind, crates
 // opened, bonuses by kind, and the saved totals at the end of the frame it ended in. The
-// run's frames, scene seconds, the saved totals at its end and a digest of its final state
-// (the scene graph, the saved settings and the random generator) close it: two runs that
-// differ anywhere differ there. Depends on the game's framework, battle and services
-// headers, Digest.h, GameLookup.h, SavedSettings.h.
+// run's frames, scene seconds, the saved totals at its end, what the next level of each
+// upgrade would cost then, and a digest of its final state (the scene graph, the saved
+// settings and the random generator) close it: two runs that differ anywhere differ there.
+// Depends on the game's framework, battle, screens and services headers, Digest.h,
+// GameLookup.h, SavedSettings.h.
 #pragma once
 
 #include <map>

@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
                           : recording ? (options.fixedDt > 0 ? options.fixedDt : kRecordingFrameTime)
                                       : options.fixedDt;
     if (fixedDt > 0) driver.setFixedDeltaTime(fixedDt);
+    // Nothing but the null renderer would see the frames; the game's state does not depend on them.
+    if (options.noDrawing) driver.setDrawing(false);
 
     // Before the launch: launching already tells analytics and the leaderboard.
     host::ServicesConfig services;

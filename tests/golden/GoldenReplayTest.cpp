@@ -26,9 +26,13 @@ TEST_P(GoldenReplay, ReplaysToItsReport) {
         SL_SEARCHLIGHT_EXE, {"--headless", "--replay", data + ".rpl", "--report", out.file("r.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(out.file("r.json")), expected)
-        << "the battle behaves differently: if that is meant, run tools/golden/rerecord.py and commit what "
-           "it "
-           "writes (its diff of the reports goes with the change)";
+        << "the battle behaves differently: if that is meant, run tools/golden/rerecord.py and commit "
+           "what it writes (its diff of the reports goes with the change)";
+    // The balance simulator plays without drawing; so must the battle.
+    run = hosttest::runProgram(SL_SEARCHLIGHT_EXE, {"--headless", "--no-drawing", "--replay", data + ".rpl",
+                                                    "--report", out.file("undrawn.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(out.file("undrawn.json")), expected) << "drawing changed the battle";
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenReplay, ::testing::Values("first-battle", "bonuses", "top-levels"),

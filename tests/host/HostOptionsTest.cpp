@@ -16,7 +16,7 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         auto opt = [&](const std::string& name, const std::string& value) {
             return inlineValues ? Args{name + "=" + value} : Args{name, value};
         };
-        Args args = {"--headless", "--fullscreen", "--no-auto-pause", "--autoplay-upgrades"};
+        Args args = {"--headless", "--fullscreen", "--no-auto-pause", "--autoplay-upgrades", "--no-drawing"};
         for (const Args& part :
              {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
               opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
@@ -49,6 +49,7 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         EXPECT_EQ(o.battles, 3);
         EXPECT_TRUE(o.autoplay) << "the upgrades come with the autopilot";
         EXPECT_TRUE(o.autoplayUpgrades);
+        EXPECT_TRUE(o.noDrawing);
     }
     host::ParseResult replay = host::parseHostOptions({"--replay=bug.rpl", "--headless"});
     ASSERT_TRUE(replay.ok) << replay.error;
@@ -94,6 +95,7 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--no-auto-pause=1"}, "takes no value"},
         {{"--window"}, "unknown option '--window'"},
         {{"--battles", "0"}, "positive whole number"},
+        {{"--no-drawing"}, "needs --headless"},
         {{"--record="}, "a file or folder name"},
         {{"--autoplay=yes"}, "takes no value"},
         {{"--replay", "a.rpl", "--autoplay"}, "--autoplay cannot be used with --replay"},
@@ -129,7 +131,8 @@ TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
                                "--battles N",
                                "--record FILE",
                                "--replay FILE",
-                               "--report FILE"}) {
+                               "--report FILE",
+                               "--no-drawing"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_NE(text.find("/src/content"), std::string::npos);

@@ -1,8 +1,8 @@
 // Record and replay with the searchlight program as a user runs it: a scripted session
 // replayed while being recorded again gives the same recording and the same report; a replay
-// in a window (offscreen) and one headless agree; a replay starts from the settings of its
-// header and never touches the player's own saves; bad files stop it with one line and exit
-// status 2; other content gives a warning; a recording always has a fixed frame time.
+// in a window (offscreen), one headless and one that draws nothing agree; a replay starts from the settings
+// of its header and never touches the player's own saves; bad files stop it with one line and exit status 2;
+// other content gives a warning; a recording always has a fixed frame time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,7 +100,7 @@ TEST_F(ReplayRun, AScriptedSessionRecordedAgainWhileReplayedGivesTheSameRecordin
     EXPECT_NE(finalState(readFile(file("idle.json"))), finalState(report));
 }
 
-TEST_F(ReplayRun, AReplayInAWindowAndOneHeadlessAgree) {
+TEST_F(ReplayRun, AReplayInAWindowOneHeadlessAndOneNotDrawnAgree) {
     writeText(file("script.rpl"), host::formatReplay(scriptedSession()));
     hosttest::ProgramResult headless =
         runHost({"--headless", "--replay", file("script.rpl"), "--report", file("headless.json")});
@@ -112,6 +112,12 @@ TEST_F(ReplayRun, AReplayInAWindowAndOneHeadlessAgree) {
                 {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(windowed.status, 0) << windowed.err;
     EXPECT_EQ(readFile(file("window.json")), readFile(file("headless.json")));
+    // Drawing changes nothing in the game: a run that skips it ends the same.
+    ASSERT_EQ(runHost({"--headless", "--no-drawing", "--replay", file("script.rpl"), "--report",
+                       file("undrawn.json")})
+                  .status,
+              0);
+    EXPECT_EQ(readFile(file("undrawn.json")), readFile(file("headless.json")));
 }
 
 TEST_F(ReplayRun, AReplayStartsFromItsSettingsAndLeavesThePlayersSavesAlone) {

@@ -82,6 +82,10 @@ public:
     /// Every frame advances by `dt` seconds (0 = real clock).
     void setFixedDeltaTime(float dt) { fixedDt_ = dt; }
     float getFixedDeltaTime() const { return fixedDt_; }
+    /// Whether frames draw the scene (default true). Off, a frame still polls, updates and
+    /// runs actions: for runs nobody watches, where drawing costs most of the frame.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
 
     /// Window size in points (the configuration's default points without a platform).
     Size getWinSize() const;
@@ -145,6 +149,7 @@ private:
     bool quit_ = false;
     bool warnedNoPlatform_ = false;
     float fixedDt_ = 0;
+    bool drawing_ = true;
     float lastDt_ = 0;
     unsigned long long frames_ = 0;
     unsigned long long frameIndex_ = 0;

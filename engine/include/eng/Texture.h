@@ -133,6 +133,7 @@ private:
     /// The texture of a frame of `folder`, made (and its atlas loaded) when first asked for.
     Texture* addFrame(const std::string& folder, const std::string& name, const Frame& frame);
     std::map<std::string, RefPtr<Texture>> textures_;
+    std::map<std::string, RefPtr<Texture>> byName_;  // bare names already found, and what they found
     std::map<std::string, FolderFrames> folderFrames_;
 };
 

@@ -1,0 +1,120 @@
+// battle_bench.cpp — how much faster than real time a headless battle runs with the autopilot.
+//
+// The game is set up as the desktop host sets it up for `--headless --autoplay` (content,
+// a fresh save folder where the tutorial was already seen, the host's services, the launch)
+// and then played frame by frame at 1/60 s without drawing, as the balance simulator runs it
+// (--no-drawing): the autopilot presses Play, fights, loses, presses Play again. Each
+// iteration is 600 frames (10 s of battle). Counter: scene seconds per wall second, the figure
+// the simulator lives on. Levels 0 and the highest levels are measured apart (a long battle at
+// the top levels has more in the sky), and levels 0 once more with drawing.
+// Not part of ./test. Run: build/bench/battle_bench
+#include <benchmark/benchmark.h>
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Autopilot.h"
+#include "DesktopServices.h"
+#include "GameConfig.h"
+#include "eng/Application.h"
+#include "eng/EngineConfig.h"
+#include "eng/FileSystem.h"
+#include "eng/FrameDriver.h"
+#include "eng/HeadlessPlatform.h"
+#include "eng/HostCalls.h"
+#include "eng/KeyValueStore.h"
+#include "eng/Log.h"
+#include "services/vlSaves.h"
+
+namespace {
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+constexpr int kFramesPerIteration = 600;
+
+// The game launched once for the process (its application object is made only once).
+class Game {
+public:
+    static Game& instance() {
+        static Game game;
+        return game;
+    }
+    /// Saves the levels the next battles are played at.
+    void setLevels(int house, int gun, int support) {
+        vlSaves::setHouseLevel(house);
+        vlSaves::setGunLevel(gun);
+        vlSaves::setSupportLevel(support);
+    }
+    void frame() {
+        services_->frame();
+        eng::FrameDriver::instance().runFrame();
+        audio_->clearCalls();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    Game() {
+        eng::setLogToStderr(false);
+        eng::setEngineConfig(host::gameConfig());
+        std::string pattern = (std::filesystem::temp_directory_path() / "sl-bench-XXXXXX").string();
+        saves_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+        eng::KeyValueStore::setSaveDirectory(saves_);
+        vlSaves::setCountSession(20);  // past the tutorial
+
+        auto platform = std::make_unique<eng::HeadlessPlatform>();
+        audio_ = &platform->recordingAudio();
+        audio_->holdEffects = false;  // as the host runs it: sounds end at once
+        platform->createWindow(eng::WindowConfig{});
+        eng::FrameDriver& driver = eng::FrameDriver::instance();
+        driver.setPlatform(std::move(platform));
+        driver.setFixedDeltaTime(kFrameTime);
+
+        host::ServicesConfig config;
+        config.saveDir = saves_;
+        config.showScreens = false;
+        services_ = std::make_unique<host::DesktopServices>(config);
+        services_->registerWith(eng::HostCalls::instance());
+        engineEntry();
+        ok_ = eng::Application::instance() && eng::Application::instance()->applicationDidFinishLaunching();
+        driver.setInputSource(&pilot_);
+    }
+
+    std::string saves_;
+    eng::RecordingAudioDevice* audio_ = nullptr;
+    std::unique_ptr<host::DesktopServices> services_;
+    host::Autopilot pilot_{false};
+    bool ok_ = false;
+};
+
+void playBattles(benchmark::State& state, int house, int gun, int support, bool drawn = false) {
+    Game& game = Game::instance();
+    if (!game.ok()) {
+        state.SkipWithError("the game did not launch");
+        return;
+    }
+    game.setLevels(house, gun, support);
+    eng::FrameDriver::instance().setDrawing(drawn);
+    for (auto _ : state) {
+        for (int i = 0; i < kFramesPerIteration; ++i) game.frame();
+    }
+    state.counters["scene_s_per_wall_s"] = benchmark::Counter(
+        double(state.iterations()) * kFramesPerIteration * kFrameTime, benchmark::Counter::kIsRate);
+}
+
+void BM_AutopilotBattleLowestLevels(benchmark::State& state) { playBattles(state, 0, 0, 0); }
+void BM_AutopilotBattleHighestLevels(benchmark::State& state) { playBattles(state, 6, 4, 8); }
+// The same with every frame drawn into the headless backend's null renderer, as --headless
+// without --no-drawing runs: what the drawing costs.
+void BM_AutopilotBattleLowestLevelsDrawn(benchmark::State& state) { playBattles(state, 0, 0, 0, true); }
+
+// Long enough for several battles: each lasts minutes of scene time.
+BENCHMARK(BM_AutopilotBattleLowestLevels)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
+BENCHMARK(BM_AutopilotBattleHighestLevels)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
+BENCHMARK(BM_AutopilotBattleLowestLevelsDrawn)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
