@@ -55,6 +55,12 @@ TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
     ASSERT_FALSE(fought.empty()) << "the autopilot started a battle:\n" << report;
     EXPECT_GT(numberAfter(fought, "score"), 0) << fought;
     EXPECT_GT(numberAfter(fought, "bomber") + numberAfter(fought, "bigBomber"), 0) << fought;
+    // The kills the report saw are the points the battle credited: 3 for a heavy bomber, 2 for a
+    // bomber or a dive bomber, 1 for a fighter, none for a bomb.
+    auto kills = [&](const char* kind) { return std::max(0.0, numberAfter(fought, kind)); };
+    EXPECT_EQ(3 * kills("bigBomber") + 2 * kills("bomber") + 2 * kills("divingBomber") + kills("fighter"),
+              numberAfter(fought, "score"))
+        << fought;
 
     // The same start, but the player stops touching once the battle is under way: the
     // recording up to the autopilot's first drag on the sky.
