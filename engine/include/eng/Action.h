@@ -3,7 +3,7 @@
 // An action is started on a target node (Node::runAction), advanced by the ActionManager
 // once per frame with the frame's dt, and removed when done. Interval actions map elapsed
 // time to progress t in 0..1 and call update(t); instant actions finish on their first step.
-// Animate (flip-book frames) lives in Animation.h.
+// Animate (flip-book frames) lives in SpriteFrame.h.
 #pragma once
 
 #include <functional>  // CallFunc
@@ -28,8 +28,11 @@ public:
     virtual void step(float dt) = 0;
     /// True once the action has nothing more to do.
     virtual bool isDone() const = 0;
+    /// The node the action runs on (null once stopped).
     Node* getTarget() const { return target_; }
+    /// Sets a tag to find the action by.
     void setTag(int tag) { tag_ = tag; }
+    /// The tag (-1 when none).
     int getTag() const { return tag_; }
 
 protected:
@@ -43,6 +46,7 @@ protected:
 /// existed); the action then ends once the following steps have added up its duration.
 class FiniteTimeAction : public Action {
 public:
+    /// Seconds the action takes.
     float getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -63,6 +67,7 @@ protected:
 /// Moves the target to an absolute position.
 class MoveTo : public FiniteTimeAction {
 public:
+    /// Moves to `position` in `duration` seconds (autoreleased).
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -74,6 +79,7 @@ protected:
 /// Moves the target by an offset.
 class MoveBy : public FiniteTimeAction {
 public:
+    /// Moves by `delta` in `duration` seconds (autoreleased).
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -85,6 +91,7 @@ protected:
 /// Changes the target's opacity to a value.
 class FadeTo : public FiniteTimeAction {
 public:
+    /// Fades to `opacity` in `duration` seconds (autoreleased).
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -96,12 +103,14 @@ protected:
 /// Fades the target in to full opacity.
 class FadeIn : public FadeTo {
 public:
+    /// Fades in to 255 in `duration` seconds (autoreleased).
     static FadeIn* create(float duration);
 };
 
 /// Runs actions one after another; dt left over by one carries into the next.
 class Sequence : public FiniteTimeAction {
 public:
+    /// The actions one after another (autoreleased); null when one of them is null (logged).
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
     void startWithTarget(Node* target) override;
@@ -120,6 +129,7 @@ protected:
 /// Calls a function once, then is done.
 class CallFunc : public FiniteTimeAction {
 public:
+    /// Calls `fn` once, then is done (autoreleased).
     static CallFunc* create(std::function<void()> fn);
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -18,6 +18,7 @@ class Node;
 /// The frame driver's action scheduler.
 class ActionManager {
 public:
+    /// An empty scheduler.
     ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
@@ -31,8 +32,11 @@ public:
     void removeAction(Action* action);
     /// Number of actions `target` has.
     size_t numberOfRunningActionsInTarget(const Node* target) const;
+    /// Holds the actions of `target` until resumed.
     void pauseTarget(Node* target);
+    /// Lets the actions of `target` advance again.
     void resumeTarget(Node* target);
+    /// True while the actions of `target` are held.
     bool isTargetPaused(const Node* target) const;
     /// Pauses every target with actions that is not paused yet; returns those targets.
     std::vector<RefPtr<Node>> pauseAllRunningActions();

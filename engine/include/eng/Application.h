@@ -10,6 +10,7 @@ namespace eng {
 /// Base of the game's application object; exactly one exists.
 class Application {
 public:
+    /// Registers this object as the application (there is one).
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

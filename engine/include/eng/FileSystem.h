@@ -16,14 +16,18 @@ namespace eng {
 /// The process-wide file lookup.
 class FileSystem {
 public:
+    /// The process-wide file lookup.
     static FileSystem& instance();
 
     /// Sets the content root (absolute or relative to the working directory).
     void setContentRoot(const std::string& root);
+    /// The content root.
     const std::string& getContentRoot() const { return root_; }
     /// Appends a search path relative to the content root (duplicates are ignored).
     void addSearchPath(const std::string& relative);
+    /// The search paths in the order they are tried.
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    /// Forgets every search path (the root is still tried).
     void clearSearchPaths() { searchPaths_.clear(); }
 
     /// Full path of `name`: an absolute path is returned as it is when the file exists;

@@ -30,8 +30,11 @@ class Scene;
 /// Calls update(dt) on scheduled nodes while they are running, in scheduling order.
 class Scheduler {
 public:
+    /// Calls update(dt) on `node` every frame from the next one (once, however often asked).
     void scheduleUpdate(Node* node);
+    /// Stops the calls to `node` (safe during an update pass).
     void unscheduleUpdate(Node* node);
+    /// True when `node` is scheduled.
     bool isScheduled(const Node* node) const;
     /// Calls update(dt) on every scheduled running node; changes made meanwhile are safe.
     void update(float dt);
@@ -46,6 +49,7 @@ private:
 /// The process-wide frame driver.
 class FrameDriver {
 public:
+    /// The process-wide driver.
     static FrameDriver& instance();
 
     /// Installs the platform backend (the host does this first); its renderer becomes the
@@ -62,15 +66,18 @@ public:
 
     /// Makes `scene` the running scene (retained); the previous one stops running.
     void runWithScene(Scene* scene);
+    /// The running scene, or null.
     Scene* getRunningScene() const { return scene_.get(); }
 
     /// Seconds between frames (default 1/60).
     void setAnimationInterval(double seconds);
+    /// Seconds between frames.
     double getAnimationInterval() const { return interval_; }
     /// Stops the frame loop: frames only poll input until startAnimation().
     void stopAnimation();
     /// Restarts the loop; the clock is reset so the next dt is tiny.
     void startAnimation();
+    /// False while the loop is stopped.
     bool isAnimating() const { return animating_; }
     /// Frame statistics switch: while on, one line with the frame rate and the draw calls
     /// per frame is logged every second.
@@ -78,9 +85,11 @@ public:
         if (on != stats_) statStart_ = -1;
         stats_ = on;
     }
+    /// True while the frame statistics are logged.
     bool isDisplayStats() const { return stats_; }
     /// Every frame advances by `dt` seconds (0 = real clock).
     void setFixedDeltaTime(float dt) { fixedDt_ = dt; }
+    /// The fixed frame time (0 = real clock).
     float getFixedDeltaTime() const { return fixedDt_; }
     /// Whether frames draw the scene (default true). Off, a frame still polls, updates and
     /// runs actions: for runs nobody watches, where drawing costs most of the frame.
@@ -98,6 +107,7 @@ public:
     void drawScene();
     /// Asks the loop to end after the current frame.
     void end() { quit_ = true; }
+    /// True once a quit was asked for (end() or the window closed).
     bool isQuitRequested() const { return quit_; }
     /// The dt of the last frame that ran.
     float getDeltaTime() const { return lastDt_; }
@@ -115,10 +125,13 @@ public:
     /// Inputs delivered each frame after the platform's (not owned; null = none).
     void setInputSource(InputSource* source) { source_ = source; }
 
+    /// The scheduler of every action.
     ActionManager& getActionManager() { return actions_; }
+    /// Where the platform delivers touches.
     TouchDispatch& getTouchDispatch() { return touches_; }
     /// Where the platform delivers key presses.
     KeyDispatch& getKeyDispatch() { return keys_; }
+    /// The per-node update scheduler.
     Scheduler& getScheduler() { return scheduler_; }
 
     /// Forgets the scene, listeners, actions and clock (between tests).

@@ -1,10 +1,11 @@
 // HeadlessPlatform.h — the backend with no window, no GL and no sound device.
 //
 // A real, inspectable backend: a null renderer that still counts draw calls and quads and
-// answers shader programs' uniform locations, a recording audio device, a clock that advances only by what
-// frames consume, and a queue of scripted touch events, key presses and focus changes that tests (or the
-// host's replay option) feed in. Its full-screen switch only remembers the state, so a test can read it.
-// Image sizes are still read from the PNG headers, so every sprite has its real content size.
+// answers shader programs' uniform locations, a recording audio device, a clock that
+// advances only by what frames consume, and a queue of scripted touch events, key presses
+// and focus changes that tests feed in. Its full-screen switch only remembers the state, so
+// a test can read it. Image sizes are still read from the PNG headers, so every sprite has
+// its real content size.
 #pragma once
 
 #include <deque>

@@ -33,6 +33,7 @@ struct HostCallResult {
 /// The registry of host methods.
 class HostCalls {
 public:
+    /// The process-wide registry.
     static HostCalls& instance();
 
     /// Registers (or replaces) a static method.

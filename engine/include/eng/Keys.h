@@ -22,6 +22,7 @@ class KeyListener : public Ref {
 public:
     /// Told of a press; true when it handled the key (later listeners are not told).
     using Callback = std::function<bool(Key key)>;
+    /// A new listener without handlers (autoreleased).
     static KeyListener* create();
     Callback onKeyPressed;
     /// Told that the window gained (true) or lost (false) the keyboard focus.
@@ -42,8 +43,11 @@ public:
     void addListener(KeyListener* listener, int priority) {
         listeners_.add(listener, priority, "KeyDispatch");
     }
+    /// Unregisters a listener (nothing when unknown).
     void removeListener(KeyListener* listener) { listeners_.remove(listener); }
+    /// Unregisters every listener.
     void removeAllListeners() { listeners_.clear(); }
+    /// Registered listeners.
     size_t listenerCount() const { return listeners_.size(); }
     /// Offers `key` to the listeners in order; true when one of them handled it.
     bool dispatch(Key key);

@@ -25,7 +25,9 @@ enum class TextVAlignment { Top, Center, Bottom };
 /// A text node.
 class Label : public Sprite {
 public:
+    /// An empty label (autoreleased).
     static Label* create();
+    /// A label of `text` in `fontName` (bare name) at `fontSize` points (autoreleased).
     static Label* create(const std::string& text, const std::string& fontName, float fontSize,
                          const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
                          TextVAlignment v = TextVAlignment::Center);
@@ -37,15 +39,25 @@ public:
     virtual bool initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
                              const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Center,
                              TextVAlignment v = TextVAlignment::Center);
+    /// Changes the text (laid out again).
     void setString(const std::string& text);
+    /// The text.
     const std::string& getString() const { return text_; }
+    /// Changes the size in points (0..1024; out of bounds logged and brought inside).
     void setFontSize(float size);
+    /// The size in points.
     float getFontSize() const { return fontSize_; }
+    /// Changes the box (0 × 0 fits the text; out of bounds logged and brought inside).
     void setDimensions(const Size& dimensions);
+    /// The box (0 × 0: fits the text).
     const Size& getDimensions() const { return dimensions_; }
+    /// Aligns lines left, centred or right in the box.
     void setHorizontalAlignment(TextHAlignment h);
+    /// Aligns the text at the top, centre or bottom of the box.
     void setVerticalAlignment(TextVAlignment v);
+    /// The horizontal alignment.
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    /// The vertical alignment.
     TextVAlignment getVerticalAlignment() const { return vAlign_; }
     /// The font file in use (after fallback).
     const std::string& getFontPath() const { return fontPath_; }

@@ -22,7 +22,9 @@ void setLogToStderr(bool on);
 /// While alive, receives every logged line (without the newline).
 class LogCapture {
 public:
+    /// Starts handing every logged line to `sink`.
     explicit LogCapture(std::function<void(const std::string& line)> sink);
+    /// Stops the capture.
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -31,16 +31,22 @@ public:
     /// A system from a definition file (bare name or path); null when missing (logged).
     static ParticleSystem* create(const std::string& plistName);
     ~ParticleSystem() override;
+    /// Reads a definition (bare name or path); false when missing or empty (logged).
     bool initWithFile(const std::string& plistName);
     /// Forgets the definitions read so far (each file is read once, then kept).
     static void clearDefinitionCache();
 
+    /// The image of one particle (null: untextured squares).
     void setTexture(Texture* texture);
+    /// The image of one particle, or null.
     Texture* getTexture() const { return texture_.get(); }
     /// Removes the system from its parent once it has finished and has no live particles.
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    /// True when the system removes itself once finished.
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
+    /// Where particles live once emitted (world or the node).
     void setPositionType(ParticlePositionType type) { positionType_ = type; }
+    /// Where particles live once emitted.
     ParticlePositionType getPositionType() const { return positionType_; }
     /// Restarts emission from zero.
     void resetSystem();
@@ -48,11 +54,17 @@ public:
     void stopSystem();
     /// True while emitting.
     bool isActive() const { return active_; }
+    /// Live particles.
     size_t getParticleCount() const { return particles_.size(); }
+    /// Seconds of emission (-1 = endless).
     void setDuration(float seconds) { duration_ = seconds; }
+    /// Seconds of emission (-1 = endless).
     float getDuration() const { return duration_; }
+    /// Particles per second.
     void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
+    /// Particles per second.
     float getEmissionRate() const { return emissionRate_; }
+    /// How particles blend with what is behind them.
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
 
     void onEnter() override;
@@ -67,6 +79,7 @@ public:
         float rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;
     };
+    /// The live particles.
     const std::vector<Particle>& getParticles() const { return particles_; }
 
 protected:

@@ -34,16 +34,19 @@ public:
                                    [](int p, const Entry& e) { return p < e.priority; });
         entries_.insert(at, Entry{RefPtr<L>(listener), priority});
     }
+    /// Unregisters `listener` (nothing when unknown; safe from its own call).
     void remove(L* listener) {
         auto it = find(listener);
         if (it == entries_.end()) return;
         RefPtr<L> keep = it->listener;  // may be the caller's own listener
         entries_.erase(it);
     }
+    /// Unregisters every listener.
     void clear() {
         std::vector<Entry> removed;
         removed.swap(entries_);
     }
+    /// Registered listeners.
     size_t size() const { return entries_.size(); }
     /// Calls `call(listener)` for every listener, in order, skipping those removed during the
     /// pass, until a call answers true; true when one did.

@@ -57,25 +57,35 @@ private:
 template <class T>
 class RefPtr {
 public:
+    /// Holds nothing.
     RefPtr() = default;
+    /// Holds `p` (retained).
     RefPtr(T* p) : p_(p) {
         if (p_) p_->retain();
     }  // NOLINT: implicit on purpose
+    /// Holds what `o` holds (retained once more).
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
+    /// Takes over what `o` holds.
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    /// Releases what it holds.
     ~RefPtr() {
         if (p_) p_->release();
     }
+    /// Holds what `o` holds, releasing the old.
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);
         return *this;
     }
     /// Drops the held object.
     void reset() { RefPtr().swap(*this); }
+    /// Exchanges the held objects.
     void swap(RefPtr& o) noexcept { std::swap(p_, o.p_); }
+    /// The held object, or null.
     T* get() const { return p_; }
     T* operator->() const { return p_; }
+    /// The held object.
     T& operator*() const { return *p_; }
+    /// True when something is held.
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const RefPtr& o) const { return p_ == o.p_; }
     bool operator==(const T* o) const { return p_ == o; }

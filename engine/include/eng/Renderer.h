@@ -38,8 +38,11 @@ struct Quad {
 struct BlendFunc {
     unsigned src = 0x0302, dst = 0x0303;
     bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    /// Ordinary alpha blending of straight colours.
     static constexpr BlendFunc alphaNonPremultiplied() { return {0x0302, 0x0303}; }
+    /// Adds the colour, weighted by its alpha (glows).
     static constexpr BlendFunc additive() { return {0x0302, 1}; }
+    /// Alpha blending of colours already multiplied by alpha.
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
 };
 
@@ -47,7 +50,9 @@ struct BlendFunc {
 /// shader programs get their backend objects.
 class Renderer {
 public:
+    /// A renderer with a serial of its own; not current until made so.
     Renderer();
+    /// Stops being the current renderer, if it was.
     virtual ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -102,10 +102,13 @@ protected:
 /// Programs by name; holds the defaults "sprite" (textured, coloured) and "label" (alpha text).
 class ProgramCache {
 public:
+    /// The process-wide cache.
     static ProgramCache& instance();
+    /// Keeps `program` under `name` (replacing one of that name).
     void addProgram(ShaderProgram* program, const std::string& name);
     /// The program of that name (the two defaults are built on first use), or null.
     ShaderProgram* getProgram(const std::string& name);
+    /// Drops every program, the defaults included (built again on use).
     void removeAll();
     /// Rebuilds the default programs in place (after a graphics-context loss).
     void reloadDefaultPrograms();

@@ -32,21 +32,32 @@ public:
     bool init() override;
     /// (Re)initialises from an image file; false when it is missing (sprite left empty).
     virtual bool initWithFile(const std::string& fileName);
+    /// Shows `rect` (pixels, top-left origin) of `texture`.
     virtual bool initWithTexture(Texture* texture, const Rect& rect);
+    /// Shows an atlas frame; false for null.
     virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
+    /// Changes the image (a sprite that showed nothing shows all of it).
     void setTexture(Texture* texture);
+    /// The image, or null.
     Texture* getTexture() const { return texture_.get(); }
     /// The shown rectangle in pixels (origin top-left of the image); sets the content size.
     void setTextureRect(const Rect& rect);
+    /// The shown rectangle in pixels.
     const Rect& getTextureRect() const { return rect_; }
     /// Shows a frame of an atlas.
     void setSpriteFrame(SpriteFrame* frame);
+    /// Mirrors the image left to right.
     void setFlippedX(bool flipped) { flipX_ = flipped; }
+    /// Mirrors the image top to bottom.
     void setFlippedY(bool flipped) { flipY_ = flipped; }
+    /// True when mirrored left to right.
     bool isFlippedX() const { return flipX_; }
+    /// True when mirrored top to bottom.
     bool isFlippedY() const { return flipY_; }
+    /// How the sprite blends with what is behind it.
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    /// How the sprite blends with what is behind it.
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;

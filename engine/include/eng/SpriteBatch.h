@@ -16,7 +16,9 @@ class SpriteBatch : public Node {
 public:
     /// A batch of an image file with room for `capacity` sprites (it grows when needed).
     static SpriteBatch* create(const std::string& fileName, size_t capacity = 29);
+    /// The image every child shows, or null when it was missing.
     Texture* getTexture() const { return texture_.get(); }
+    /// Room for this many children before the scratch grows.
     size_t getCapacity() const { return capacity_; }
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 

@@ -56,7 +56,9 @@ public:
     const Rect& getFrameRect() const { return frame_; }
     /// Maps this picture's coordinates to its backing texture's.
     const TexCoordMap& getTexCoordMap() const { return map_; }
+    /// Width in pixels.
     int getPixelsWide() const { return width_; }
+    /// Height in pixels.
     int getPixelsHigh() const { return height_; }
     /// Size in points (one point per pixel).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
@@ -65,14 +67,19 @@ public:
     /// True when the backend texture belongs to the current renderer (an atlas frame's: its
     /// atlas's).
     bool hasLiveHandle() const;
+    /// The file it was read from ("" for pixels made in code).
     const std::string& getPath() const { return path_; }
     /// Sets filtering and wrapping (GL enum values). An atlas frame asked for parameters other
     /// than its atlas's leaves the atlas and gets a texture of its own (the other pictures of
     /// the atlas keep theirs).
     void setTexParameters(int minFilter, int magFilter, int wrapS, int wrapT);
+    /// Minifying filter (GL enum value).
     int getMinFilter() const { return minFilter_; }
+    /// Magnifying filter (GL enum value).
     int getMagFilter() const { return magFilter_; }
+    /// Horizontal wrapping (GL enum value).
     int getWrapS() const { return wrapS_; }
+    /// Vertical wrapping (GL enum value).
     int getWrapT() const { return wrapT_; }
     /// Re-creates the backend texture after a graphics-context loss (keeps parameters).
     void reload();
@@ -109,6 +116,7 @@ protected:
 /// The process-wide cache of textures by full path.
 class TextureCache {
 public:
+    /// The process-wide cache.
     static TextureCache& instance();
     /// The texture of an image file (bare name or path); null when missing, not a whole PNG, or
     /// larger than 4096 pixels a side (logged).

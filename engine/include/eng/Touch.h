@@ -20,11 +20,13 @@ namespace eng {
 class Touch {
 public:
     Touch() = default;
+    /// Finger `id` at `location` (world coordinates).
     Touch(int id, const Vec2& location) : id_(id), location_(location) {}
     /// The small integer id, stable from began to ended/cancelled.
     int getId() const { return id_; }
     /// Where the finger is, in world coordinates.
     const Vec2& getLocation() const { return location_; }
+    /// Moves the finger.
     void setLocation(const Vec2& location) { location_ = location; }
 
 private:
@@ -39,6 +41,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 class TouchListener : public Ref {
 public:
     using Callback = std::function<void(const std::vector<Touch*>& touches)>;
+    /// A new listener without callbacks (autoreleased).
     static TouchListener* create();
     Callback onTouchesBegan, onTouchesMoved, onTouchesEnded, onTouchesCancelled;
 
@@ -57,8 +60,11 @@ public:
     void addListener(TouchListener* listener, int priority) {
         listeners_.add(listener, priority, "TouchDispatch");
     }
+    /// Unregisters a listener (nothing when unknown).
     void removeListener(TouchListener* listener) { listeners_.remove(listener); }
+    /// Unregisters every listener.
     void removeAllListeners() { listeners_.clear(); }
+    /// Registered listeners.
     size_t listenerCount() const { return listeners_.size(); }
     /// Calls the phase's callback of every listener with all `touches`.
     void dispatch(TouchPhase phase, const std::vector<Touch*>& touches);

@@ -13,10 +13,13 @@ namespace eng {
 /// A point or a vector in scene units.
 struct Vec2 {
     float x = 0, y = 0;
+    /// (0, 0).
     constexpr Vec2() = default;
+    /// The point (x, y).
     constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
     constexpr Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
     constexpr Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
+    /// Scaled by `s`.
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
@@ -32,7 +35,9 @@ struct Vec2 {
 /// A width and a height in scene units.
 struct Size {
     float width = 0, height = 0;
+    /// 0 × 0.
     constexpr Size() = default;
+    /// w × h.
     constexpr Size(float w, float h) : width(w), height(h) {}
     constexpr bool operator==(const Size& o) const { return width == o.width && height == o.height; }
     constexpr bool operator!=(const Size& o) const { return !(*this == o); }
@@ -42,11 +47,17 @@ struct Size {
 struct Rect {
     Vec2 origin;
     Size size;
+    /// The empty rectangle at the origin.
     constexpr Rect() = default;
+    /// The rectangle from (x, y), w wide and h high.
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
+    /// Left edge.
     constexpr float minX() const { return origin.x; }
+    /// Right edge.
     constexpr float maxX() const { return origin.x + size.width; }
+    /// Bottom edge.
     constexpr float minY() const { return origin.y; }
+    /// Top edge.
     constexpr float maxY() const { return origin.y + size.height; }
     /// True when the point lies inside or on the edge.
     constexpr bool containsPoint(const Vec2& p) const {
@@ -62,18 +73,24 @@ struct Rect {
 /// Colour with three 8-bit channels.
 struct Color3B {
     uint8_t r = 0, g = 0, b = 0;
+    /// Black.
     constexpr Color3B() = default;
+    /// From three channels.
     constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
     constexpr bool operator!=(const Color3B& o) const { return !(*this == o); }
+    /// White, the colour that changes nothing.
     static constexpr Color3B white() { return {255, 255, 255}; }
+    /// Black.
     static constexpr Color3B black() { return {0, 0, 0}; }
 };
 
 /// Colour with four 8-bit channels.
 struct Color4B {
     uint8_t r = 0, g = 0, b = 0, a = 0;
+    /// Transparent black.
     constexpr Color4B() = default;
+    /// From four channels.
     constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
@@ -81,13 +98,16 @@ struct Color4B {
 /// Colour with four float channels in 0..1.
 struct Color4F {
     float r = 0, g = 0, b = 0, a = 0;
+    /// Transparent black.
     constexpr Color4F() = default;
+    /// From four channels in 0..1.
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
 };
 
 /// A 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    /// The transform that changes nothing.
     static constexpr AffineTransform identity() { return {}; }
     /// Applies the transform to a point.
     constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

@@ -76,15 +76,24 @@ private:
 class Value {
 public:
     enum class Type { String, Array, Dict };
+    /// An empty text.
     Value() : data_(std::string()) {}
-    Value(std::string s) : data_(std::move(s)) {}    // NOLINT: implicit on purpose
+    /// A text.
+    Value(std::string s) : data_(std::move(s)) {}  // NOLINT: implicit on purpose
+    /// A text.
     Value(const char* s) : data_(std::string(s)) {}  // NOLINT
-    Value(ValueArray a) : data_(std::move(a)) {}     // NOLINT
-    Value(ValueDict d) : data_(std::move(d)) {}      // NOLINT
+    /// An array.
+    Value(ValueArray a) : data_(std::move(a)) {}  // NOLINT
+    /// A dictionary.
+    Value(ValueDict d) : data_(std::move(d)) {}  // NOLINT
 
+    /// What the value holds.
     Type type() const { return static_cast<Type>(data_.index()); }
+    /// True for a text (numbers and booleans included).
     bool isString() const { return type() == Type::String; }
+    /// True for an array.
     bool isArray() const { return type() == Type::Array; }
+    /// True for a dictionary.
     bool isDict() const { return type() == Type::Dict; }
 
     /// The text ("" for arrays and dictionaries).
@@ -113,7 +122,9 @@ class Dictionary : public Ref {
 public:
     /// A new autoreleased dictionary holding `values`.
     static Dictionary* create(ValueDict values = {});
+    /// The values, to change.
     ValueDict& values() { return values_; }
+    /// The values.
     const ValueDict& values() const { return values_; }
 
 protected:

@@ -2,7 +2,7 @@
 //
 // The "window" is only a size in points; the clock moves only when the frame driver paces
 // a frame (sleep), so a run is the same on any machine; input comes from a queue that tests
-// or a replay fill, delivered in order by pollEvents(). Sizes not given come from the
+// fill, delivered in order by pollEvents(). Sizes not given come from the
 // engine configuration's default points. Depends on: eng/HeadlessPlatform.h,
 // eng/FrameDriver.h (touch and key dispatch), eng/EngineConfig.h, eng/Log.h.
 #include "eng/HeadlessPlatform.h"
