@@ -34,7 +34,9 @@ constexpr int kGlRepeat = 0x2901;
 /// is drawn from: u' = u0 + u × du, v' = v0 + v × dv (the identity for a picture of its own).
 struct TexCoordMap {
     float u0 = 0, v0 = 0, du = 1, dv = 1;
+    /// A horizontal coordinate of the picture in the backing texture.
     float u(float own) const { return u0 + own * du; }
+    /// A vertical coordinate of the picture in the backing texture.
     float v(float own) const { return v0 + own * dv; }
 };
 
@@ -49,6 +51,7 @@ public:
     ~Texture() override;
     /// The texture this one is drawn from: its atlas, or itself. Renderers batch by it.
     Texture* getBacking() { return atlas_ ? atlas_.get() : this; }
+    /// The same, read-only.
     const Texture* getBacking() const { return atlas_ ? atlas_.get() : this; }
     /// True while this picture is drawn from an atlas.
     bool isAtlasFrame() const { return atlas_ != nullptr; }
