@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,7 @@
 
 namespace {
 
-// Steps of the reference run; every trial is killed before its child gets this far.
+// Steps of every run: the reference makes them all, a trial is killed before or after.
 constexpr int kSteps = 300;
 
 // Every saved setting, in the order vlSaves lists them.
@@ -141,13 +142,14 @@ void step(vlUpgradeMenu& menu) {
     }
 }
 
-// The child: steps for ever (or `steps` of them), writing to `fd` after each one the number
-// of steps done and, when `report`, the settings then. Never returns.
-[[noreturn]] void play(const std::string& folder, int fd, int steps, bool report) {
+// The child: makes the steps, writing to `fd` after each one the number of steps done and,
+// when `report`, the settings then. After the last step it exits when reporting, and
+// otherwise waits to be killed, so a late kill finds every step done. Never returns.
+[[noreturn]] void play(const std::string& folder, int fd, bool report) {
     startGame(folder);
     eng::RefPtr<vlUpgradeMenu> menu(vlUpgradeMenu::create());
     if (!menu) _exit(3);
-    for (int done = 1; steps == 0 || done <= steps; ++done) {
+    for (int done = 1; done <= kSteps; ++done) {
         step(*menu);
         if (!writeAll(fd, &done, sizeof done)) _exit(4);
         if (report) {
@@ -156,7 +158,8 @@ void step(vlUpgradeMenu& menu) {
         }
         eng::AutoreleasePool::instance().drain();
     }
-    _exit(0);
+    if (report) _exit(0);
+    for (;;) pause();
 }
 
 // Runs `body` in a child with a pipe to it; `parent` gets the pid and the reading end.
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
     std::vector<Settings> expected(kSteps + 1);
     const auto begun = std::chrono::steady_clock::now();
     bool complete = settingsAfterRestart((base / "reference").string(), expected[0]);
-    withChild([&](int fd) { play((base / "reference").string(), fd, kSteps, true); },
+    withChild([&](int fd) { play((base / "reference").string(), fd, true); },
               [&](pid_t, int fd) {
                   for (int i = 1; i <= kSteps && complete; ++i) {
                       int done = 0;
@@ -247,11 +250,10 @@ int main(int argc, char** argv) {
     int midStep = 0;
     for (int trial = 1; trial <= trials; ++trial) {
         const std::string folder = (base / ("trial" + std::to_string(trial))).string();
-        // Room to spare: the child goes on stepping while the kill is on its way.
-        const int waitSteps = int(random() % (kSteps - 20));
+        const int waitSteps = int(random() % kSteps);
         const auto partOfStep = std::chrono::duration<double>(stepSeconds * double(random() % 1000) / 1000);
         int done = 0;
-        const int status = withChild([&](int fd) { play(folder, fd, 0, false); },
+        const int status = withChild([&](int fd) { play(folder, fd, false); },
                                      [&](pid_t pid, int fd) {
                                          for (int got; done < waitSteps && readAll(fd, &got, sizeof got);)
                                              done = got;
@@ -259,10 +261,9 @@ int main(int argc, char** argv) {
                                          kill(pid, SIGKILL);
                                          for (int got; readAll(fd, &got, sizeof got);) done = got;
                                      });
-        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL || done >= kSteps) {
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
             std::fprintf(
-                stderr,
-                "kill-saves: trial %d: the child was not killed while stepping (status %#x, %d steps)\n",
+                stderr, "kill-saves: trial %d: the child ended before it was killed (status %#x, %d steps)\n",
                 trial, unsigned(status), done);
             return 1;
         }
@@ -272,13 +273,15 @@ int main(int argc, char** argv) {
                          trial);
             return 1;
         }
-        const bool before = found == expected[size_t(done)], after = found == expected[size_t(done) + 1];
+        // With every step done, nothing was in flight.
+        const bool before = found == expected[size_t(done)];
+        const bool after = done < kSteps && found == expected[size_t(done) + 1];
         if (!before && !after) {
             std::fprintf(stderr,
                          "kill-saves: trial %d (seed %u): killed after step %d, the store holds a mixture\n"
                          "  found:       %s\n  after %3d:   %s\n  after %3d:   %s\n",
                          trial, seed, done, found.text().c_str(), done, expected[size_t(done)].text().c_str(),
-                         done + 1, expected[size_t(done) + 1].text().c_str());
+                         done + 1, expected[size_t(std::min(done + 1, kSteps))].text().c_str());
             return 1;
         }
         if (after && !before) ++midStep;
