@@ -1,29 +1,22 @@
-// KeyValueStore.cpp — the player's persistent settings, on SQLite.
+// KeyValueStore.cpp — the player's persistent settings: typed values over a store file.
 //
-// One table, settings(key TEXT PRIMARY KEY, value TEXT). Each set is a single autocommitted
-// statement with bound parameters, in WAL mode with synchronous=FULL, so a value is on disk
-// when set() returns and a killed process never leaves a torn store; writes that belong
-// together (a purchase: the scores and the level) share one transaction. A file that is not a
-// database (or fails its check) is moved aside to "<name>.corrupt" and a fresh store begins:
-// losing the settings is better than failing on every start. A store that can be read but
-// not written (a read-only save folder or file) is opened for reading: the saved values are
-// answered, writes are dropped, and one log line says that changes will not be kept.
-// Typed values are stored as text.
-// Depends on: SQLite 3; <filesystem> for the save folder; eng/EngineConfig (its name);
+// Values are kept as text in the platform's KeyValueFile (an SQLite database on a desktop,
+// the browser's storage in the web build); this layer turns them into bools, ints and floats
+// the same way on every platform and whatever the process locale, and knows the save folder.
+// Depends on: KeyValueFile.h; <filesystem> for the save folder; eng/EngineConfig (its name);
 // eng/Log; eng/Value (parseFloat).
 #include "eng/KeyValueStore.h"
 
-#include <pwd.h>      // home folder when $HOME is unset
-#include <sqlite3.h>  // the store
-#include <unistd.h>   // getuid
+#include <pwd.h>     // home folder when $HOME is unset
+#include <unistd.h>  // getuid
 
-#include <charconv>    // shortest round-trip float text
+#include <cerrno>      // ERANGE
 #include <climits>     // INT_MIN, INT_MAX
-#include <cstdlib>     // getenv, strtol
-#include <filesystem>  // creating the save folder, moving a corrupt file aside
+#include <cstdlib>     // getenv, strtoll
+#include <filesystem>  // creating the save folder
 #include <functional>  // writeTogether
-#include <mutex>       // one statement (or one transaction) at a time per store
 
+#include "KeyValueFile.h"
 #include "eng/EngineConfig.h"
 #include "eng/Log.h"
 #include "eng/Value.h"
@@ -68,8 +61,11 @@ void createFolder(const std::string& directory) {
 bool parseInt(const std::string& text, int& out) {
     const char* begin = text.c_str();
     char* end = nullptr;
-    long v = std::strtol(begin, &end, 10);
-    if (end == begin) return false;
+    // long long, whose range is wider than int's everywhere (a long is as narrow as an int
+    // on some platforms, and strtol would clamp an out-of-range text into int's range).
+    errno = 0;
+    const long long v = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE) return false;
     while (*end == ' ') ++end;
     if (*end != '\0' || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
@@ -95,231 +91,17 @@ std::string sharedPath() {
 
 }  // namespace
 
-struct KeyValueStore::Impl {
-    std::string path;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* get = nullptr;
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* del = nullptr;
-    // Recursive: a transaction holds it while its writes take it again.
-    mutable std::recursive_mutex mutex;
-    int transactionDepth = 0;
-
-    ~Impl() { close(); }
-
-    void close() {
-        sqlite3_finalize(get);
-        sqlite3_finalize(put);
-        sqlite3_finalize(del);
-        get = put = del = nullptr;
-        if (db) sqlite3_close_v2(db);
-        db = nullptr;
-    }
-
-    // The error of the last failed call, for the log.
-    std::string error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
-
-    bool exec(const char* sql) {
-        char* message = nullptr;
-        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK) {
-            log("KeyValueStore: %s: %s failed: %s", path.c_str(), sql, message ? message : error().c_str());
-            sqlite3_free(message);
-            return false;
-        }
-        return true;
-    }
-
-    // Opens and prepares; returns the SQLite code of the first failure (SQLITE_OK on success).
-    int open() {
-        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        sqlite3_extended_result_codes(db, 0);
-        // Another copy of the game (or a test's child) may hold the lock for a moment.
-        sqlite3_busy_timeout(db, 2000);
-        // SQLite quietly opens a file it may not write for reading only; that is handled below.
-        if (sqlite3_db_readonly(db, "main") == 1) return SQLITE_READONLY;
-        // The first read of the file: a file that is not a database fails here.
-        if ((rc = checkIntegrity()) != SQLITE_OK) return rc;
-        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
-            !exec("CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
-            return sqlite3_errcode(db);
-        }
-        if (!prepare(get, "SELECT value FROM settings WHERE key = ?1") ||
-            !prepare(put, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)") ||
-            !prepare(del, "DELETE FROM settings WHERE key = ?1")) {
-            return sqlite3_errcode(db);
-        }
-        return SQLITE_OK;
-    }
-
-    // Opens an existing store for reading only. The folder may not take the files a
-    // write-ahead log needs, so when the plain way fails the file is read as unchanging.
-    int openForReading() {
-        for (const bool immutable : {false, true}) {
-            close();
-            const std::string name = immutable ? "file:" + uriPath() + "?immutable=1" : path;
-            const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
-            int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
-            if (rc == SQLITE_OK) {
-                sqlite3_extended_result_codes(db, 0);
-                sqlite3_busy_timeout(db, 2000);
-                rc = prepare(get, "SELECT value FROM settings WHERE key = ?1", false) ? SQLITE_OK
-                                                                                      : sqlite3_errcode(db);
-            }
-            if (rc == SQLITE_OK) return rc;
-            if (immutable) return rc;
-        }
-        return SQLITE_CANTOPEN;
-    }
-
-    // The path with the characters a URI gives a meaning to escaped.
-    std::string uriPath() const {
-        static const char* hex = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : path) {
-            if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
-                out += '%';
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += char(c);
-            }
-        }
-        return out;
-    }
-
-    bool prepare(sqlite3_stmt*& statement, const char* sql, bool logFailure = true) {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) return true;
-        if (logFailure) log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
-        return false;
-    }
-
-    // SQLITE_CORRUPT when the check finds damage (logged), the error code when it cannot run
-    // (the caller says what follows from it).
-    int checkIntegrity() {
-        sqlite3_stmt* check = nullptr;
-        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        rc = sqlite3_step(check);
-        int result = SQLITE_OK;
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            std::string report = text ? reinterpret_cast<const char*>(text) : "";
-            if (report != "ok") {
-                // The start of the report is enough for the log; it can run to pages.
-                for (char& c : report) c = c == '\n' ? ' ' : c;
-                if (report.size() > 160) report = report.substr(0, 160) + "...";
-                log("KeyValueStore: %s: damaged: %s", path.c_str(), report.c_str());
-                result = SQLITE_CORRUPT;
-            }
-        } else if (rc != SQLITE_DONE) {
-            result = sqlite3_errcode(db);
-        }
-        sqlite3_finalize(check);
-        return result;
-    }
-
-    // Moves the unreadable file (and its journal files) aside so a fresh store can start.
-    bool moveAside() {
-        std::error_code ec;
-        fs::rename(path, path + ".corrupt", ec);
-        if (ec) {
-            log("KeyValueStore: cannot move %s aside: %s", path.c_str(), ec.message().c_str());
-            return false;
-        }
-        // A write-ahead log left by the old file must not be replayed into the new one.
-        fs::rename(path + "-wal", path + ".corrupt-wal", ec);
-        fs::remove(path + "-shm", ec);
-        fs::remove(path + "-journal", ec);
-        return true;
-    }
-
-    void openOrRecover() {
-        int rc = open();
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-            log("KeyValueStore: %s is not a readable store; moving it to %s.corrupt and starting afresh",
-                path.c_str(), path.c_str());
-            close();
-            if (moveAside()) rc = open();
-        }
-        if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) && exists()) {
-            // The saves are still the player's: read them, and say that nothing new is kept.
-            if (openForReading() == SQLITE_OK) {
-                log("KeyValueStore: %s can only be read; the saved values are used, but changes will not be "
-                    "kept",
-                    path.c_str());
-                return;
-            }
-        }
-        if (rc != SQLITE_OK) {
-            log("KeyValueStore: cannot open %s: %s (answering defaults)", path.c_str(),
-                db ? error().c_str() : sqlite3_errstr(rc));
-            close();
-        }
-    }
-
-    bool exists() const {
-        std::error_code ec;
-        return fs::is_regular_file(path, ec);
-    }
-
-    // The stored text of `key`, or false when absent (or the store is closed).
-    bool read(const std::string& key, std::string& out) const {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (!get) return false;
-        sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        int rc = sqlite3_step(get);
-        bool found = false;
-        if (rc == SQLITE_ROW && sqlite3_column_type(get, 0) != SQLITE_NULL) {
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(get, 0));
-            out.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get, 0)));
-            found = true;
-        } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            log("KeyValueStore: reading \"%s\" failed: %s", key.c_str(), error().c_str());
-        }
-        sqlite3_reset(get);
-        sqlite3_clear_bindings(get);
-        return found;
-    }
-
-    void write(const std::string& key, const std::string& value) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (!put) return;
-        sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(put, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(put) != SQLITE_DONE) {
-            log("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), error().c_str());
-        }
-        sqlite3_reset(put);
-        sqlite3_clear_bindings(put);
-    }
-
-    void erase(const std::string& key) {
-        std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (!del) return;
-        sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(del) != SQLITE_DONE) {
-            log("KeyValueStore: removing \"%s\" failed: %s", key.c_str(), error().c_str());
-        }
-        sqlite3_reset(del);
-        sqlite3_clear_bindings(del);
-    }
-};
-
-KeyValueStore::KeyValueStore(const std::string& path) { openAt(path); }
+KeyValueStore::KeyValueStore(const std::string& path) : path_(path) { openAt(path); }
 
 KeyValueStore::~KeyValueStore() = default;
 
 void KeyValueStore::openAt(const std::string& path) {
-    impl_.reset();
-    auto impl = std::make_unique<Impl>();
-    impl->path = path;
-    impl->openOrRecover();
-    impl_ = std::move(impl);
+    file_.reset();  // the old file is closed before the new one opens
+    path_ = path;
+    file_ = openKeyValueFile(path);
 }
 
-const std::string& KeyValueStore::getPath() const { return impl_->path; }
+const std::string& KeyValueStore::getPath() const { return path_; }
 
 KeyValueStore& KeyValueStore::shared() {
     static KeyValueStore store(sharedPath());
@@ -343,13 +125,13 @@ const std::string& KeyValueStore::getSaveDirectory() {
     return directory;
 }
 
-bool KeyValueStore::isOpen() const { return impl_->get != nullptr; }
+bool KeyValueStore::isOpen() const { return file_->isOpen(); }
 
-bool KeyValueStore::isWritable() const { return impl_->put != nullptr; }
+bool KeyValueStore::isWritable() const { return file_->isWritable(); }
 
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
     std::string text;
-    if (!impl_->read(key, text)) return defaultValue;
+    if (!file_->read(key, text)) return defaultValue;
     if (text == "true" || text == "1") return true;
     if (text == "false" || text == "0") return false;
     return defaultValue;
@@ -358,52 +140,37 @@ bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const {
 int KeyValueStore::getInt(const std::string& key, int defaultValue) const {
     std::string text;
     int v = 0;
-    return impl_->read(key, text) && parseInt(text, v) ? v : defaultValue;
+    return file_->read(key, text) && parseInt(text, v) ? v : defaultValue;
 }
 
 float KeyValueStore::getFloat(const std::string& key, float defaultValue) const {
     std::string text;
     float v = 0;
-    return impl_->read(key, text) && parseFloatText(text, v) ? v : defaultValue;
+    return file_->read(key, text) && parseFloatText(text, v) ? v : defaultValue;
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& defaultValue) const {
     std::string text;
-    return impl_->read(key, text) ? text : defaultValue;
+    return file_->read(key, text) ? text : defaultValue;
 }
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
-    impl_->write(key, value ? "true" : "false");
+    file_->write(key, value ? "true" : "false");
 }
 
-void KeyValueStore::setInt(const std::string& key, int value) { impl_->write(key, std::to_string(value)); }
+void KeyValueStore::setInt(const std::string& key, int value) { file_->write(key, std::to_string(value)); }
 
-void KeyValueStore::setFloat(const std::string& key, float value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return;
-    impl_->write(key, std::string(buffer, end));
-}
+void KeyValueStore::setFloat(const std::string& key, float value) { file_->write(key, formatFloat(value)); }
 
-void KeyValueStore::setString(const std::string& key, const std::string& value) { impl_->write(key, value); }
+void KeyValueStore::setString(const std::string& key, const std::string& value) { file_->write(key, value); }
 
 bool KeyValueStore::has(const std::string& key) const {
     std::string text;
-    return impl_->read(key, text);
+    return file_->read(key, text);
 }
 
-void KeyValueStore::remove(const std::string& key) { impl_->erase(key); }
+void KeyValueStore::remove(const std::string& key) { file_->erase(key); }
 
-void KeyValueStore::writeTogether(const std::function<void()>& writes) {
-    Impl& impl = *impl_;
-    std::lock_guard<std::recursive_mutex> lock(impl.mutex);
-    // Only the outermost call is a transaction; one that cannot begin leaves each write to
-    // commit on its own, as without this call.
-    const bool outermost = impl.transactionDepth == 0 && impl.put && impl.exec("BEGIN IMMEDIATE");
-    ++impl.transactionDepth;
-    writes();
-    --impl.transactionDepth;
-    if (outermost && !impl.exec("COMMIT")) impl.exec("ROLLBACK");
-}
+void KeyValueStore::writeTogether(const std::function<void()>& writes) { file_->writeTogether(writes); }
 
 }  // namespace eng

@@ -132,6 +132,10 @@ void Node::removeAllChildren(bool cleanup) {
     for (const RefPtr<Node>& child : snapshot) {
         if (child->parent_ == this) detachChild(child.get(), cleanup);
     }
+    // Released here, in drawing order as the destructor releases them: left to the vector,
+    // the order would be the standard library's (libc++ destroys back to front), so the
+    // children would die in another order on another platform.
+    for (RefPtr<Node>& child : snapshot) child.reset();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }

@@ -4,7 +4,8 @@
 // strtol (clamped to int), decimals like strtof but always with the "C" locale, so a player
 // whose desktop writes "0,5" still gets 0.5 from "0.5". The point, size and rectangle
 // parsers are strict: anything that is not exactly the brace form gives zeros.
-// Depends on: the C library (strtol, strtof_l); eng/Ref for Dictionary.
+// Decimals are written back in the "C" locale too, as the shortest text that reads back exactly.
+// Depends on: the C library (strtol, strtof_l); <sstream> for writing; eng/Ref for Dictionary.
 #include "eng/Value.h"
 
 #include <locale.h>  // newlocale, locale_t
@@ -14,6 +15,9 @@
 #include <cmath>     // isfinite
 #include <cstddef>   // ptrdiff_t
 #include <cstdlib>   // strtol, strtof_l
+#include <iomanip>   // setprecision
+#include <locale>    // the classic locale for number writing
+#include <sstream>   // ostringstream
 
 namespace eng {
 
@@ -90,6 +94,22 @@ float parseFloat(const char* text, const char** end) {
     float v = cLocale() ? strtof_l(text, &stop, cLocale()) : std::strtof(text, &stop);
     if (end) *end = stop;
     return v;
+}
+
+std::string formatFloat(float value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    // Nine significant digits always round-trip a float; the first precision that does is
+    // the shortest text. (Not std::to_chars: some standard libraries lack it for floats.)
+    std::string text;
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        if (parseFloat(text.c_str(), nullptr) == value) break;
+    }
+    return text;
 }
 
 // ---- ValueDict ----

@@ -87,6 +87,14 @@ TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
         {"12abc", -1, -1, -1},
         {"", -1, -1, -1},
         {"99999999999", -1, 99999999999.0f, -1},
+        // int's edges, and texts past them (past a 32-bit long too, and past long long)
+        {"2147483647", INT_MAX, 2147483647.0f, -1},
+        {"-2147483648", INT_MIN, -2147483648.0f, -1},
+        {"2147483648", -1, 2147483648.0f, -1},
+        {"-2147483649", -1, -2147483649.0f, -1},
+        {"4294967296", -1, 4294967296.0f, -1},
+        {"99999999999999999999", -1, 1e20f, -1},
+        {"-99999999999999999999", -1, -1e20f, -1},
     };
     // clang-format on
     for (const auto& c : cases) {

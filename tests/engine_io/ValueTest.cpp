@@ -1,10 +1,14 @@
 // Values: text conversions, dictionaries in file order, and the "{x, y}" forms.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -238,4 +242,50 @@ TEST(BraceForms, DecimalPointDoesNotDependOnTheProcessLocale) {
     EXPECT_STREQ(written, "0,5");
     EXPECT_EQ(p, eng::Vec2(0.5f, 1.25f));
     EXPECT_EQ(f, 2.5f);
+}
+
+TEST(Numbers, FloatsAreWrittenAsTheShortestTextThatReadsBackExactly) {
+    // clang-format off
+    struct Case { float value; const char* text; } cases[] = {
+        {0.0f, "0"}, {-0.0f, "-0"}, {0.5f, "0.5"}, {0.1f, "0.1"}, {-2.25f, "-2.25"},
+        {1.0f / 3.0f, "0.33333334"}, {16777216.0f, "16777216"}, {123456.5f, "123456.5"},
+        {1e20f, "1e+20"}, {1e-7f, "1e-07"}, {FLT_MIN, "1.1754944e-38"},
+        {-FLT_MAX, "-3.4028235e+38"}, {FLT_TRUE_MIN, "1e-45"},
+        {INFINITY, "inf"}, {-INFINITY, "-inf"}, {NAN, "nan"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string text = eng::formatFloat(c.value);
+        EXPECT_EQ(text, c.text);
+        const float back = eng::parseFloat(text.c_str(), nullptr);
+        if (std::isnan(c.value)) {
+            EXPECT_TRUE(std::isnan(back)) << text;
+        } else {
+            EXPECT_EQ(std::memcmp(&back, &c.value, sizeof back), 0) << text;  // -0 stays -0
+        }
+    }
+    // Any bit pattern that is a finite float comes back bit for bit.
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t bits = uint32_t(lrand48()) ^ (uint32_t(lrand48()) << 16);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const std::string text = eng::formatFloat(value);
+        const float back = eng::parseFloat(text.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&back, &value, sizeof back), 0) << text;
+    }
+}
+
+TEST(Numbers, FloatsAreWrittenWithAPointWhateverTheLocale) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing: run scripts/install-deps";
+    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    const std::string half = eng::formatFloat(0.5f), big = eng::formatFloat(1234567.0f);
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 0.5);  // proves the locale is in force
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_STREQ(written, "0,5");
+    EXPECT_EQ(half, "0.5");
+    EXPECT_EQ(big, "1234567");  // no thousands separator either
 }

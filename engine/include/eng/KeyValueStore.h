@@ -1,4 +1,5 @@
-// KeyValueStore.h — the player's persistent settings, on SQLite.
+// KeyValueStore.h — the player's persistent settings: SQLite on a desktop, the browser's
+// storage on the web.
 //
 // Typed get with a default and set; every set is committed at once (one durable
 // transaction), so a value written is never lost or torn when the process is killed, and
@@ -11,6 +12,8 @@
 #include <string>
 
 namespace eng {
+
+class KeyValueFile;
 
 /// A durable string → value store.
 class KeyValueStore {
@@ -69,8 +72,8 @@ private:
     /// Closes the current file and opens `path` in its place (the shared store moving folder).
     void openAt(const std::string& path);
 
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::string path_;
+    std::unique_ptr<KeyValueFile> file_;
 };
 
 }  // namespace eng

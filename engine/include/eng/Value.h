@@ -143,5 +143,8 @@ Rect rectFromString(const std::string& text);
 /// leading blanks, sign, digits, fraction, exponent). Sets `end` past the number, or to
 /// `text` when there is none.
 float parseFloat(const char* text, const char** end);
+/// The shortest decimal text that parseFloat reads back as exactly `value` ("0.1", "1e+20",
+/// "-inf", "nan"), written the same way whatever the process locale is.
+std::string formatFloat(float value);
 
 }  // namespace eng
