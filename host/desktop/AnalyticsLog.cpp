@@ -6,25 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
-#include "EscapedText.h"
 #include "eng/Log.h"
 
 namespace host {
-
-namespace {
-
-std::string isoTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
-}  // namespace
 
 AnalyticsLog::AnalyticsLog(std::string path) : path_(std::move(path)) {}
 
@@ -48,15 +33,7 @@ bool AnalyticsLog::ensureOpen() {
 
 bool AnalyticsLog::record(const std::string& method, const std::vector<eng::HostArg>& args) {
     if (!ensureOpen()) return false;
-    std::string line = isoTimeNow() + "\t" + escapeText(method);
-    for (const eng::HostArg& arg : args) {
-        line += '\t';
-        if (const auto* text = std::get_if<std::string>(&arg))
-            line += escapeText(*text);
-        else
-            line += std::to_string(std::get<int32_t>(arg));
-    }
-    line += '\n';
+    const std::string line = Analytics::line(method, args) + '\n';
     const bool written = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0;
     if (!written) eng::log("analytics: cannot write %s: %s", path_.c_str(), std::strerror(errno));
     return written;

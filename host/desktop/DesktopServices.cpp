@@ -1,145 +1,41 @@
-// DesktopServices.cpp — the host methods behind the bridge, and the per-frame delivery.
+// DesktopServices.cpp — the desktop's parts of the services, made from the configuration.
 #include "DesktopServices.h"
 
-#include <chrono>
-#include <ctime>
+#include <dlfcn.h>
 
-#include "EscapedText.h"
-#include "LeaderboardView.h"
-#include "bridge/vlStudioLinks.h"
-#include "eng/HostCalls.h"
-#include "eng/Log.h"
+#include <chrono>
 
 namespace host {
 
 namespace {
-
-constexpr const char* kGaming = "com/hovnik/vlNDKGamingConnector";
-constexpr const char* kMarcketing = "com/hovnik/vlNDKMarcketingConnector";
-constexpr const char* kSocial = "com/hovnik/vlNDKSocialConnector";
-constexpr const char* kText = "(Ljava/lang/String;)V";
-constexpr const char* kTwoTexts = "(Ljava/lang/String;Ljava/lang/String;)V";
-
-const std::string& text(const std::vector<eng::HostArg>& args, size_t i) {
-    return std::get<std::string>(args[i]);
-}
 
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The program's own exported functions, as a phone's native-method interface finds them.
+SocialShare::Callback programFunction(const std::string& name) {
+    return reinterpret_cast<SocialShare::Callback>(dlsym(RTLD_DEFAULT, name.c_str()));
+}
+
 }  // namespace
 
 DesktopServices::DesktopServices(ServicesConfig config)
     : config_(std::move(config)),
-      player_(Leaderboard::playerName(config_.player.empty() ? Leaderboard::loginName() : config_.player)),
       leaderboard_(config_.saveDir + "/" + kLeaderboardFile),
       analytics_(config_.analyticsLog.empty() ? config_.saveDir + "/" + kAnalyticsFile
                                               : config_.analyticsLog),
       opener_(config_.opener),
-      social_(opener_, config_.clock ? config_.clock : SocialShare::Clock(steadySeconds)) {}
-
-DesktopServices::~DesktopServices() { eng::HostCalls::instance().clear(); }
+      social_(opener_, config_.clock ? config_.clock : SocialShare::Clock(steadySeconds), programFunction),
+      services_(leaderboard_, analytics_, opener_, social_,
+                ScoreBoard::playerName(config_.player.empty() ? Leaderboard::loginName() : config_.player),
+                config_.showScreens) {}
 
 std::string DesktopServices::chooseOpener(const std::string& option, const char* environment, bool headless) {
     if (!option.empty()) return option;
     if (environment && *environment) return environment;
     return headless ? std::string() : kDefaultOpener;
-}
-
-void DesktopServices::registerWith(eng::HostCalls& calls) {
-    using Args = const std::vector<eng::HostArg>&;
-    auto service = [&calls](const char* cls, const char* method, const char* descriptor,
-                            std::function<bool(Args)> body) {
-        calls.registerMethod(cls, method, descriptor, body);
-    };
-
-    // Leaderboard.
-    service(kGaming, "authenticateLocalUser", "()V", [this](Args) {
-        leaderboard_.open();  // the player is the account's: signing in is opening the board
-        return false;
-    });
-    service(kGaming, "reportScore", "(Ljava/lang/String;I)V", [this](Args a) {
-        leaderboard_.report(text(a, 0), player_, std::get<int32_t>(a[1]),
-                            static_cast<long long>(std::time(nullptr)));
-        return false;
-    });
-    service(kGaming, "showLeaderBord", kText, [this](Args a) {
-        showLeaderBord(text(a, 0));
-        return false;
-    });
-
-    // Analytics: every call is one line.
-    for (const char* method : {"didFinishLaunching", "didBecomeActive"}) {
-        service(kMarcketing, method, "()V", [this, method](Args a) {
-            analytics_.record(method, a);
-            return false;
-        });
-    }
-    for (const char* descriptor : {kTwoTexts, "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"}) {
-        service(kMarcketing, "logEvent", descriptor, [this](Args a) {
-            analytics_.record("logEvent", a);
-            return false;
-        });
-    }
-    service(kMarcketing, "logViewShowed", kText, [this](Args a) {
-        analytics_.record("logViewShowed", a);
-        return false;
-    });
-
-    // Web pages.
-    service(kMarcketing, "showMoreGames", "()V", [this](Args) {
-        opener_.open(vlStudioLinks::moreGames);
-        return false;
-    });
-    service(kMarcketing, "openURL", kText, [this](Args a) {
-        opener_.open(text(a, 0));
-        return false;
-    });
-
-    // Sharing.
-    for (Network n : {Network::FB, Network::TW, Network::VK}) {
-        const std::string net = SocialShare::name(n);
-        service(kSocial, ("login" + net).c_str(), "()V", [this, n](Args) {
-            social_.login(n);
-            return false;
-        });
-        service(kSocial, ("logout" + net).c_str(), "()V", [this, n](Args) {
-            social_.logout(n);
-            return false;
-        });
-        service(kSocial, ("isLogin" + net).c_str(), "()Z", [this, n](Args) { return social_.isLogin(n); });
-    }
-    service(kSocial, "postFB", kTwoTexts, [this](Args a) {
-        social_.post(Network::FB, text(a, 0), text(a, 1));
-        return false;
-    });
-    for (Network n : {Network::TW, Network::VK}) {
-        service(kSocial, (std::string("post") + SocialShare::name(n)).c_str(), kText, [this, n](Args a) {
-            social_.post(n, text(a, 0));
-            return false;
-        });
-    }
-}
-
-void DesktopServices::showLeaderBord(const std::string& board) {
-    const std::vector<LeaderboardEntry> best = leaderboard_.top(board, kShownEntries);
-    if (config_.showScreens) {
-        LeaderboardView::show(best);
-        return;
-    }
-    eng::log("leaderboard %s: %zu %s", escapeText(board).c_str(), best.size(),
-             best.size() == 1 ? "entry" : "entries");
-    for (const LeaderboardEntry& e : best) {
-        eng::log("  %2d. %s %d %s", e.rank, escapeText(e.player).c_str(), e.score,
-                 Leaderboard::dateText(e.time).c_str());
-    }
-}
-
-void DesktopServices::frame() {
-    opener_.reap();
-    social_.frame();
 }
 
 }  // namespace host

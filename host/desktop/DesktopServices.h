@@ -1,17 +1,18 @@
 // DesktopServices.h — the host's side of the game's bridge on a Linux desktop.
 //
-// Registers, under the host classes, methods and descriptors the game calls, the services a
-// phone would give: the leaderboard (LeaderboardView over the game, or the top 10 in the
-// log when headless), analytics (AnalyticsLog), web pages (WebOpener) and sharing
-// (SocialShare). Owns them; frame() runs, once per frame before the game's frame, what
-// they deliver on the frame thread. The host is the only one registering host methods:
-// the registry is cleared when the services go. Depends on the files above, eng/HostCalls.h.
+// Owns the desktop's parts of the services behind the bridge (HostServices.h) and registers
+// them: the leaderboard in SQLite (Leaderboard), analytics lines in a file (AnalyticsLog),
+// web pages through the system's opener (WebOpener) and sharing through the networks' share
+// pages (SocialShare), whose callbacks are found by name in the running program. frame()
+// runs, once per frame before the game's frame, what they deliver on the frame thread.
+// Depends on the files above, eng/HostCalls.h.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "AnalyticsLog.h"
+#include "HostServices.h"
 #include "Leaderboard.h"
 #include "SocialShare.h"
 #include "WebOpener.h"
@@ -41,17 +42,16 @@ public:
     /// The opener used when none is given.
     static constexpr const char* kDefaultOpener = "xdg-open";
     /// Entries the leaderboard shows.
-    static constexpr int kShownEntries = 10;
+    static constexpr int kShownEntries = HostServices::kShownEntries;
 
     explicit DesktopServices(ServicesConfig config);
-    ~DesktopServices();
     DesktopServices(const DesktopServices&) = delete;
     DesktopServices& operator=(const DesktopServices&) = delete;
 
     /// Registers every service method in `calls`.
-    void registerWith(eng::HostCalls& calls);
+    void registerWith(eng::HostCalls& calls) { services_.registerWith(calls); }
     /// Reaps openers and delivers the social callbacks that are due.
-    void frame();
+    void frame() { services_.frame(); }
 
     /// The opener to use: `option` (--opener), else `environment` (SEARCHLIGHT_OPENER), else
     /// xdg-open when there is a window; empty headless without either.
@@ -61,17 +61,15 @@ public:
     AnalyticsLog& analytics() { return analytics_; }
     WebOpener& opener() { return opener_; }
     SocialShare& social() { return social_; }
-    const std::string& player() const { return player_; }
+    const std::string& player() const { return services_.player(); }
 
 private:
-    void showLeaderBord(const std::string& board);
-
     ServicesConfig config_;
-    std::string player_;
     Leaderboard leaderboard_;
     AnalyticsLog analytics_;
     WebOpener opener_;
     SocialShare social_;
+    HostServices services_;  // last: it unregisters before the parts go
 };
 
 }  // namespace host

@@ -3,50 +3,39 @@
 // One row per reported score (board, player, score, time). Every value reaches SQLite as a
 // bound parameter, never as SQL text. The best scores of a board come back ranked, ties in
 // the order they were reported. The player is the login name of the account, cleaned for
-// showing (playerName). Depends on SQLite, eng/Log.h.
+// showing (playerName). Depends on ScoreBoard.h, SQLite, eng/Log.h.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "ScoreBoard.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace host {
 
-/// One ranked score.
-struct LeaderboardEntry {
-    int rank = 0;
-    std::string player;
-    int score = 0;
-    long long time = 0;  ///< seconds since 1970
-};
-
 /// The database of reported scores.
-class Leaderboard {
+class Leaderboard : public ScoreBoard {
 public:
     explicit Leaderboard(std::string path);
-    ~Leaderboard();
+    ~Leaderboard() override;
     Leaderboard(const Leaderboard&) = delete;
     Leaderboard& operator=(const Leaderboard&) = delete;
 
     /// Opens (creating) the database; true when it is usable. Failures are logged once.
-    bool open();
+    bool open() override;
     bool isOpen() const { return insert_ != nullptr; }
     const std::string& path() const { return path_; }
 
     /// Adds a row (opening the database first if needed). True when it was stored.
-    bool report(const std::string& board, const std::string& player, int score, long long time);
+    bool report(const std::string& board, const std::string& player, int score, long long time) override;
     /// The best `count` scores of `board`, best first.
-    std::vector<LeaderboardEntry> top(const std::string& board, int count);
+    std::vector<LeaderboardEntry> top(const std::string& board, int count) override;
 
-    /// `login` with control characters removed, cut to 32 characters (not bytes); "Player"
-    /// when nothing is left.
-    static std::string playerName(const std::string& login);
     /// The login name of the account the game runs under ("" when it cannot be found).
     static std::string loginName();
-    /// "YYYY-MM-DD" of `time` in local time.
-    static std::string dateText(long long time);
 
 private:
     void close();

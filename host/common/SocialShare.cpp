@@ -1,21 +1,19 @@
 // SocialShare.cpp — sessions, share pages, posts and their callbacks.
 #include "SocialShare.h"
 
-#include <dlfcn.h>
-
 #include "WebAddress.h"
 #include "bridge/vlStudioLinks.h"
 #include "eng/Log.h"
 
 namespace host {
 
-SocialShare::SocialShare(WebOpener& opener, Clock clock) : opener_(opener), clock_(std::move(clock)) {
+SocialShare::SocialShare(PageOpener& opener, Clock clock, const CallbackLookup& lookup)
+    : opener_(opener), clock_(std::move(clock)) {
     std::vector<std::string> missing;
     for (const std::string& suffix : callbackNames()) {
         const std::string symbol = kCallbackPrefix + suffix;
-        // The program's own exported functions, as a phone's native-method interface finds them.
-        if (void* found = dlsym(RTLD_DEFAULT, symbol.c_str()))
-            callbacks_[suffix] = reinterpret_cast<Callback>(found);
+        if (Callback found = lookup ? lookup(symbol) : nullptr)
+            callbacks_[suffix] = found;
         else
             missing.push_back(symbol);
     }
@@ -83,11 +81,11 @@ bool SocialShare::isLogin(Network network) const { return session_[static_cast<i
 void SocialShare::post(Network network, const std::string& message, const std::string& caption) {
     if (scripted_) return;  // the replay brings the outcome
     const int id = nextPost_++;
-    const bool started = opener_.open(sharePage(network, message, caption), [this, id](bool exitedZero) {
+    const bool started = opener_.open(sharePage(network, message, caption), [this, id](bool opened) {
         auto it = posts_.find(id);
         if (it == posts_.end()) return;  // already answered: it timed out
         it->second.finished = true;
-        it->second.succeeded = exitedZero;
+        it->second.succeeded = opened;
     });
     if (!started) {
         queue(std::string("post") + name(network) + "Error");

@@ -1,17 +1,17 @@
-// SocialShare.h — the social networks on a desktop: their web share pages stand in for
-// their SDKs.
+// SocialShare.h — the social networks without their SDKs: their web share pages stand in.
 //
 // A login marks a local session at once (the queries answer it without delay); a post opens
 // the network's share page with the text percent-encoded. Every outcome goes back to the
-// game through its exported callbacks, found by name in the running program as a phone's
-// host finds them, and called on the frame thread at the next frame, never inside the
-// request: a login or logout is confirmed; a post is complete when the opener started and
-// exited with 0, and an error when the page was refused, the opener failed, or it gave no
-// answer within kPostTimeout seconds. A post in progress is framed by showLoading and
-// hideLoading. A replay makes the outcomes scripted: no page opens and nothing is delivered
-// but what the replay delivers, and a recording is told of every call-back delivered, since
-// when a post completes depends on the browser. Depends on WebOpener.h, WebAddress.h, bridge/vlStudioLinks.h,
-// dlsym.
+// game through its exported callbacks, which the host finds by name (the desktop in the
+// running program, as a phone's host does; the web build in a table of its own), and is
+// called on the frame thread at the next frame, never inside the request: a login or logout
+// is confirmed; a post is complete when the page was opened (on the desktop: the opener
+// started and exited with 0), and an error when the page was refused, could not be opened,
+// or gave no answer within kPostTimeout seconds. A post in progress is framed by showLoading
+// and hideLoading. A replay makes the outcomes scripted: no page opens and nothing is
+// delivered but what the replay delivers, and a recording is told of every call-back
+// delivered, since when a post completes depends on the browser. Depends on PageOpener.h,
+// WebAddress.h, bridge/vlStudioLinks.h.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "WebOpener.h"
+#include "PageOpener.h"
 
 namespace host {
 
@@ -38,9 +38,13 @@ public:
     using Clock = std::function<double()>;
     /// Told of each call-back delivered, by name without the prefix.
     using Journal = std::function<void(const std::string& callback)>;
+    /// One of the game's callbacks.
+    using Callback = void (*)(void*, void*);
+    /// The game's function of that full name, or null.
+    using CallbackLookup = std::function<Callback(const std::string& name)>;
 
-    /// Pages open through `opener`; `clock` times the posts. Looks up the callbacks now.
-    SocialShare(WebOpener& opener, Clock clock);
+    /// Pages open through `opener`; `clock` times the posts. Looks up every callback now.
+    SocialShare(PageOpener& opener, Clock clock, const CallbackLookup& lookup);
     SocialShare(const SocialShare&) = delete;
     SocialShare& operator=(const SocialShare&) = delete;
 
@@ -72,11 +76,10 @@ public:
     size_t callbacksFound() const { return callbacks_.size(); }
 
 private:
-    using Callback = void (*)(void*, void*);
     struct Post {
         Network network;
         double started = 0;
-        bool finished = false;  // the opener exited
+        bool finished = false;  // the opener answered
         bool succeeded = false;
     };
 
@@ -85,7 +88,7 @@ private:
     /// Calls the callback `suffix` now.
     void deliver(const std::string& suffix);
 
-    WebOpener& opener_;
+    PageOpener& opener_;
     Clock clock_;
     std::map<std::string, Callback> callbacks_;
     bool session_[3] = {false, false, false};

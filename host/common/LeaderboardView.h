@@ -6,13 +6,13 @@
 // and a text for an empty board, and the close button ("close"). It takes every touch and
 // key while it is shown, so the game below gets none; the close button, a tap outside the
 // panel or Esc closes it (F11 passes, it belongs to the window). Depends on the game's ui/
-// and app/ folders, Leaderboard.h, eng/Keys.h.
+// and app/ folders, ScoreBoard.h, eng/Keys.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "Leaderboard.h"
+#include "ScoreBoard.h"
 #include "eng/Keys.h"
 #include "eng/Ref.h"
 #include "ui/vlView.h"

@@ -93,7 +93,7 @@ void LeaderboardView::setEntries(const std::vector<LeaderboardEntry>& entries) {
         ranks += gap + std::to_string(e.rank);
         names += gap + shortName(e.player);
         scores += gap + std::to_string(e.score);
-        dates += gap + Leaderboard::dateText(e.time);
+        dates += gap + ScoreBoard::dateText(e.time);
     }
     setLabel(this, "boardRanks", ranks);
     setLabel(this, "boardNames", names);
