@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "GameConfig.h"  // the game's engine configuration (host/desktop)
+#include "GameConfig.h"  // the game's engine configuration (host/common)
 #include "eng/Audio.h"
 #include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"

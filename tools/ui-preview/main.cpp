@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GameConfig.h"  // the game's engine configuration, as the desktop host installs it
+#include "GameConfig.h"  // the game's engine configuration, as the hosts install it
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"

@@ -1,4 +1,5 @@
-// FullscreenKey.h — F11 switches the desktop window between full screen and a window.
+// FullscreenKey.h — F11 switches the window (a desktop's, or a browser's page) between full
+// screen and a window.
 //
 // The window is the host's, so its key is too: the listener hears keys after the game's
 // screens (which leave F11 alone, as the leaderboard does) and takes only F11. Depends on

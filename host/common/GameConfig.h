@@ -2,8 +2,9 @@
 //
 // The one place that names the game to the engine: the folder of its saves, its window's
 // title, the font that stands in for a missing one, the sound id the game means "none" by,
-// and the screen its pictures and descriptions are laid out for. The desktop host installs it
-// first thing; tools and tests that stand in for the host install the same one.
+// and the screen its pictures and descriptions are laid out for. Each host (the desktop's, the
+// web build's) installs it first thing; tools and tests that stand in for a host install the
+// same one.
 // Header-only: it is data. Depends on eng/EngineConfig.h.
 #pragma once
 
