@@ -231,6 +231,9 @@ TEST(BraceForms, RectanglesParseOrGiveZeros) {
 }
 
 TEST(BraceForms, DecimalPointDoesNotDependOnTheProcessLocale) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's C library writes a point in every locale";
+#endif
     // scripts/install-deps generates this locale, which writes decimals with a comma.
     ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
         << "the de_DE.UTF-8 locale is missing: run scripts/install-deps";
@@ -277,6 +280,9 @@ TEST(Numbers, FloatsAreWrittenAsTheShortestTextThatReadsBackExactly) {
 }
 
 TEST(Numbers, FloatsAreWrittenWithAPointWhateverTheLocale) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's C library writes a point in every locale";
+#endif
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
         << "the de_DE.UTF-8 locale is missing: run scripts/install-deps";
     const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));

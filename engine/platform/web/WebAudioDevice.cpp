@@ -1,0 +1,212 @@
+// WebAudioDevice.cpp — sound effects through Web Audio (see WebAudioDevice.h).
+#include "web/WebAudioDevice.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>  // clamp
+#include <climits>    // INT_MAX
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "eng/Log.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define DR_MP3_IMPLEMENTATION
+#define DR_MP3_NO_STDIO  // the engine reads the file
+#include <dr_mp3.h>
+#pragma GCC diagnostic pop
+
+namespace eng {
+
+namespace {
+
+// The page's side: one audio context, its buffers by number, and the plays by handle.
+// clang-format off
+EM_JS(int, sl_audio_open, (), {
+    if (Module.slAudio) return Module.slAudio.context ? 1 : 0;
+    var audio = Module.slAudio = {context: null, buffers: [null], plays: new Map(), volume: 1};
+    var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+    if (!Context) return 0;
+    try {
+        audio.context = new Context();
+    } catch (e) {
+        console.log("no audio context: " + e);
+        return 0;
+    }
+    var context = audio.context;
+    var resume = function() {
+        if (context.state !== "running" && !document.hidden) context.resume();
+    };
+    ["touchend", "mouseup", "keydown"].forEach(function(type) {
+        window.addEventListener(type, resume, true);
+    });
+    document.addEventListener("visibilitychange", function() {
+        if (document.hidden) context.suspend();
+        else resume();
+    });
+    return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, sl_audio_buffer, (const float* samples, int frames, int channels, int rate), {
+    var audio = Module.slAudio;
+    var buffer;
+    try {
+        buffer = audio.context.createBuffer(channels, frames, rate);
+    } catch (e) {
+        console.log("audio buffer refused: " + e);
+        return 0;
+    }
+    var first = samples >> 2;
+    for (var c = 0; c < channels; ++c) {
+        var data = buffer.getChannelData(c);
+        for (var f = 0; f < frames; ++f) data[f] = HEAPF32[first + f * channels + c];
+    }
+    audio.buffers.push(buffer);
+    return audio.buffers.length - 1;
+});
+// clang-format on
+
+// 1: playing; 2: dropped because the context still waits for a gesture; 0: failed.
+// clang-format off
+EM_JS(int, sl_audio_play, (int buffer, int handle, int loop, float pitch, float pan, float gain), {
+    var audio = Module.slAudio;
+    var context = audio.context;
+    if (context.state !== "running" && !loop) return 2;
+    try {
+        var source = context.createBufferSource();
+        source.buffer = audio.buffers[buffer];
+        source.loop = loop !== 0;
+        source.playbackRate.value = pitch;
+        var level = context.createGain();
+        level.gain.value = gain * audio.volume;
+        source.connect(level);
+        var out = level;
+        if (context.createStereoPanner) {
+            out = context.createStereoPanner();
+            out.pan.value = pan;
+            level.connect(out);
+        }
+        out.connect(context.destination);
+        var play = {source: source, level: level, gain: gain};
+        audio.plays.set(handle, play);
+        source.onended = function() {
+            if (audio.plays.get(handle) === play) audio.plays.delete(handle);
+        };
+        source.start();
+    } catch (e) {
+        console.log("audio play failed: " + e);
+        audio.plays.delete(handle);
+        return 0;
+    }
+    return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, sl_audio_stop, (int handle), {
+    var audio = Module.slAudio;
+    var play = audio && audio.plays.get(handle);
+    if (!play) return;
+    audio.plays.delete(handle);
+    try {
+        play.source.stop();
+    } catch (e) {
+    }
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, sl_audio_is_playing, (int handle), {
+    var audio = Module.slAudio;
+    return audio && audio.plays.has(handle) ? 1 : 0;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, sl_audio_volume, (float volume), {
+    var audio = Module.slAudio;
+    if (!audio) return;
+    audio.volume = volume;
+    audio.plays.forEach(function(play) { play.level.gain.value = play.gain * volume; });
+});
+// clang-format on
+
+}  // namespace
+
+bool WebAudioDevice::open() {
+    if (opened_) return true;
+    if (failed_) return false;
+    if (!sl_audio_open()) {
+        log("Audio: the browser has no audio context; the game plays silently");
+        failed_ = true;
+        return false;
+    }
+    opened_ = true;
+    return true;
+}
+
+int WebAudioDevice::bufferFor(const std::string& fullPath) {
+    auto found = buffers_.find(fullPath);
+    if (found != buffers_.end()) return found->second;
+    int& buffer = buffers_[fullPath];
+    std::ifstream in(fullPath, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        log("Audio: can't load %s: cannot read it", fullPath.c_str());
+        return buffer = 0;
+    }
+    drmp3_config format{};
+    drmp3_uint64 frames = 0;
+    float* samples = bytes.empty() ? nullptr
+                                   : drmp3_open_memory_and_read_pcm_frames_f32(bytes.data(), bytes.size(),
+                                                                               &format, &frames, nullptr);
+    if (!samples || frames == 0 || format.channels == 0 || frames > drmp3_uint64(INT_MAX)) {
+        log("Audio: can't load %s: not an MP3 the decoder reads", fullPath.c_str());
+        drmp3_free(samples, nullptr);
+        return buffer = 0;
+    }
+    buffer = sl_audio_buffer(samples, int(frames), int(format.channels), int(format.sampleRate));
+    drmp3_free(samples, nullptr);
+    if (!buffer) log("Audio: can't load %s: the browser refused its samples", fullPath.c_str());
+    return buffer;
+}
+
+bool WebAudioDevice::preload(const std::string& fullPath) { return open() && bufferFor(fullPath) != 0; }
+
+int WebAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
+                         float volume) {
+    if (!open()) return -1;
+    const int buffer = bufferFor(fullPath);
+    if (!buffer) return -1;
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    sl_audio_volume(volume_);
+    const int handle = nextHandle_;
+    nextHandle_ = nextHandle_ == INT_MAX ? 0 : nextHandle_ + 1;
+    const int started = sl_audio_play(buffer, handle, loop ? 1 : 0, pitch > 0 ? pitch : 1.0f,
+                                      std::clamp(pan, -1.0f, 1.0f), std::clamp(gain, 0.0f, 1.0f));
+    if (!started) {
+        log("Audio: can't play %s", fullPath.c_str());
+        return -1;
+    }
+    return handle;
+}
+
+void WebAudioDevice::stop(int handle) {
+    if (opened_ && handle >= 0) sl_audio_stop(handle);
+}
+
+bool WebAudioDevice::isPlaying(int handle) const {
+    return opened_ && handle >= 0 && sl_audio_is_playing(handle);
+}
+
+void WebAudioDevice::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (opened_) sl_audio_volume(volume_);
+}
+
+}  // namespace eng

@@ -1,0 +1,18 @@
+// TagProbe.h — where a tagged node of the game's screens is, for whoever drives the page.
+//
+// The page's own tests (and any automation) tap buttons by their tags, as the game's tests
+// do: the page asks for the world box of the node with a tag, in points of the window, from
+// the screens on top first. Depends on app/vlWindow.h, ui/.
+#pragma once
+
+#include <string>
+
+#include "eng/Types.h"
+
+namespace host {
+
+/// The world box, in points, of the visible node tagged `tag` on the window's screens (the
+/// top controller's first); false when no screen has one.
+bool findTaggedBox(const std::string& tag, eng::Rect& box);
+
+}  // namespace host

@@ -1,0 +1,137 @@
+// main.cpp — the web host: the page's canvas and backend, the content packed beside the
+// page, the host's services, the game's launch, and the frame loop on the browser's frame
+// callback.
+//
+// The content is packed into searchlight.data and mounted at /content before main() runs;
+// the saves and the services' stores live in the browser's storage under the names of the
+// save folder. The browser calls the frame callback at the display's rate; frames come no
+// faster than the game's frame interval (a 120 Hz display runs the game at 60 frames a
+// second). A page that cannot start (no WebGL) says why on the page. The page's scripts
+// find tagged nodes through sl_tag_box and read the analytics records through
+// sl_analytics_records (for tests and automation).
+// Depends on: GameConfig.h, FullscreenKey.h, WebServices.h, TagProbe.h, eng/WebPlatform.h,
+// the engine's public headers.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>  // max
+#include <cstdio>     // snprintf
+#include <memory>
+#include <string>
+
+#include "FullscreenKey.h"
+#include "GameConfig.h"
+#include "TagProbe.h"
+#include "WebServices.h"
+#include "eng/Application.h"
+#include "eng/EngineConfig.h"
+#include "eng/FileSystem.h"
+#include "eng/FrameDriver.h"
+#include "eng/HostCalls.h"
+#include "eng/KeyValueStore.h"
+#include "eng/Keys.h"
+#include "eng/Log.h"
+#include "eng/Platform.h"
+#include "eng/Ref.h"
+#include "eng/WebPlatform.h"
+
+namespace {
+
+constexpr const char* kContentRoot = "/content";
+constexpr const char* kSaveFolder = "/searchlight";  // names the keys in the browser's storage
+
+// Tells the page's script (it shows the text over the canvas).
+// clang-format off
+EM_JS(void, sl_page_failed, (const char* why), {
+    var text = UTF8ToString(why);
+    console.log("searchlight: " + text);
+    if (Module.searchlight && Module.searchlight.failed) Module.searchlight.failed(text);
+});
+// clang-format on
+
+struct Page {
+    eng::Platform* platform = nullptr;  // the frame driver's
+    std::unique_ptr<host::WebServices> services;
+    eng::RefPtr<eng::KeyListener> fullscreenKey;
+    double nextFrame = 0;
+};
+
+Page& page() {
+    static Page p;
+    return p;
+}
+
+void frame() {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    const double interval = driver.getAnimationInterval();
+    const double now = page().platform->now();
+    // A quarter of an interval early still counts: display frames do not fall exactly on it.
+    if (now < page().nextFrame - interval / 4) return;
+    page().nextFrame = std::max(page().nextFrame + interval, now - interval);
+    page().services->frame();
+    driver.runFrame();
+}
+
+bool fail(const std::string& why) {
+    sl_page_failed(why.c_str());
+    eng::FrameDriver::instance().shutDown();
+    return false;
+}
+
+bool start() {
+    eng::setEngineConfig(host::gameConfig());  // before anything else: the engine's defaults
+    eng::FileSystem::instance().setContentRoot(kContentRoot);
+    eng::KeyValueStore::setSaveDirectory(kSaveFolder);
+
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    std::unique_ptr<eng::Platform> platform = eng::createWebPlatform("#canvas");
+    eng::Platform& window = *platform;
+    page().platform = &window;
+    driver.setPlatform(std::move(platform));
+    if (!window.createWindow(eng::WindowConfig())) return fail(window.windowFailure());
+
+    // Before the launch: launching already tells analytics and the leaderboard.
+    page().services = std::make_unique<host::WebServices>(kSaveFolder, [] { return page().platform->now(); });
+    page().services->registerWith(eng::HostCalls::instance());
+    // After the game's key listeners, which are registered at the launch.
+    page().fullscreenKey = host::makeFullscreenKey(window);
+    driver.getKeyDispatch().addListener(page().fullscreenKey.get(), host::kFullscreenKeyPriority);
+
+    engineEntry();
+    eng::Application* app = eng::Application::instance();
+    if (!app) return fail("the game created no application object");
+    if (!app->applicationDidFinishLaunching()) return fail("the game failed to launch (see the console)");
+    eng::logWithTag("main", "launched");
+    return true;
+}
+
+}  // namespace
+
+/// "x y width height windowWidth windowHeight" in points (origin bottom-left) of the node
+/// tagged `tag`, or "" when no screen shows one. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_tag_box(const char* tag) {
+    static char text[160];
+    eng::Rect box;
+    if (!tag || !host::findTaggedBox(tag, box)) return "";
+    const eng::Size points = eng::FrameDriver::instance().getWinSize();
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f %.2f %.0f %.0f", box.origin.x, box.origin.y,
+                  box.size.width, box.size.height, points.width, points.height);
+    return text;
+}
+
+/// The analytics records kept in the browser's storage, oldest first, one per line. The
+/// text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {
+    static std::string text;
+    text.clear();
+    if (page().services) {
+        for (const std::string& record : page().services->analytics().records()) text += record + "\n";
+    }
+    return text.c_str();
+}
+
+int main() {
+    if (!start()) return 1;
+    // The browser drives the frames from here; main returns and the page lives on.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}

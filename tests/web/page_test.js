@@ -1,0 +1,410 @@
+#!/usr/bin/env node
+// page_test.js — plays the web build's page in headless Chromium as a phone would.
+//
+//   node page_test.js PAGE_DIR OUT_DIR
+//
+// Serves PAGE_DIR on 127.0.0.1 with `python3 -m http.server` (as the README says), opens it
+// in headless Chromium (WebGL on SwiftShader) at a phone's size, 390 × 844 CSS pixels at a
+// device pixel ratio of 2, and plays it with touches sent through the DevTools protocol: Play
+// tapped by its tag's position, the tutorial dismissed when it shows, a drag of the
+// searchlight. It checks the page (its canvas's pixels, no scrolling), the log (the launch,
+// no errors), the analytics kept in the browser's storage, the sound (started by the touch,
+// effects playing) and screenshots (the circle where the finger is, at both ends of the
+// drag); at a desktop's size it plays with the mouse, the game at 3:4 between bars, and
+// survives a lost WebGL context. It leaves the log and the screenshots in OUT_DIR. Node's standard library only: DevTools
+// through --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every check passed.
+"use strict";
+
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+
+const TIMEOUT_MS = 30000;
+
+const [pageDir, outDir] = process.argv.slice(2);
+if (!pageDir || !outDir) {
+  console.error("usage: page_test.js PAGE_DIR OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const children = [];
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? "ok    " : "FAIL  ") + what);
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// ---- the server -------------------------------------------------------------------------
+
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0"], {
+      cwd: dir,
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    children.push(server);
+    let said = "";
+    const listen = (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve(Number(port[1]));
+    };
+    server.stdout.on("data", listen);
+    server.stderr.on("data", () => {});  // one line per request
+    server.on("exit", (code) => reject(new Error("the server ended (" + code + "): " + said)));
+  });
+}
+
+// ---- the browser and the DevTools protocol ------------------------------------------
+
+function launchChromium(profile) {
+  const flags = [
+    "--headless",
+    "--remote-debugging-pipe",
+    "--user-data-dir=" + profile,
+    "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader",
+    "--mute-audio",
+    "--no-first-run",
+    "--no-default-browser-check",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-domain-reliability",
+    "--disable-sync",
+    "--no-pings",
+    "--disable-features=Translate,MediaRouter,OptimizationHints",
+    "about:blank",
+  ];
+  // Chromium's sandbox needs user namespaces, which containers and root often lack.
+  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
+  const browser = spawn(process.env.CHROMIUM || "chromium", flags, {
+    stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+  });
+  children.push(browser);
+  let stderr = "";
+  browser.stderr.on("data", (chunk) => { stderr = (stderr + chunk).slice(-4000); });
+  browser.on("exit", (code) => {
+    if (!closing) console.log("chromium ended (" + code + "): " + stderr);
+  });
+  return browser;
+}
+
+class DevTools {
+  constructor(toBrowser, fromBrowser) {
+    this.out = toBrowser;
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    let buffer = Buffer.alloc(0);
+    fromBrowser.on("data", (chunk) => {
+      buffer = Buffer.concat([buffer, chunk]);
+      for (let end; (end = buffer.indexOf(0)) >= 0; buffer = buffer.subarray(end + 1)) {
+        this.receive(JSON.parse(buffer.subarray(0, end).toString("utf8")));
+      }
+    });
+  }
+  receive(message) {
+    if (message.id && this.waiting.has(message.id)) {
+      const { resolve, reject, method } = this.waiting.get(message.id);
+      this.waiting.delete(message.id);
+      if (message.error) reject(new Error(method + ": " + message.error.message));
+      else resolve(message.result);
+      return;
+    }
+    for (const listener of this.listeners) listener(message);
+  }
+  send(method, params = {}, sessionId) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.out.write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
+  }
+  on(listener) { this.listeners.push(listener); }
+}
+
+// ---- PNG screenshots --------------------------------------------------------------------
+
+// The RGBA pixels of an 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes).
+function decodePng(png) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < png.length) {
+    const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const depth = body[8], colour = body[9], interlace = body[12];
+      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) throw new Error("PNG kind not read");
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels, rgba = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? line[x - channels] : 0, b = previous[x], c = x >= channels ? previous[x - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[x] = (line[x] + add) & 255;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 4; ++k) rgba[(y * width + x) * 4 + k] = k < channels ? line[x * channels + k] : 255;
+    }
+    previous = line;
+  }
+  return { width, height, rgba };
+}
+
+// The centre, in CSS pixels, of the brightest pixels of the game's sky (the searchlight's
+// circle: stars are specks, the beam dimmer), between the HUD and the town; null when none.
+// `game` is the canvas's box in CSS pixels, `ratio` the image's pixels per CSS pixel.
+function brightCentre(image, game, ratio) {
+  let sx = 0, sy = 0, n = 0;
+  const left = Math.round(game.left * ratio), right = Math.round((game.left + game.width) * ratio);
+  for (let y = Math.round((game.top + game.height * 0.08) * ratio); y < (game.top + game.height * 0.75) * ratio; ++y) {
+    for (let x = left; x < right; ++x) {
+      const i = (y * image.width + x) * 4;
+      if (0.299 * image.rgba[i] + 0.587 * image.rgba[i + 1] + 0.114 * image.rgba[i + 2] > 215) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  }
+  return n > 200 ? { x: sx / n / ratio, y: sy / n / ratio } : null;
+}
+
+// Where the line through a and b meets the line through c and d; null when they are parallel.
+function meet(a, b, c, d) {
+  const r = { x: b.x - a.x, y: b.y - a.y }, s = { x: d.x - c.x, y: d.y - c.y };
+  const cross = r.x * s.y - r.y * s.x;
+  if (Math.abs(cross) < 1e-6) return null;
+  const t = ((c.x - a.x) * s.y - (c.y - a.y) * s.x) / cross;
+  return { x: a.x + t * r.x, y: a.y + t * r.y };
+}
+
+// ---- the test ---------------------------------------------------------------------------
+
+let closing = false;  // set when the test closes the browser itself
+const log = [];  // the page's console, line by line, of every session
+
+// The two ways the page is played: a phone held upright, with touches, filling its screen;
+// a landscape desktop window with the mouse, where the game stands at 3:4 between bars.
+const DEVICES = [
+  { name: "phone", width: 390, height: 844, ratio: 2, mobile: true, points: "768x1662",
+    game: { left: 0, top: 0, width: 390, height: 844 } },
+  { name: "desktop", width: 1280, height: 800, ratio: 1, mobile: false, points: "768x1024",
+    game: { left: 340, top: 0, width: 600, height: 800 } },
+];
+
+async function main() {
+  const port = await serve(pageDir);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sl-chromium-"));
+  const browser = launchChromium(profile);
+  const devtools = new DevTools(browser.stdio[3], browser.stdio[4]);
+  for (const device of DEVICES) await play(devtools, port, device);
+  const closed = new Promise((resolve) => browser.on("exit", resolve));
+  closing = true;
+  await devtools.send("Browser.close").catch(() => {});
+  await Promise.race([closed, sleep(5000)]);
+  fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+}
+
+async function play(devtools, port, device) {
+  console.log(`-- ${device.name}: ${device.width}x${device.height} CSS pixels at ${device.ratio}, ` +
+              (device.mobile ? "touches" : "the mouse"));
+  const { targetId } = await devtools.send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await devtools.send("Target.attachToTarget", { targetId, flatten: true });
+  const send = (method, params) => devtools.send(method, params, sessionId);
+  const seen = [];  // this session's lines
+  devtools.on((message) => {
+    if (message.sessionId !== sessionId) return;
+    let line = null;
+    if (message.method === "Runtime.consoleAPICalled") {
+      line = message.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || "")).join(" ");
+    } else if (message.method === "Runtime.exceptionThrown") {
+      const d = message.params.exceptionDetails;
+      line = "exception: " + ((d.exception && d.exception.description) || d.text);
+    }
+    if (line === null) return;
+    seen.push(line);
+    log.push(device.name + ": " + line);
+  });
+  const evaluate = async (expression) => {
+    const { result, exceptionDetails } = await send("Runtime.evaluate", { expression, returnByValue: true });
+    if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
+    return result.value;
+  };
+  const waitFor = async (what, expression, timeout = TIMEOUT_MS) => {
+    for (const until = Date.now() + timeout; Date.now() < until; await sleep(50)) {
+      const value = await evaluate(expression);
+      if (value) return value;
+    }
+    check(false, what + " (waited " + timeout / 1000 + " s)");
+    return null;
+  };
+  const waitForLog = async (what, pattern) => {
+    for (const until = Date.now() + TIMEOUT_MS; Date.now() < until; await sleep(50)) {
+      if (seen.some((line) => pattern.test(line))) return check(true, what);
+    }
+    return check(false, what + " (not in the log)");
+  };
+  // A finger (or the mouse's left button) going down, moving and coming up.
+  const press = (p) =>
+    device.mobile
+      ? send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y, id: 0 }] })
+      : send("Input.dispatchMouseEvent", { type: "mousePressed", x: p.x, y: p.y, button: "left", buttons: 1, clickCount: 1 });
+  const move = (p) =>
+    device.mobile
+      ? send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: p.x, y: p.y, id: 0 }] })
+      : send("Input.dispatchMouseEvent", { type: "mouseMoved", x: p.x, y: p.y, button: "left", buttons: 1 });
+  const release = (p) =>
+    device.mobile
+      ? send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] })
+      : send("Input.dispatchMouseEvent", { type: "mouseReleased", x: p.x, y: p.y, button: "left", buttons: 0, clickCount: 1 });
+  const tap = async (p) => {
+    await press(p);
+    await sleep(60);
+    await release(p);
+  };
+  const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+  const tagBox = (tag) => `Module.searchlight && Module.searchlight.tagBox(${JSON.stringify(tag)})`;
+  const screenshot = async (name) => {
+    const { data } = await send("Page.captureScreenshot", { format: "png" });
+    const png = Buffer.from(data, "base64");
+    fs.writeFileSync(path.join(outDir, `${device.name}-${name}`), png);
+    return decodePng(png);
+  };
+  const game = device.game;
+  const inGame = (fx, fy) => ({ x: game.left + game.width * fx, y: game.top + game.height * fy });
+
+  await send("Runtime.enable");
+  await send("Page.enable");
+  await send("Emulation.setDeviceMetricsOverride", {
+    width: device.width, height: device.height, deviceScaleFactor: device.ratio, mobile: device.mobile,
+  });
+  await send("Emulation.setTouchEmulationEnabled", { enabled: device.mobile, maxTouchPoints: 5 });
+  await send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+
+  // The launch, at the device's size and density.
+  await waitForLog("the game launched", /^main: launched$/);
+  const layout = await evaluate(`(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect(), d = document.documentElement;
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height,
+             ratio: devicePixelRatio, scrollWidth: d.scrollWidth, scrollHeight: d.scrollHeight,
+             innerWidth, innerHeight };
+  })()`);
+  check(layout.ratio === device.ratio, `device pixel ratio ${layout.ratio}`);
+  check(layout.cssWidth === game.width && layout.cssHeight === game.height && layout.left === game.left &&
+          layout.top === game.top,
+        `the canvas is ${layout.cssWidth}x${layout.cssHeight} CSS pixels at ${layout.left},${layout.top}` +
+          (device.mobile ? " (the whole screen)" : " (3:4 between bars)"));
+  check(layout.width === game.width * device.ratio && layout.height === game.height * device.ratio,
+        `the canvas has ${layout.width}x${layout.height} pixels (CSS size × ${device.ratio})`);
+  check(layout.scrollWidth <= layout.innerWidth && layout.scrollHeight <= layout.innerHeight,
+        `nothing to scroll (${layout.scrollWidth}x${layout.scrollHeight} in ${layout.innerWidth}x${layout.innerHeight})`);
+  await waitForLog("the log names the canvas's pixels",
+                   new RegExp(`^web: canvas of ${game.width * device.ratio}x${game.height * device.ratio} pixels`));
+  await waitForLog(`the game sees ${device.points} points`, new RegExp(`^web: the game sees ${device.points} points$`));
+
+  // Play, tapped (clicked) where its tag is.
+  const playButton = await waitFor("the main menu shows Play", tagBox("startBtn"));
+  if (playButton) {
+    await tap(centre(playButton));
+    await waitFor("the main menu goes", `!(${tagBox("startBtn")})`);
+  }
+  // A first battle starts with the tutorial; a touch dismisses it.
+  let hud = null;
+  for (const until = Date.now() + TIMEOUT_MS; !hud && Date.now() < until; await sleep(100)) {
+    hud = await evaluate(tagBox("pauseBtn"));
+    if (!hud) await tap(inGame(0.5, 0.45));
+  }
+  check(hud !== null, "the battle runs under the HUD (its pause button shows)");
+  // The touches were gestures: the page's sound has started, and the battle is heard.
+  const sound = await waitFor("the sound started after the first touch",
+    `(() => { const a = Module.slAudio; return a && a.context && a.context.state === "running" && a.plays.size > 0 &&
+              { effects: a.buffers.length - 1, playing: a.plays.size }; })()`, 10000);
+  if (sound) check(true, `the sound runs: ${sound.effects} effects decoded, ${sound.playing} playing`);
+  const records = await evaluate("Module.searchlight.analytics()");
+  check(records.some((r) => r.endsWith("\tlogViewShowed\tmainView")) && records.some((r) => r.endsWith("\tlogViewShowed\tgame")),
+        `analytics kept the menu's and the game's views in the browser's storage (${records.length} records)`);
+
+  // The searchlight follows a finger dragged across the sky.
+  const from = inGame(0.25, 0.3), to = inGame(0.75, 0.42);
+  await press(from);
+  await sleep(800);
+  const atStart = await screenshot("drag-start.png");
+  for (let step = 1; step <= 12; ++step) {
+    const t = step / 12;
+    await move({ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t });
+    await sleep(40);
+  }
+  await sleep(800);
+  const atEnd = await screenshot("drag-end.png");
+  await release(to);
+  // The circle is where the beam points: on the line from the searchlight's head towards
+  // the finger (how far along depends on the drag). So the lines from each finger through
+  // its circle meet at the head, at the station in the middle of the bottom of the game.
+  const c0 = brightCentre(atStart, game, device.ratio), c1 = brightCentre(atEnd, game, device.ratio);
+  const head = c0 && c1 && meet(c0, from, c1, to);
+  const at = (p) => (p ? `${p.x.toFixed(0)},${p.y.toFixed(0)}` : "nowhere");
+  check(c0 && c1 && c1.x - c0.x > game.width * 0.15, `the circle went right with the finger (from ${at(c0)} to ${at(c1)})`);
+  check(head && Math.abs(head.x - (game.left + game.width / 2)) < game.width * 0.1 &&
+          head.y > game.top + game.height * 0.8 && head.y < game.top + game.height,
+        `the circle stays on the beam towards the finger (the lines through it meet at ${at(head)})`);
+  check(await evaluate(tagBox("pauseBtn")) !== null, "the HUD is still up after the drag");
+
+  if (!device.mobile) {
+    // A lost WebGL context (a phone drops it under memory pressure) comes back drawn.
+    const lose = `document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context")`;
+    const activations = async () =>
+      (await evaluate("Module.searchlight.analytics()")).filter((r) => r.endsWith("\tdidBecomeActive")).length;
+    const activeBefore = await activations();
+    await evaluate(`(window.slLose = ${lose}).loseContext(), true`);
+    await waitForLog("the game heard that the WebGL context was lost", /^web: the WebGL context was lost/);
+    await sleep(300);
+    await evaluate("window.slLose.restoreContext(), true");
+    await waitForLog("the game has its WebGL context back", /^web: the WebGL context is back$/);
+    await sleep(800);
+    const again = await screenshot("after-lost-context.png");
+    check(brightCentre(again, game, device.ratio) !== null && (await evaluate(tagBox("pauseBtn"))) !== null,
+          "the battle and the HUD are drawn again after the lost context");
+    // As on a phone's return from the background: the game was told it is active again (and
+    // so built its own shader programs anew).
+    check((await activations()) === activeBefore + 1, "the game came back to the foreground once");
+  }
+
+  // Nothing went wrong on the way.
+  const trouble = seen.filter((line) => /^exception|Aborted|can't load|cannot find|not found|failed/i.test(line));
+  check(trouble.length === 0, "no errors in the log" + (trouble.length ? ": " + trouble.slice(0, 5).join(" | ") : ""));
+  await devtools.send("Target.closeTarget", { targetId });
+}
+
+main()
+  .catch((error) => check(false, "the test ran to its end: " + error.stack))
+  .finally(() => {
+    closing = true;
+    fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
+    for (const child of children) if (child.exitCode === null) child.kill("SIGKILL");
+    console.log(failures.length ? `${failures.length} check(s) failed; see ${outDir}` : "all checks passed");
+    process.exit(failures.length ? 1 : 0);
+  });
