@@ -66,6 +66,20 @@ TEST(WebStore, WritesTogetherReachTheStorageAsAWhole) {
     EXPECT_EQ(again.getInt("GunLevel", 0), 2);
 }
 
+TEST(WebStore, AWriteIsInTheStorageWhenItReturnsWithEveryByte) {
+    const std::string path = freshPath();
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += char(b);
+    KeyValueStore store(path);
+    store.setString("Bytes", bytes);
+    EXPECT_TRUE(rawHas(eng::storeItemName(path, "Bytes"))) << "stored before the call returned";
+    store.remove("Bytes");
+    EXPECT_FALSE(rawHas(eng::storeItemName(path, "Bytes")));
+    store.setString("Bytes", bytes);
+    KeyValueStore again(path);
+    EXPECT_EQ(again.getString("Bytes", ""), bytes);
+}
+
 TEST(WebStore, AJournalLeftBehindIsFinishedAndADamagedOneDropped) {
     const std::string path = freshPath();
     {

@@ -7,12 +7,16 @@
 // in headless Chromium (WebGL on SwiftShader) at a phone's size, 390 × 844 CSS pixels at a
 // device pixel ratio of 2, and plays it with touches sent through the DevTools protocol: Play
 // tapped by its tag's position, the tutorial dismissed when it shows, a drag of the
-// searchlight. It checks the page (its canvas's pixels, no scrolling), the log (the launch,
-// no errors), the analytics kept in the browser's storage, the sound (started by the touch,
-// effects playing) and screenshots (the circle where the finger is, at both ends of the
-// drag); at a desktop's size it plays with the mouse, the game at 3:4 between bars, and
-// survives a lost WebGL context. It leaves the log and the screenshots in OUT_DIR. Node's standard library only: DevTools
-// through --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every check passed.
+// searchlight. It checks the page (its canvas's pixels, no scrolling, zooming or selecting),
+// the log (the launch, no errors), the analytics kept in the browser's storage, the sound
+// (silent until the first gesture, as browsers keep it, then effects playing) and
+// screenshots (the circle where the finger is, at both ends of the drag); the phone is
+// turned on its side and back (the game keeps its shape between bars), and the page is
+// hidden and shown (the battle stands still, silent, and comes back to the foreground). At a
+// desktop's size it plays with the mouse, the game at 3:4 between bars, and survives a lost
+// WebGL context. It leaves the log and the screenshots in OUT_DIR. Node's standard library
+// only: DevTools through --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every
+// check passed; every wait has a limit, and the whole run is stopped after WATCHDOG_MS.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -21,7 +25,9 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 
-const TIMEOUT_MS = 30000;
+const TIMEOUT_MS = 30000;  // the longest wait for one thing the page should do
+const SEND_TIMEOUT_MS = 15000;  // the longest a DevTools call may take
+const WATCHDOG_MS = 240000;  // the whole run, well inside CTest's limit
 
 const [pageDir, outDir] = process.argv.slice(2);
 if (!pageDir || !outDir) {
@@ -32,6 +38,10 @@ fs.mkdirSync(outDir, { recursive: true });
 
 const children = [];
 const failures = [];
+// Whatever happens, the server and the browser end with the test.
+process.on("exit", () => {
+  for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
+});
 function check(ok, what) {
   console.log((ok ? "ok    " : "FAIL  ") + what);
   if (!ok) failures.push(what);
@@ -56,7 +66,9 @@ function serve(dir) {
     };
     server.stdout.on("data", listen);
     server.stderr.on("data", () => {});  // one line per request
+    server.on("error", (error) => reject(new Error("the server did not start: " + error.message)));
     server.on("exit", (code) => reject(new Error("the server ended (" + code + "): " + said)));
+    setTimeout(() => reject(new Error("the server named no port in 15 s: " + said)), 15000).unref();
   });
 }
 
@@ -70,6 +82,8 @@ function launchChromium(profile) {
     "--use-angle=swiftshader",
     "--enable-unsafe-swiftshader",
     "--mute-audio",
+    // As in every browser: no sound before the page has had a gesture.
+    "--autoplay-policy=document-user-activation-required",
     "--no-first-run",
     "--no-default-browser-check",
     "--disable-background-networking",
@@ -88,8 +102,14 @@ function launchChromium(profile) {
   children.push(browser);
   let stderr = "";
   browser.stderr.on("data", (chunk) => { stderr = (stderr + chunk).slice(-4000); });
+  browser.on("error", (error) => {
+    check(false, "chromium started (" + error.message + "; $CHROMIUM names another browser)");
+    finish();
+  });
   browser.on("exit", (code) => {
-    if (!closing) console.log("chromium ended (" + code + "): " + stderr);
+    if (closing) return;
+    check(false, "chromium ran to the end of the test (it ended with " + code + "): " + stderr);
+    finish();
   });
   return browser;
 }
@@ -123,7 +143,17 @@ class DevTools {
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     this.out.write(JSON.stringify(message) + "\0");
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject, method }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(method + ": no answer in " + SEND_TIMEOUT_MS / 1000 + " s"));
+      }, SEND_TIMEOUT_MS);
+      const settle = (done) => (value) => {
+        clearTimeout(timer);
+        done(value);
+      };
+      this.waiting.set(id, { resolve: settle(resolve), reject: settle(reject), method });
+    });
   }
   on(listener) { this.listeners.push(listener); }
 }
@@ -250,7 +280,8 @@ async function play(devtools, port, device) {
     log.push(device.name + ": " + line);
   });
   const evaluate = async (expression) => {
-    const { result, exceptionDetails } = await send("Runtime.evaluate", { expression, returnByValue: true });
+    const { result, exceptionDetails } =
+      await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
     if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
     return result.value;
   };
@@ -326,8 +357,25 @@ async function play(devtools, port, device) {
                    new RegExp(`^web: canvas of ${game.width * device.ratio}x${game.height * device.ratio} pixels`));
   await waitForLog(`the game sees ${device.points} points`, new RegExp(`^web: the game sees ${device.points} points$`));
 
+  const page = await evaluate(`(() => {
+    const style = getComputedStyle(document.body), canvasStyle = getComputedStyle(document.getElementById("canvas"));
+    return { select: style.userSelect || style.webkitUserSelect, touch: canvasStyle.touchAction,
+             viewport: document.querySelector('meta[name="viewport"]').content,
+             manifest: document.querySelector('link[rel="manifest"]').href };
+  })()`);
+  check(page.select === "none" && page.touch === "none" && /user-scalable=no/.test(page.viewport),
+        `no selecting, no browser gestures, no zoom (user-select ${page.select}, touch-action ${page.touch})`);
+  const manifest = await evaluate(`fetch(${JSON.stringify(page.manifest)}).then((r) => r.json()).then((m) =>
+    fetch(new URL(m.icons[0].src, ${JSON.stringify(page.manifest)})).then((r) => ({ display: m.display,
+      orientation: m.orientation, icon: r.ok && r.headers.get("content-type") })))`);
+  check(manifest.display === "fullscreen" && manifest.orientation === "portrait" && manifest.icon === "image/png",
+        `the manifest asks for a full screen in portrait, and its icon is there (${JSON.stringify(manifest)})`);
+
   // Play, tapped (clicked) where its tag is.
   const playButton = await waitFor("the main menu shows Play", tagBox("startBtn"));
+  check(await evaluate(`!(Module.slAudio && Module.slAudio.context && Module.slAudio.context.state === "running")`),
+        "no sound before the first gesture");
+  await screenshot("menu.png");
   if (playButton) {
     await tap(centre(playButton));
     await waitFor("the main menu goes", `!(${tagBox("startBtn")})`);
@@ -373,11 +421,75 @@ async function play(devtools, port, device) {
         `the circle stays on the beam towards the finger (the lines through it meet at ${at(head)})`);
   check(await evaluate(tagBox("pauseBtn")) !== null, "the HUD is still up after the drag");
 
+  const canvasBox = () => evaluate(`(() => {
+    const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, left: r.left, top: r.top, cssWidth: r.width, cssHeight: r.height };
+  })()`);
+  if (device.mobile) {
+    // On its side the phone shows the game at the shape it started with, between bars, as
+    // sharp as the pixels allow; upright again it fills the screen as before. The game's
+    // points never change (its screens are laid out once).
+    const turn = (width, height, type, angle) => send("Emulation.setDeviceMetricsOverride", {
+      width, height, deviceScaleFactor: device.ratio, mobile: true, screenOrientation: { type, angle } });
+    await turn(device.height, device.width, "landscapePrimary", 90);
+    const sideways = await waitFor("the canvas fits the sideways screen", `(() => {
+      const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+      return Math.abs(r.height - ${device.width}) < 1 && Math.abs(c.height - r.height * ${device.ratio}) <= 1 &&
+        { width: c.width, height: c.height, left: r.left, cssWidth: r.width, cssHeight: r.height };
+    })()`, 10000);
+    if (sideways) {
+      const expectedWidth = device.width * game.width / game.height;
+      check(Math.abs(sideways.cssWidth - expectedWidth) < 1 &&
+              Math.abs(sideways.left - (device.height - expectedWidth) / 2) < 1 &&
+              Math.abs(sideways.width - sideways.cssWidth * device.ratio) <= 1,
+            `on its side: the game at its shape, ${sideways.cssWidth.toFixed(1)}x${sideways.cssHeight} CSS pixels ` +
+              `centred at ${sideways.left.toFixed(1)}, ${sideways.width}x${sideways.height} pixels`);
+      await screenshot("sideways.png");
+    }
+    await turn(device.width, device.height, "portraitPrimary", 0);
+    const upright = await waitFor("the canvas fills the upright screen again", `(() => {
+      const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+      return r.width === ${game.width} && r.height === ${game.height} && c.width === ${game.width * device.ratio} &&
+        c.height === ${game.height * device.ratio};
+    })()`, 10000);
+    check(upright && !seen.some((line) => /^web: the game sees/.test(line) && !line.endsWith(` ${device.points} points`)),
+          `upright again: the whole screen, and the game still sees ${device.points} points`);
+    const pause = await evaluate(tagBox("pauseBtn"));
+    check(pause && pause.x + pause.width <= game.left + game.width + 1 && pause.y >= game.top - 1,
+          "the pause button is where the screen shows it");
+  }
+
+  // A hidden page (another tab, the phone's home screen) is the game in the background: the
+  // battle stands still and is silent; shown again, it comes back to the foreground. The
+  // page's visibility is set as the browser would set it.
+  const activations = async () =>
+    (await evaluate("Module.searchlight.analytics()")).filter((r) => r.endsWith("\tdidBecomeActive")).length;
+  const setHidden = (hidden) => evaluate(`(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "${hidden ? "hidden" : "visible"}" });
+    document.dispatchEvent(new Event("visibilitychange"));
+    return true;
+  })()`);
+  const shownBefore = await activations();
+  await setHidden(true);
+  await waitFor("the page's sound stops while it is hidden", `Module.slAudio.context.state === "suspended"`, 5000);
+  await sleep(300);
+  const still0 = await screenshot("hidden.png");
+  await sleep(700);
+  const still1 = await screenshot("hidden-later.png");
+  check(still0.rgba.equals(still1.rgba), "the battle stands still while the page is hidden");
+  await setHidden(false);
+  await waitFor("the game comes back to the foreground when the page shows again",
+                `Module.searchlight.analytics().filter((r) => r.endsWith("\\tdidBecomeActive")).length === ${shownBefore + 1}`,
+                5000);
+  await waitFor("the sound resumes when the page shows again", `Module.slAudio.context.state === "running"`, 5000);
+  await sleep(500);
+  const moving = await screenshot("shown.png");
+  check(!moving.rgba.equals(still1.rgba), "the battle goes on when the page shows again");
+
   if (!device.mobile) {
     // A lost WebGL context (a phone drops it under memory pressure) comes back drawn.
     const lose = `document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context")`;
-    const activations = async () =>
-      (await evaluate("Module.searchlight.analytics()")).filter((r) => r.endsWith("\tdidBecomeActive")).length;
     const activeBefore = await activations();
     await evaluate(`(window.slLose = ${lose}).loseContext(), true`);
     await waitForLog("the game heard that the WebGL context was lost", /^web: the WebGL context was lost/);
@@ -399,12 +511,22 @@ async function play(devtools, port, device) {
   await devtools.send("Target.closeTarget", { targetId });
 }
 
+// Writes the log, says how it went and ends the run (the exit handler ends the children).
+let finished = false;
+function finish() {
+  if (finished) return;
+  finished = true;
+  closing = true;
+  fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
+  console.log(failures.length ? `${failures.length} check(s) failed; see ${outDir}` : "all checks passed");
+  process.exit(failures.length ? 1 : 0);
+}
+
+setTimeout(() => {
+  check(false, `the test ended within ${WATCHDOG_MS / 1000} s`);
+  finish();
+}, WATCHDOG_MS);
+
 main()
   .catch((error) => check(false, "the test ran to its end: " + error.stack))
-  .finally(() => {
-    closing = true;
-    fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
-    for (const child of children) if (child.exitCode === null) child.kill("SIGKILL");
-    console.log(failures.length ? `${failures.length} check(s) failed; see ${outDir}` : "all checks passed");
-    process.exit(failures.length ? 1 : 0);
-  });
+  .finally(finish);
