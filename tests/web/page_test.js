@@ -236,6 +236,7 @@ function meet(a, b, c, d) {
 
 let closing = false;  // set when the test closes the browser itself
 const log = [];  // the page's console, line by line, of every session
+let playsStored = 0;  // the battles the sessions so far started, as the saves count them
 
 // The two ways the page is played: a phone held upright, with touches, filling its screen;
 // a landscape desktop window with the mouse, where the game stands at 3:4 between bars.
@@ -376,9 +377,20 @@ async function play(devtools, port, device) {
   check(await evaluate(`!(Module.slAudio && Module.slAudio.context && Module.slAudio.context.state === "running")`),
         "no sound before the first gesture");
   await screenshot("menu.png");
+  // The saves are the browser's: a page finds what the pages before it stored, and a
+  // setting is stored by the time the game goes on (Play counts the battles started).
+  const storedPlays = `(() => {
+    const items = Object.keys(localStorage).filter((name) => name.endsWith("vCountSession"));
+    return items.length === 1 ? Number(localStorage.getItem(items[0])) : items.length ? -1 : 0;
+  })()`;
+  const playsBefore = await evaluate(storedPlays);
+  check(playsBefore === playsStored, `the saves of the pages before are there (battles started: ${playsBefore})`);
   if (playButton) {
     await tap(centre(playButton));
     await waitFor("the main menu goes", `!(${tagBox("startBtn")})`);
+    check(await waitFor("Play's count is stored", `${storedPlays} === ${playsBefore + 1}`, 5000),
+          `Play's count is stored (${playsBefore + 1})`);
+    ++playsStored;
   }
   // A first battle starts with the tutorial; a touch dismisses it.
   let hud = null;
