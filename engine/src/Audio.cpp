@@ -68,7 +68,7 @@ void Audio::preloadEffect(const std::string& name) {
         log("Audio: no sound device to load %s", path.c_str());
         return;
     }
-    if (!dev->preload(path)) log("Audio: cannot load the sound %s", path.c_str());
+    if (!dev->preload(path) && dev->hasOutput()) log("Audio: cannot load the sound %s", path.c_str());
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
@@ -84,7 +84,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     }
     int handle = dev->play(path, loop, pitch, pan, gain, volume_);
     if (handle < 0) {
-        log("Audio: cannot play the sound %s", path.c_str());
+        if (dev->hasOutput()) log("Audio: cannot play the sound %s", path.c_str());
         return 0;
     }
     // Forget ended effects and any id still naming the reused handle.

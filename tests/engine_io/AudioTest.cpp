@@ -172,6 +172,20 @@ TEST_F(AudioTest, DeviceFailureGivesNoId) {
     EXPECT_TRUE(log.contains("Audio: cannot play the sound"));
 }
 
+TEST_F(AudioTest, ADeviceWithoutOutputFailsQuietly) {
+    // A machine without a sound card: the device said so once; a battle's hundreds of
+    // effects must not each add a line.
+    device.output = false;
+    iotest::LogLines log;
+    audio.preloadEffect("click.mp3");
+    EXPECT_EQ(audio.playEffect("click.mp3"), 0u);
+    EXPECT_EQ(audio.playEffect("engine.mp3", true), 0u);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(callsOf(Kind::Play).size(), 2u);
+    audio.playEffect("nothing.mp3");
+    EXPECT_EQ(log.count("cannot find the sound nothing.mp3"), 1u) << "a missing file is still named";
+}
+
 TEST_F(AudioTest, VolumeIsClampedAndReachesTheDeviceAtOnce) {
     struct Case {
         float given, kept;

@@ -27,6 +27,10 @@ public:
     virtual bool isPlaying(int handle) const = 0;
     /// Applies the effects volume (0..1) to every playing effect.
     virtual void setVolume(float volume) = 0;
+    /// False once the device knows it has no output at all (no sound card, a mixer that would
+    /// not open: the device said why when it found out). Its plays and preloads then fail
+    /// without a line each, which would otherwise fill the log with every sound of a battle.
+    virtual bool hasOutput() const { return true; }
 };
 
 /// The process-wide effects player.

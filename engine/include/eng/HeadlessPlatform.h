@@ -70,12 +70,14 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
+    bool hasOutput() const override { return output; }
     /// Every call so far, in order.
     const std::vector<RecordedAudioCall>& calls() const { return calls_; }
     /// Forgets the calls so far.
     void clearCalls() { calls_.clear(); }
     bool holdEffects = true;
-    int channels = 0;  ///< 0 = a fresh handle for every play
+    int channels = 0;    ///< 0 = a fresh handle for every play
+    bool output = true;  ///< false: a device without output, whose plays and preloads fail
 
 private:
     std::vector<RecordedAudioCall> calls_;

@@ -22,13 +22,15 @@ bool RecordingAudioDevice::preload(const std::string& fullPath) {
     RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Preload);
     call.path = fullPath;
     calls_.push_back(call);
-    return true;
+    return output;
 }
 
 int RecordingAudioDevice::play(const std::string& fullPath, bool loop, float pitch, float pan, float gain,
                                float volume) {
     int handle = -1;
-    if (channels > 0) {
+    if (!output) {
+        // no handle: nothing sounds
+    } else if (channels > 0) {
         for (int c = 0; c < channels; ++c) {
             if (!isPlaying(c)) {
                 handle = c;

@@ -36,6 +36,7 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
+    bool hasOutput() const override { return !failed_; }
 
     /// True once the mixer is open (opens it if needed).
     bool open();
