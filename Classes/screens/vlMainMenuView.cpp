@@ -319,9 +319,6 @@ void vlMainMenuView::giveButtonBack(const Network& net) {
 void vlMainMenuView::removeSpinner(const std::string& key) {
     auto it = spinners.find(key);
     if (it == spinners.end()) return;
-    // The spinner may outlive its removal (still held by the release pool when the answer
-    // comes in the frame of the post); it must not reach back into this screen when it goes.
-    if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(it->second)) holder->view = nullptr;
     it->second->removeFromParentAndCleanup(true);
     spinners.erase(it);
 }

@@ -51,7 +51,24 @@ void vlUINodeViewHolder::registerChildButton(eng::Node* child) {
 }
 
 void vlUINodeViewHolder::passViewTo(eng::Node* child) {
-    if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(child)) holder->view = view;
+    if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(child)) holder->linkView(view);
+}
+
+bool vlUINodeViewHolder::isOwnView(const vlView* v) const {
+    return static_cast<const vlUINodeViewHolder*>(v) == this;
+}
+
+void vlUINodeViewHolder::linkView(vlView* newView) {
+    if (newView == view) return;
+    // A view's own holder is not in its own list (the list is gone before that holder is).
+    if (view && !isOwnView(view)) {
+        view->linkedNodes.erase(this);
+        // A button moved to another view is hit-tested by that one only.
+        if (newView)
+            if (auto* button = dynamic_cast<vlButtonInterface*>(this)) view->removeButton(button);
+    }
+    view = newView;
+    if (view && !isOwnView(view)) view->linkedNodes.insert(this);
 }
 
 void vlUINodeViewHolder::applyLayouts(eng::Node* self) {
@@ -67,7 +84,9 @@ void vlUINodeViewHolder::applyLayouts(eng::Node* self) {
 }
 
 void vlUINodeViewHolder::leaveViewTags(const eng::Node* self) {
-    if (view && static_cast<vlUINodeViewHolder*>(view) != this) view->forgetTaggedNode(self);
+    if (!view || isOwnView(view)) return;
+    view->forgetTaggedNode(self);
+    linkView(nullptr);
 }
 
 eng::Rect vlUINodeViewHolder::worldBoundingBox(const eng::Node* self) {

@@ -33,7 +33,12 @@ public:
     /// The node's rules in description order.
     std::vector<vlLayout> layouts;
     /// The view this node belongs to (a view's own holder points at the view); not owned.
+    /// Set it through linkView only: the view unlinks every node it is linked to when it is
+    /// destroyed, so a node that outlives its view (taken out of the tree but still held,
+    /// by the release pool or a screen) never reaches back into it.
     vlView* view = nullptr;
+    /// Links this node to `newView` (null: to none), leaving the view it had.
+    void linkView(vlView* newView);
 
 protected:
     vlUINodeViewHolder() = default;
@@ -49,7 +54,11 @@ protected:
     /// Runs this node's rules against its parent (none when the parent is a controller),
     /// then useLayouts() on every UI child in child order.
     void applyLayouts(eng::Node* self);
-    /// On destruction: the node's view forgets the names it has for `self` (a view's own
-    /// holder does nothing, its names go with it).
+    /// On destruction: the node's view forgets the names it has for `self` and the node
+    /// (a view's own holder does nothing, its names go with it).
     void leaveViewTags(const eng::Node* self);
+
+private:
+    /// True when this holder is `v`'s own.
+    bool isOwnView(const vlView* v) const;
 };

@@ -11,15 +11,6 @@ namespace {
 // The finger a key press is recorded with: no real finger has it.
 constexpr int kKeyTouchId = -1;
 
-// Clears the view link of every UI node below `node` that still points at `dying`, so that
-// nothing destroyed after the view (its buttons above all) reaches back into it.
-void unlinkDescendants(eng::Node* node, vlView* dying) {
-    for (eng::Node* child : node->getChildren()) {
-        if (auto* holder = dynamic_cast<vlUINodeViewHolder*>(child); holder && holder->view == dying)
-            holder->view = nullptr;
-        unlinkDescendants(child, dying);
-    }
-}
 }  // namespace
 
 vlView* vlView::createFromFile(const std::string& fileName) {
@@ -28,15 +19,13 @@ vlView* vlView::createFromFile(const std::string& fileName) {
     return eng::initAndAutorelease(new vlView(), [&](vlView* view) { return view->init(dict->values()); });
 }
 
-vlView::vlView() { view = this; }
+vlView::vlView() { linkView(this); }
 
 vlView::~vlView() {
     // The children (and with them the buttons) are released after this body, when the
-    // lists below are gone: unlink them now.
-    for (vlButtonInterface* button : buttons) {
-        if (button->view == this) button->view = nullptr;
-    }
-    unlinkDescendants(this, this);
+    // lists below are gone, and a node taken out of the tree may live on: unlink them all now.
+    for (vlUINodeViewHolder* node : linkedNodes) node->view = nullptr;
+    linkedNodes.clear();
     buttons.clear();
     activeButton = nullptr;
 }

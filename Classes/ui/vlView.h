@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "eng/Keys.h"
@@ -126,6 +127,9 @@ public:
     std::map<eng::Key, std::string> keyButtons;
 
 private:
+    friend class vlUINodeViewHolder;  // keeps linkedNodes as nodes link and unlink
+    /// Every node whose view link names this view (in the tree or not); unlinked on destruction.
+    std::unordered_set<vlUINodeViewHolder*> linkedNodes;
     /// The first enabled button whose world box holds `point`, or null.
     vlButtonInterface* buttonAt(const eng::Vec2& point) const;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "ui/vlUINodeFactory.h"
 
 using namespace uitest;
 
@@ -314,6 +315,41 @@ TEST_F(ButtonProtocolTest, ButtonsOutlivingTheirViewDoNotReachBackIntoIt) {
     EXPECT_EQ(nested->view, nullptr);
     kept.reset();
     nested.reset();
+}
+
+TEST_F(ButtonProtocolTest, NodesTakenOutOfTheTreeAndKeptLetGoOfTheirViewWhenItGoes) {
+    // A picture taken off the screen but still held (by the release pool until the frame
+    // ends, or by a screen) when the view is destroyed: it must not name the view when it goes.
+    eng::Node* made = vlUINodeFactory::instance().GetStrCallBacks("vlSprite")();
+    ASSERT_NE(made, nullptr);
+    eng::RefPtr<eng::Node> picture(made);
+    screen->addChild(made);
+    screen->registerTag("picture", made);
+    auto* holder = dynamic_cast<vlUINodeViewHolder*>(made);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->view, screen.get());
+    made->removeFromParent();
+    EXPECT_EQ(holder->view, screen.get()) << "still the view's until it is destroyed or moved";
+    screen.reset();
+    EXPECT_EQ(indexOf(journal, "screen.destroyed"), 0);
+    EXPECT_EQ(holder->view, nullptr);
+    picture.reset();  // under the sanitizers, a use after free if the link were still there
+}
+
+TEST_F(ButtonProtocolTest, ANodeMovedToAnotherViewLeavesTheFirst) {
+    eng::RefPtr<JournalView> other = JournalView::make("other", journal);
+    eng::RefPtr<JournalButton> kept(left);
+    left->removeFromParent();
+    other->addChild(left);
+    EXPECT_EQ(left->view, other.get());
+    EXPECT_EQ(screen->buttons, std::vector<vlButtonInterface*>{right});
+    EXPECT_EQ(other->buttons, std::vector<vlButtonInterface*>{left});
+    eng::AutoreleasePool::instance().drain();
+    other.reset();
+    EXPECT_EQ(indexOf(journal, "other.destroyed"), 0);
+    EXPECT_EQ(left->view, nullptr);
+    screen.reset();  // must not touch the button through a stale entry
+    EXPECT_EQ(left->view, nullptr);
 }
 
 TEST_F(ButtonProtocolTest, AKeyPressesTheButtonItIsBoundToAsATapWould) {
