@@ -64,6 +64,8 @@ FileSystem& FileSystem::instance() {
 FileSystem::FileSystem() : root_("content") {}
 
 void FileSystem::setContentRoot(const std::string& root) {
+    ++generation_;
+    found_.clear();
     root_ = root;
     // "content/" and "content" are the same root; keep "/" itself intact.
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
@@ -77,6 +79,14 @@ void FileSystem::addSearchPath(const std::string& relative) {
         if (existing == path) return;
     }
     searchPaths_.push_back(path);
+    ++generation_;
+    found_.clear();
+}
+
+void FileSystem::clearSearchPaths() {
+    searchPaths_.clear();
+    ++generation_;
+    found_.clear();
 }
 
 std::vector<std::string> FileSystem::searchFolders() const {
@@ -97,6 +107,14 @@ std::string FileSystem::joinPath(const std::string& folder, const std::string& n
 std::string FileSystem::fullPathFor(const std::string& name) const {
     if (name.empty()) return {};
     if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    auto known = found_.find(name);
+    if (known != found_.end()) return known->second;
+    std::string path = findFullPath(name);
+    if (!path.empty()) found_.emplace(name, path);  // a name not found is looked for again
+    return path;
+}
+
+std::string FileSystem::findFullPath(const std::string& name) const {
     for (const std::string& folder : searchFolders()) {
         std::string candidate = join(folder, name);
         if (isRegularFile(candidate)) return candidate;

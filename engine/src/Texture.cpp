@@ -301,10 +301,11 @@ Texture* TextureCache::addImage(const std::string& name) {
     }
     FileSystem& files = FileSystem::instance();
     std::string path;
-    const bool bare = name.find('/') == std::string::npos;
-    if (bare) {
-        // A bare name found once is answered from memory: pictures are swapped by name every
-        // frame (a fighter banking), and each walk of the folders costs a file check per folder.
+    if (name.find('/') == std::string::npos) {
+        if (byNameGeneration_ != files.lookupGeneration()) {
+            byName_.clear();
+            byNameGeneration_ = files.lookupGeneration();
+        }
         auto known = byName_.find(name);
         if (known != byName_.end()) return known->second.get();
         // Folder by folder in lookup order: a loose file, then a frame of the folder's atlases.
@@ -322,6 +323,11 @@ Texture* TextureCache::addImage(const std::string& name) {
                 return texture;
             }
         }
+        if (!path.empty()) {
+            Texture* texture = addFile(path);
+            if (texture) byName_[name] = texture;
+            return texture;
+        }
     } else {
         path = files.fullPathFor(name);
     }
@@ -329,11 +335,12 @@ Texture* TextureCache::addImage(const std::string& name) {
         log("TextureCache: can't find image %s", name.c_str());
         return nullptr;
     }
+    return addFile(path);
+}
+
+Texture* TextureCache::addFile(const std::string& path) {
     auto found = textures_.find(path);
-    if (found != textures_.end()) {
-        if (bare) byName_[name] = found->second;
-        return found->second.get();
-    }
+    if (found != textures_.end()) return found->second.get();
 
     Texture* texture = nullptr;
     if (pixelsWanted()) {
@@ -355,7 +362,6 @@ Texture* TextureCache::addImage(const std::string& name) {
         texture = Texture::create(nullptr, w, h, path);
     }
     if (texture) textures_[path] = texture;
-    if (texture && bare) byName_[name] = texture;
     return texture;
 }
 
@@ -368,9 +374,15 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
         // frame in the cache either).
         for (const std::string& folder : files.searchFolders()) {
             const std::string path = FileSystem::joinPath(folder, name);
-            auto frames = folderFrames_.find(folder);
-            if (files.isFileExist(path) || (frames != folderFrames_.end() && frames->second.count(name))) {
+            if (files.isFileExist(path)) {
                 found = textures_.find(path);
+                return found != textures_.end() ? found->second.get() : nullptr;
+            }
+            auto frames = folderFrames_.find(folder);
+            if (frames == folderFrames_.end()) continue;
+            auto frame = frames->second.find(name);
+            if (frame != frames->second.end()) {
+                found = textures_.find(frameKey(folder, name, frame->second));
                 return found != textures_.end() ? found->second.get() : nullptr;
             }
         }
@@ -416,8 +428,9 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
 }
 
 Texture* TextureCache::addFrame(const std::string& folder, const std::string& name, const Frame& frame) {
-    const std::string path = FileSystem::joinPath(folder, name);
-    auto found = textures_.find(path);
+    // Cached apart from a loose file of the same name that may appear beside the atlas.
+    const std::string key = frameKey(folder, name, frame);
+    auto found = textures_.find(key);
     if (found != textures_.end()) return found->second.get();
     Texture* atlas = addImage(FileSystem::joinPath(folder, frame.atlasImage));
     if (!atlas) return nullptr;  // logged
@@ -426,15 +439,20 @@ Texture* TextureCache::addFrame(const std::string& folder, const std::string& na
         log("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
         return nullptr;
     }
-    Texture* texture = Texture::createFrame(atlas, r, path);
-    if (texture) textures_[path] = texture;
+    // The picture's path is the loose file it stands for.
+    Texture* texture = Texture::createFrame(atlas, r, FileSystem::joinPath(folder, name));
+    if (texture) textures_[key] = texture;
     return texture;
 }
 
+std::string TextureCache::frameKey(const std::string& folder, const std::string& name, const Frame& frame) {
+    return FileSystem::joinPath(folder, frame.atlasImage) + "#" + name;
+}
+
 void TextureCache::removeAllTextures() {
-    byName_.clear();
     textures_.clear();
     folderFrames_.clear();
+    byName_.clear();
 }
 
 void TextureCache::reloadAllTextures() {

@@ -115,6 +115,28 @@ TEST_F(FileSystemTest, OrderFollowsTheOrderOfAdding) {
     EXPECT_EQ(fs.fullPathFor("rootOnly.txt"), root + "/rootOnly.txt");
 }
 
+// Lookups are remembered (the game asks for the same names every frame) until the root or
+// the search paths change; a name not found is looked for again each time.
+TEST_F(FileSystemTest, AFoundNameIsRememberedUntilTheSearchPathsChange) {
+    fs.clearSearchPaths();
+    fs.addSearchPath("Assets/GUI");
+    fs.addSearchPath("Assets");
+    EXPECT_EQ(fs.fullPathFor("late.txt"), "");
+    dir.write("content/Assets/late.txt", "written after a first look");
+    EXPECT_EQ(fs.fullPathFor("late.txt"), root + "/Assets/late.txt") << "a miss is not remembered";
+
+    const uint64_t before = fs.lookupGeneration();
+    dir.write("content/Assets/GUI/late.txt", "now in an earlier folder");
+    EXPECT_EQ(fs.fullPathFor("late.txt"), root + "/Assets/late.txt") << "the name found is remembered";
+    fs.addSearchPath("data");
+    EXPECT_NE(fs.lookupGeneration(), before);
+    EXPECT_EQ(fs.fullPathFor("late.txt"), root + "/Assets/GUI/late.txt") << "new paths: looked up again";
+    fs.setContentRoot(root);
+    EXPECT_EQ(fs.fullPathFor("late.txt"), root + "/Assets/GUI/late.txt");
+    fs.clearSearchPaths();
+    EXPECT_EQ(fs.fullPathFor("late.txt"), "");
+}
+
 TEST_F(FileSystemTest, ReadsTextAndBytesExactly) {
     std::string withZeros("a\0b\r\n\xff", 6);
     dir.write("content/data/bytes.bin", withZeros);

@@ -127,6 +127,14 @@ TEST_F(AtlasPictureTest, ALooseFileWinsInItsFolderAndFoldersKeepTheirOrder) {
     ASSERT_NE(right, nullptr);
     EXPECT_TRUE(right->isAtlasFrame()) << "the first folder's frame, before the second folder's file";
 
+    // A name is resolved once while the search paths stay: a loose file written beside the
+    // atlas afterwards is found once they change.
+    ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("a/right.png"), 5, 5, Color4B(0, 0, 255, 255)));
+    EXPECT_EQ(cache.addImage("right.png"), right);
+    eng::FileSystem::instance().addSearchPath(dir.file("c"));
+    EXPECT_EQ(cache.addImage("right.png")->getPixelsWide(), 5);
+    std::filesystem::remove(dir.file("a/right.png"));
+
     useFolders({"b", "a"});
     right = cache.addImage("right.png");
     ASSERT_NE(right, nullptr);

@@ -3,12 +3,16 @@
 // The content root is a folder (the host sets it; default "content" next to the working
 // directory). Search paths are folders relative to that root, tried in the order they were
 // added; the root itself is tried last. fullPathFor() turns a bare name into a full path;
-// the working directory is never searched for one.
+// the working directory is never searched for one. A name found is remembered until the root
+// or the search paths change (the game asks for the same few names every frame, and each
+// lookup is a file-system call per folder): a file that appears later in an earlier folder
+// is seen once they change.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -28,7 +32,10 @@ public:
     /// The search paths in the order they are tried.
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     /// Forgets every search path (the root is still tried).
-    void clearSearchPaths() { searchPaths_.clear(); }
+    void clearSearchPaths();
+    /// A number that changes whenever the root or the search paths change, so that a cache of
+    /// lookups knows when to forget them.
+    uint64_t lookupGeneration() const { return generation_; }
 
     /// Full path of `name`: an absolute path is returned as it is when the file exists;
     /// otherwise the first search path holding the file wins, then the root. A bare name is
@@ -50,8 +57,12 @@ public:
 
 private:
     FileSystem();
+    /// The lookup itself, without the memory of names found.
+    std::string findFullPath(const std::string& name) const;
     std::string root_;
     std::vector<std::string> searchPaths_;
+    uint64_t generation_ = 0;
+    mutable std::unordered_map<std::string, std::string> found_;  // name → full path, this generation
 };
 
 }  // namespace eng

@@ -13,8 +13,10 @@
 // picture itself. A loose file of the same name in the same folder wins over the frame.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "eng/Ref.h"
@@ -141,11 +143,18 @@ private:
     TextureCache() = default;
     /// The frames named by `folder`'s atlas index (read once per folder; empty without one).
     const FolderFrames& framesOf(const std::string& folder);
+    /// The texture of the image file at `path` (a full path), decoded when first asked for.
+    Texture* addFile(const std::string& path);
+    /// The cache's key of a frame: its atlas image's path and its name.
+    static std::string frameKey(const std::string& folder, const std::string& name, const Frame& frame);
     /// The texture of a frame of `folder`, made (and its atlas loaded) when first asked for.
     Texture* addFrame(const std::string& folder, const std::string& name, const Frame& frame);
     std::map<std::string, RefPtr<Texture>> textures_;
-    std::map<std::string, RefPtr<Texture>> byName_;  // bare names already found, and what they found
     std::map<std::string, FolderFrames> folderFrames_;
+    // Bare names already found, and what they found, while the file lookup is unchanged: a
+    // picture swapped every frame costs no file-system call.
+    std::unordered_map<std::string, RefPtr<Texture>> byName_;
+    uint64_t byNameGeneration_ = 0;
 };
 
 /// Reads the pixel size of a PNG file from its header; false when it is not a PNG.
