@@ -164,8 +164,12 @@ void Node::setShaderProgram(ShaderProgram* program) { program_ = program; }
 
 AffineTransform Node::nodeToParentTransform() const {
     // parent = translate(position) · rotate(clockwise) · scale · translate(−anchor in points)
-    const float radians = rotation_ * kDegreesToRadians;
-    const float c = std::cos(radians), s = std::sin(radians);
+    // Most nodes never turn: no trigonometry for them (cos 0 and sin 0 are exactly 1 and 0).
+    float c = 1, s = 0;
+    if (rotation_ != 0) {
+        const float radians = rotation_ * kDegreesToRadians;
+        c = std::cos(radians), s = std::sin(radians);
+    }
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = -s * scaleX_;

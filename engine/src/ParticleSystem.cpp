@@ -273,7 +273,11 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     const float u0 = uv.u(0), u1 = uv.u(1), vTop = uv.v(0), vBottom = uv.v(1);
     for (const Particle& p : particles_) {
         const float h = p.size / 2;
-        const float r = p.rotation * kDegToRad, c = std::cos(r), s = std::sin(r);
+        float c = 1, s = 0;  // an unturned particle needs no trigonometry
+        if (p.rotation != 0) {
+            const float r = p.rotation * kDegToRad;
+            c = std::cos(r), s = std::sin(r);
+        }
         // Clockwise rotation of the corner offsets, as for nodes.
         auto corner = [&](float x, float y) {
             return toWorld.apply(Vec2(p.pos.x + x * c + y * s, p.pos.y - x * s + y * c));
