@@ -4,9 +4,12 @@
 // a fresh save folder where the tutorial was already seen, the host's services, the launch)
 // and then played frame by frame at 1/60 s without drawing, as the balance simulator runs it
 // (--no-drawing): the autopilot presses Play, fights, loses, presses Play again. Each
-// iteration is 600 frames (10 s of battle). Counter: scene seconds per wall second, the figure
-// the simulator lives on. Levels 0 and the highest levels are measured apart (a long battle at
-// the top levels has more in the sky), and levels 0 once more with drawing.
+// iteration is one whole battle at the case's levels, from the frame after the last one
+// ended to the frame it ends in (the menu between included). A case first ends the battle
+// it finds running, untimed, so that every battle it times was started at its own levels.
+// Counters: scene seconds per wall second (the figure the simulator lives on) and the scene
+// seconds a battle lasts. Levels 0 and the highest levels are measured apart (a battle at the
+// top levels lasts longer and has more in the sky), and levels 0 once more with drawing.
 // Not part of ./test. Run: build/bench/battle_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
@@ -19,6 +22,8 @@
 #include "Autopilot.h"
 #include "DesktopServices.h"
 #include "GameConfig.h"
+#include "GameLookup.h"
+#include "battle/vlGameSceneBly.h"
 #include "eng/Application.h"
 #include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
@@ -32,7 +37,8 @@
 namespace {
 
 constexpr float kFrameTime = 1.0f / 60.0f;
-constexpr int kFramesPerIteration = 600;
+// A battle that has not ended after this many frames (ten hours of scene time) never will.
+constexpr long kMostFramesPerBattle = 10L * 3600 * 60;
 
 // The game launched once for the process (its application object is made only once).
 class Game {
@@ -53,6 +59,27 @@ public:
         audio_->clearCalls();
     }
     bool ok() const { return ok_; }
+    static bool fighting() {
+        const vlGameSceneBly* battle = host::findBattle();
+        return battle && battle->isRunning();
+    }
+    /// Plays until a battle has run and ended; the frames it took, or -1 when none ended.
+    long playBattle() {
+        long frames = 0;
+        bool began = false;
+        while (frames < kMostFramesPerBattle) {
+            frame();
+            ++frames;
+            const bool now = fighting();
+            if (began && !now) return frames;
+            began = began || now;
+        }
+        return -1;
+    }
+    /// Ends the battle running now, if any, with its result screen (the autopilot closes it).
+    static void endBattle() {
+        if (vlGameSceneBly* battle = host::findBattle()) battle->lose();
+    }
 
 private:
     Game() {
@@ -96,12 +123,21 @@ void playBattles(benchmark::State& state, int house, int gun, int support, bool 
         return;
     }
     game.setLevels(house, gun, support);
+    game.endBattle();  // the next battle starts at these levels
     eng::FrameDriver::instance().setDrawing(drawn);
+    long frames = 0, battles = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kFramesPerIteration; ++i) game.frame();
+        const long played = game.playBattle();
+        if (played < 0) {
+            state.SkipWithError("a battle did not end");
+            break;
+        }
+        frames += played;
+        ++battles;
     }
-    state.counters["scene_s_per_wall_s"] = benchmark::Counter(
-        double(state.iterations()) * kFramesPerIteration * kFrameTime, benchmark::Counter::kIsRate);
+    const double sceneSeconds = double(frames) * kFrameTime;
+    state.counters["scene_s_per_wall_s"] = benchmark::Counter(sceneSeconds, benchmark::Counter::kIsRate);
+    state.counters["scene_s_per_battle"] = battles ? sceneSeconds / double(battles) : 0.0;
 }
 
 void BM_AutopilotBattleLowestLevels(benchmark::State& state) { playBattles(state, 0, 0, 0); }
@@ -111,9 +147,9 @@ void BM_AutopilotBattleHighestLevels(benchmark::State& state) { playBattles(stat
 void BM_AutopilotBattleLowestLevelsDrawn(benchmark::State& state) { playBattles(state, 0, 0, 0, true); }
 
 // Long enough for several battles: each lasts minutes of scene time.
-BENCHMARK(BM_AutopilotBattleLowestLevels)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
-BENCHMARK(BM_AutopilotBattleHighestLevels)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
-BENCHMARK(BM_AutopilotBattleLowestLevelsDrawn)->Unit(benchmark::kMillisecond)->MinTime(10)->UseRealTime();
+BENCHMARK(BM_AutopilotBattleLowestLevels)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_AutopilotBattleHighestLevels)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+BENCHMARK(BM_AutopilotBattleLowestLevelsDrawn)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
 
 }  // namespace
 
