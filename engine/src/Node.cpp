@@ -162,7 +162,8 @@ void Node::setShaderProgram(ShaderProgram* program) { program_ = program; }
 
 // --- transform --------------------------------------------------------------------
 
-AffineTransform Node::nodeToParentTransform() const {
+const AffineTransform& Node::nodeToParentTransform() const {
+    if (!localTransformStale_) return localTransform_;
     // parent = translate(position) · rotate(clockwise) · scale · translate(−anchor in points)
     // Most nodes never turn: no trigonometry for them (cos 0 and sin 0 are exactly 1 and 0).
     float c = 1, s = 0;
@@ -170,7 +171,7 @@ AffineTransform Node::nodeToParentTransform() const {
         const float radians = rotation_ * kDegreesToRadians;
         c = std::cos(radians), s = std::sin(radians);
     }
-    AffineTransform t;
+    AffineTransform& t = localTransform_;
     t.a = c * scaleX_;
     t.b = -s * scaleX_;
     t.c = s * scaleY_;
@@ -178,6 +179,7 @@ AffineTransform Node::nodeToParentTransform() const {
     const float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
     t.tx = position_.x - (t.a * ax + t.c * ay);
     t.ty = position_.y - (t.b * ax + t.d * ay);
+    localTransformStale_ = false;
     return t;
 }
 

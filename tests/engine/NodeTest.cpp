@@ -195,6 +195,74 @@ TEST_F(NodeTest, NodeToParentMapsLocalPointsAsAnchorPositionRotationAndScaleSay)
     }
 }
 
+// The transform is remembered between changes: every setter must make it be worked out again.
+TEST_F(NodeTest, TheTransformFollowsEveryChangeMadeAfterItWasRead) {
+    struct Change {
+        const char* what;
+        void (*apply)(Node&);
+    };
+    const Change changes[] = {
+        {"position", [](Node& n) { n.setPosition(Vec2(30, -40)); }},
+        {"position as x and y", [](Node& n) { n.setPosition(-7, 12); }},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({64, 32});
+         }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({0.25f, 0.75f});
+         }},
+        {"rotation", [](Node& n) { n.setRotation(33); }},
+        {"both scales", [](Node& n) { n.setScale(1.5f); }},
+        {"scales apart", [](Node& n) { n.setScale(2, -0.5f); }},
+        {"x scale", [](Node& n) { n.setScaleX(3); }},
+        {"y scale", [](Node& n) { n.setScaleY(0.25f); }},
+        {"rotation back to none", [](Node& n) { n.setRotation(0); }},
+    };
+    eng::RefPtr<Node> parent(Node::create());
+    Node* node = Node::create();
+    node->setAnchorPoint({0.5f, 0.5f});  // so that anchor and content size each move it
+    node->setContentSize({10, 10});
+    parent->addChild(node);
+    parent->setPosition(5, 6);
+    parent->setScale(2);
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const eng::AffineTransform before = node->nodeToParentTransform();
+        const Vec2 worldBefore = node->convertToWorldSpace(Vec2(10, 10));
+        c.apply(*node);
+        // A node built afresh with the same state says what the transform must be now.
+        eng::RefPtr<Node> fresh(Node::create());
+        fresh->setAnchorPoint(node->getAnchorPoint());
+        fresh->setContentSize(node->getContentSize());
+        fresh->setPosition(node->getPosition());
+        fresh->setRotation(node->getRotation());
+        fresh->setScale(node->getScaleX(), node->getScaleY());
+        const eng::AffineTransform want = fresh->nodeToParentTransform();
+        const eng::AffineTransform got = node->nodeToParentTransform();
+        EXPECT_EQ(got.a, want.a);
+        EXPECT_EQ(got.b, want.b);
+        EXPECT_EQ(got.c, want.c);
+        EXPECT_EQ(got.d, want.d);
+        EXPECT_EQ(got.tx, want.tx);
+        EXPECT_EQ(got.ty, want.ty);
+        const bool changed = got.a != before.a || got.b != before.b || got.c != before.c ||
+                             got.d != before.d || got.tx != before.tx || got.ty != before.ty;
+        EXPECT_TRUE(changed) << "the change should move the node";
+        const Vec2 world = node->convertToWorldSpace(Vec2(10, 10));
+        const Vec2 wantWorld = parent->nodeToParentTransform().concat(want).apply(Vec2(10, 10));
+        EXPECT_EQ(world.x, wantWorld.x);
+        EXPECT_EQ(world.y, wantWorld.y);
+        EXPECT_TRUE(world.x != worldBefore.x || world.y != worldBefore.y);
+    }
+    // A change of the parent reaches the child's world transform too.
+    const Vec2 before = node->convertToWorldSpace(Vec2(1, 1));
+    parent->setPosition(50, 60);
+    const Vec2 after = node->convertToWorldSpace(Vec2(1, 1));
+    EXPECT_FLOAT_EQ(after.x - before.x, 45);
+    EXPECT_FLOAT_EQ(after.y - before.y, 54);
+}
+
 TEST_F(NodeTest, WorldTransformGoesThroughEveryAncestorAndRoundTrips) {
     eng::RefPtr<Node> root(Node::create());
     Node* middle = Node::create();

@@ -97,7 +97,7 @@ public:
     /// Position of the anchor in the parent's space.
     virtual void setPosition(const Vec2& position) {
         position_ = position;
-        transformDirty();
+        moved();
     }
     /// Same, from two numbers.
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
@@ -110,37 +110,37 @@ public:
     /// Anchor as a fraction of the content size: (0,0) bottom-left, (1,1) top-right.
     virtual void setAnchorPoint(const Vec2& anchor) {
         anchor_ = anchor;
-        transformDirty();
+        moved();
     }
     /// The anchor as a fraction of the content size.
     const Vec2& getAnchorPoint() const { return anchor_; }
     /// Rotation in degrees, clockwise positive.
     virtual void setRotation(float degrees) {
         rotation_ = degrees;
-        transformDirty();
+        moved();
     }
     /// Rotation in degrees, clockwise positive.
     float getRotation() const { return rotation_; }
     /// Sets both scales.
     virtual void setScale(float scale) {
         scaleX_ = scaleY_ = scale;
-        transformDirty();
+        moved();
     }
     /// Sets the x and y scales.
     void setScale(float sx, float sy) {
         scaleX_ = sx;
         scaleY_ = sy;
-        transformDirty();
+        moved();
     }
     /// Sets the x scale.
     virtual void setScaleX(float sx) {
         scaleX_ = sx;
-        transformDirty();
+        moved();
     }
     /// Sets the y scale.
     virtual void setScaleY(float sy) {
         scaleY_ = sy;
-        transformDirty();
+        moved();
     }
     /// The x scale.
     float getScaleX() const { return scaleX_; }
@@ -151,13 +151,13 @@ public:
     /// Size of the content in local units (the anchor is a fraction of it).
     virtual void setContentSize(const Size& size) {
         contentSize_ = size;
-        transformDirty();
+        moved();
     }
     /// Size of the content in local units.
     const Size& getContentSize() const { return contentSize_; }
 
-    /// Local space → parent space.
-    AffineTransform nodeToParentTransform() const;
+    /// Local space → parent space (worked out again only after the transform state changed).
+    const AffineTransform& nodeToParentTransform() const;
     /// Local space → world space (through every ancestor).
     AffineTransform nodeToWorldTransform() const;
     /// World space → local space.
@@ -206,6 +206,11 @@ protected:
     virtual void transformDirty() {}
 
 private:
+    /// Every change of position, anchor, rotation, scale or content size comes here.
+    void moved() {
+        localTransformStale_ = true;
+        transformDirty();
+    }
     void insertChild(Node* child, int localZOrder);
     void sortChildren();
     void detachChild(Node* child, bool cleanup);
@@ -229,6 +234,10 @@ private:
     float rotation_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
     Size contentSize_;
+    // nodeToParentTransform's answer: asked for by every draw, contact test and world
+    // conversion, while most nodes keep their transform state for many frames.
+    mutable AffineTransform localTransform_;
+    mutable bool localTransformStale_ = true;
 };
 
 /// A node meant to hold a screen's content; the window of the game is one.
