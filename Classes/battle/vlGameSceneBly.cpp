@@ -424,7 +424,12 @@ bool vlGameSceneBly::pushOnController(vlView* view) {
 // --- timing and spawning ------------------------------------------------------------------
 
 float vlGameSceneBly::getTimeCoef() const {
-    return 1 + std::min(0.6f * std::log(1 + static_cast<float>(score) / 100), 1.0f);
+    // Asked for every flying object in every frame: the logarithm only when the score moved.
+    if (score != timeCoefScore) {
+        timeCoef = 1 + std::min(0.6f * std::log(1 + static_cast<float>(score) / 100), 1.0f);
+        timeCoefScore = score;
+    }
+    return timeCoef;
 }
 
 float vlGameSceneBly::getGameSpeed() const {

@@ -13,6 +13,7 @@
 // vlBonusEffects, vlAirplaneTimeApear, vlBattleScreens, services/vlSaves.h.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "battle/FlyingType.h"
@@ -265,6 +266,9 @@ protected:
     vlView* gameView = nullptr;      // not owned: the controller's
     bool running = false;
     int score = 0;
+    // getTimeCoef's last answer and the score it was for (none yet).
+    mutable float timeCoef = 1;
+    mutable int timeCoefScore = std::numeric_limits<int>::min();
     std::vector<vlAirplaneTimeApear> airplaneTimes;
     std::vector<vlHouseBlock*> houses;  // left to right; children of housesLayer
     std::vector<vlGun*> guns;           // in creation order

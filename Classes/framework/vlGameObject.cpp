@@ -36,7 +36,7 @@ bool vlGameObject::init(eng::Dictionary* dict) {
     return true;
 }
 
-std::string vlGameObject::getType() const { return type; }
+const std::string& vlGameObject::getType() const { return type; }
 
 void vlGameObject::recalcZ() {}
 

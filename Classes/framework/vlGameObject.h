@@ -29,8 +29,8 @@ public:
     /// Initialisation from a description: keeps it and subscribes to its "events" (priority 0).
     /// Null counts as an empty description.
     virtual bool init(eng::Dictionary* description);
-    /// The type tag.
-    virtual std::string getType() const;
+    /// The type tag (a reference: the battle compares it for every object in every frame).
+    virtual const std::string& getType() const;
     /// Called after every change of position; nothing in the base.
     virtual void recalcZ();
     /// Joins `scene` as its child with drawing order `z`.
