@@ -8,15 +8,16 @@
 // device pixel ratio of 2, and plays it with touches sent through the DevTools protocol: Play
 // tapped by its tag's position, the tutorial dismissed when it shows, a drag of the
 // searchlight. It checks the page (its canvas's pixels, no scrolling, zooming or selecting),
-// the log (the launch, no errors), the analytics kept in the browser's storage, the sound
-// (silent until the first gesture, as browsers keep it, then effects playing) and
+// the log (the launch, no errors), the saves and analytics kept in the browser's storage, the
+// sound (silent until the first gesture, as browsers keep it, then effects playing) and
 // screenshots (the circle where the finger is, at both ends of the drag); the phone is
 // turned on its side and back (the game keeps its shape between bars), and the page is
 // hidden and shown (the battle stands still, silent, and comes back to the foreground). At a
 // desktop's size it plays with the mouse, the game at 3:4 between bars, and survives a lost
-// WebGL context. It leaves the log and the screenshots in OUT_DIR. Node's standard library
-// only: DevTools through --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every
-// check passed; every wait has a limit, and the whole run is stopped after WATCHDOG_MS.
+// WebGL context; a browser without WebGL is told the game cannot run there. It leaves the
+// log and the screenshots in OUT_DIR. Node's standard library only: DevTools through
+// --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every check passed; every wait
+// has a limit, and the whole run is stopped after WATCHDOG_MS.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -253,6 +254,7 @@ async function main() {
   const browser = launchChromium(profile);
   const devtools = new DevTools(browser.stdio[3], browser.stdio[4]);
   for (const device of DEVICES) await play(devtools, port, device);
+  await withoutWebGL(devtools, port);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   closing = true;
   await devtools.send("Browser.close").catch(() => {});
@@ -520,6 +522,35 @@ async function play(devtools, port, device) {
   // Nothing went wrong on the way.
   const trouble = seen.filter((line) => /^exception|Aborted|can't load|cannot find|not found|failed/i.test(line));
   check(trouble.length === 0, "no errors in the log" + (trouble.length ? ": " + trouble.slice(0, 5).join(" | ") : ""));
+  await devtools.send("Target.closeTarget", { targetId });
+}
+
+// A browser that gives the page no WebGL: the page says why the game cannot run, and keeps
+// saying it.
+async function withoutWebGL(devtools, port) {
+  console.log("-- a browser without WebGL");
+  const { targetId } = await devtools.send("Target.createTarget", { url: "about:blank" });
+  const { sessionId } = await devtools.send("Target.attachToTarget", { targetId, flatten: true });
+  const send = (method, params) => devtools.send(method, params, sessionId);
+  await send("Page.enable");
+  await send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
+    };
+  })()` });
+  await send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const expected = "Searchlight cannot run here: the browser gives no WebGL context for #canvas";
+  let status = null;
+  for (const until = Date.now() + TIMEOUT_MS; Date.now() < until && status !== expected; await sleep(100)) {
+    const { result } = await send("Runtime.evaluate", {
+      expression: `document.getElementById("status").textContent`, returnByValue: true });
+    status = result.value;
+  }
+  await sleep(500);  // past the loader's last words
+  const { result } = await send("Runtime.evaluate", {
+    expression: `document.getElementById("status").textContent`, returnByValue: true });
+  check(result.value === expected, `the page says "${result.value}"`);
   await devtools.send("Target.closeTarget", { targetId });
 }
 
