@@ -29,7 +29,24 @@ EM_JS(char*, raw_get, (const char* name), {
 EM_JS(void, raw_set, (const char* name, const char* value), {
     globalThis.localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
 });
+EM_JS(int, raw_used, (), {
+    var n = 0;
+    for (var i = 0; i < globalThis.localStorage.length; ++i) {
+        var name = globalThis.localStorage.key(i);
+        n += name.length + globalThis.localStorage.getItem(name).length;
+    }
+    return n;
+});
+EM_JS(void, raw_quota, (int characters), {
+    globalThis.localStorage.quota = characters < 0 ? Infinity : characters;
+});
 // clang-format on
+
+// Gives the storage room for `room` more characters than it holds, until it goes.
+struct Quota {
+    explicit Quota(int room) { raw_quota(raw_used() + room); }
+    ~Quota() { raw_quota(-1); }
+};
 
 bool rawHas(const std::string& name) {
     char* value = raw_get(name.c_str());
@@ -110,6 +127,43 @@ TEST(WebStore, AJournalLeftBehindIsFinishedAndADamagedOneDropped) {
         EXPECT_FALSE(rawHas(eng::storeJournalName(path))) << damaged;
         EXPECT_TRUE(log.contains("a damaged journal is dropped")) << damaged;
     }
+}
+
+TEST(WebStore, AFullStorageStillMakesWritesThatBelongTogetherWhenTheyFit) {
+    const std::string a(100, 'a'), b(100, 'b'), x(300, 'x'), y(300, 'y');
+    // Room for the journal and the first write, not the second, until the journal goes.
+    const std::string path = freshPath();
+    KeyValueStore store(path);
+    store.setString("A", a);
+    store.setString("B", b);
+    const int journal = int(eng::storeJournalName(path).size() +
+                            eng::encodeJournal({JournalWrite{"A", x}, JournalWrite{"B", y}}).size());
+    {
+        Quota quota(journal + 250);
+        sltest::LogLines log;
+        store.writeTogether([&] {
+            store.setString("A", x);
+            store.setString("B", y);
+        });
+        EXPECT_FALSE(log.contains("partly made"));
+    }
+    KeyValueStore again(path);
+    EXPECT_EQ(again.getString("A", ""), x);
+    EXPECT_EQ(again.getString("B", ""), y);
+
+    // No room even without the journal: said in the log.
+    const std::string other = freshPath();
+    KeyValueStore full(other);
+    full.setString("A", a);
+    full.setString("B", b);
+    Quota quota(300);
+    sltest::LogLines log;
+    full.writeTogether([&] {
+        full.setString("A", x);
+        full.setString("B", y);
+    });
+    EXPECT_TRUE(log.contains("no room for the journal"));
+    EXPECT_TRUE(log.contains("the storage is full; writes that belong together were partly made"));
 }
 
 TEST(WebStore, JournalsReadBackWhatTheyHold) {

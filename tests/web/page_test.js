@@ -95,8 +95,9 @@ function launchChromium(profile) {
     "--disable-features=Translate,MediaRouter,OptimizationHints",
     "about:blank",
   ];
-  // Chromium's sandbox needs user namespaces, which containers and root often lack.
-  if (process.getuid && process.getuid() === 0) flags.unshift("--no-sandbox");
+  // Chromium's sandbox needs user namespaces, which containers often lack, and refuses root;
+  // this browser only ever opens the game's own page from 127.0.0.1.
+  flags.unshift("--no-sandbox");
   const browser = spawn(process.env.CHROMIUM || "chromium", flags, {
     stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
   });

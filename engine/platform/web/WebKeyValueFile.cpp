@@ -151,8 +151,7 @@ public:
         if (!journaled)
             log("KeyValueStore: %s: no room for the journal; %zu writes are made one by one", path_.c_str(),
                 journal.size());
-        apply(journal);
-        if (journaled) removeItem(storeJournalName(path_));
+        makeJournal(journal, journaled);
     }
 
 private:
@@ -162,13 +161,30 @@ private:
                 key.c_str());
     }
 
-    void apply(const std::vector<JournalWrite>& writes) {
+    // Makes every write (all are tried); false when the storage refused any.
+    bool apply(const std::vector<JournalWrite>& writes) {
+        bool made = true;
         for (const JournalWrite& w : writes) {
             if (w.value)
-                store(w.key, *w.value);
+                made = setItem(storeItemName(path_, w.key), *w.value) && made;
             else
                 removeItem(storeItemName(path_, w.key));
         }
+        return made;
+    }
+
+    // Makes the writes of a journal, then removes it (`journaled`: it is in the storage). A
+    // write the full storage refused is tried again once the journal is gone: it held every
+    // value, so its room mostly suffices for them.
+    void makeJournal(const std::vector<JournalWrite>& writes, bool journaled) {
+        bool made = apply(writes);
+        if (journaled) {
+            removeItem(storeJournalName(path_));
+            if (!made) made = apply(writes);
+        }
+        if (!made)
+            log("KeyValueStore: %s: the storage is full; writes that belong together were partly made",
+                path_.c_str());
     }
 
     // A journal left behind is a page closed in the middle of writes that belong together:
@@ -180,12 +196,12 @@ private:
         if (decodeJournal(text, writes)) {
             log("KeyValueStore: %s: %zu writes left half made by a closed page are finished", path_.c_str(),
                 writes.size());
-            apply(writes);
+            makeJournal(writes, true);
         } else {
             log("KeyValueStore: %s: a damaged journal is dropped (the values stay as they were)",
                 path_.c_str());
+            removeItem(storeJournalName(path_));
         }
-        removeItem(storeJournalName(path_));
     }
 
     std::string path_;
