@@ -14,10 +14,11 @@
 // turned on its side and back (the game keeps its shape between bars), and the page is
 // hidden and shown (the battle stands still, silent, and comes back to the foreground). At a
 // desktop's size it plays with the mouse, the game at 3:4 between bars, and survives a lost
-// WebGL context; a browser without WebGL is told the game cannot run there. It leaves the
-// log and the screenshots in OUT_DIR. Node's standard library only: DevTools through
-// --remote-debugging-pipe, PNGs read with zlib. Exits 0 when every check passed; every wait
-// has a limit, and the whole run is stopped after WATCHDOG_MS.
+// WebGL context; a browser without WebGL is told the game cannot run there, and a save made
+// just before a tab crashes is kept. It leaves the log and the screenshots in OUT_DIR.
+// Node's standard library only: DevTools through --remote-debugging-pipe, PNGs read with
+// zlib. Exits 0 when every check passed; every wait has a limit, and the whole run is
+// stopped after WATCHDOG_MS.
 "use strict";
 
 const { spawn } = require("child_process");
@@ -256,6 +257,7 @@ async function main() {
   const devtools = new DevTools(browser.stdio[3], browser.stdio[4]);
   for (const device of DEVICES) await play(devtools, port, device);
   await withoutWebGL(devtools, port);
+  await crashedAfterASave(devtools, port);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   closing = true;
   await devtools.send("Browser.close").catch(() => {});
@@ -553,6 +555,46 @@ async function withoutWebGL(devtools, port) {
     expression: `document.getElementById("status").textContent`, returnByValue: true });
   check(result.value === expected, `the page says "${result.value}"`);
   await devtools.send("Target.closeTarget", { targetId });
+}
+
+// A page whose tab crashes right after the game saved keeps the save: Play is clicked, the
+// tab is crashed as soon as its count is stored, and a new page finds it.
+async function crashedAfterASave(devtools, port) {
+  console.log("-- a page crashed right after a save");
+  const open = async () => {
+    const { targetId } = await devtools.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await devtools.send("Target.attachToTarget", { targetId, flatten: true });
+    const send = (method, params) => devtools.send(method, params, sessionId);
+    const evaluate = async (expression) =>
+      (await send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    await send("Emulation.setDeviceMetricsOverride", { width: 600, height: 800, deviceScaleFactor: 1, mobile: false });
+    await send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+    let play = null;
+    for (const until = Date.now() + TIMEOUT_MS; !play && Date.now() < until; await sleep(50)) {
+      play = await evaluate(`Module.searchlight && Module.searchlight.tagBox("startBtn")`);
+    }
+    return { targetId, send, evaluate, play };
+  };
+  const plays = `(() => {
+    const item = Object.keys(localStorage).find((name) => name.endsWith("vCountSession"));
+    return item ? Number(localStorage.getItem(item)) : 0;
+  })()`;
+  const first = await open();
+  if (!check(first.play !== null, "the page shows Play")) return;
+  const before = await first.evaluate(plays);
+  const at = { x: first.play.x + first.play.width / 2, y: first.play.y + first.play.height / 2 };
+  await first.send("Input.dispatchMouseEvent", { type: "mousePressed", ...at, button: "left", buttons: 1, clickCount: 1 });
+  await first.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...at, button: "left", buttons: 0, clickCount: 1 });
+  let stored = before;
+  for (const until = Date.now() + TIMEOUT_MS; stored === before && Date.now() < until;) stored = await first.evaluate(plays);
+  first.send("Page.crash").catch(() => {});  // answers nothing: the tab is gone
+  await sleep(300);
+  await devtools.send("Target.closeTarget", { targetId: first.targetId }).catch(() => {});
+  const second = await open();
+  const after = await second.evaluate(plays);
+  check(stored === before + 1 && after === stored,
+        `the save made just before the crash is kept (battles started: ${before}, then ${stored}, after the crash ${after})`);
+  await devtools.send("Target.closeTarget", { targetId: second.targetId });
 }
 
 // Writes the log, says how it went and ends the run (the exit handler ends the children).
