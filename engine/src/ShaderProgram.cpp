@@ -71,6 +71,11 @@ const char* ShaderProgram::defaultVertexSource() { return kDefaultVertex; }
 
 ShaderProgram::~ShaderProgram() { freeHandle(); }
 
+void ShaderProgram::touch() {
+    static unsigned long long stamps = 0;
+    stamp_ = ++stamps;
+}
+
 bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::string& fragmentFile) {
     FileSystem& fs = FileSystem::instance();
     const std::string vertexPath = fs.fullPathFor(vertexFile), fragmentPath = fs.fullPathFor(fragmentFile);
@@ -117,6 +122,7 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::
 }
 
 bool ShaderProgram::build(const std::string& vertexName, const std::string& fragmentName) {
+    touch();
     Renderer* renderer = Renderer::current();
     if (!renderer) return true;  // nothing to build in yet: the sources wait for a reload
     handle_ = renderer->createProgram(vertexSource_, fragmentSource_, vertexName, fragmentName);
@@ -147,11 +153,13 @@ bool ShaderProgram::link() {
     }
     locations_.clear();
     mvpLocation_ = textureLocation_ = -1;
+    touch();  // a program linked again has lost its uniform values in the backend
     linked_ = renderer_->linkProgram(handle_, attributes_, name_);
     return linked_;
 }
 
 void ShaderProgram::updateUniforms() {
+    touch();
     mvpLocation_ = getUniformLocation("u_mvpMatrix");
     textureLocation_ = getUniformLocation("u_texture");
 }
@@ -167,6 +175,7 @@ int ShaderProgram::getUniformLocation(const std::string& name) {
 
 void ShaderProgram::setUniform1f(int location, float x) {
     if (location < 0) return;
+    touch();
     UniformValue& v = values_[location];
     v.count = 1;
     v.v[0] = x;
@@ -174,6 +183,7 @@ void ShaderProgram::setUniform1f(int location, float x) {
 
 void ShaderProgram::setUniform2f(int location, float x, float y) {
     if (location < 0) return;
+    touch();
     UniformValue& v = values_[location];
     v.count = 2;
     v.v[0] = x, v.v[1] = y;
@@ -181,6 +191,7 @@ void ShaderProgram::setUniform2f(int location, float x, float y) {
 
 void ShaderProgram::setUniform4f(int location, float x, float y, float z, float w) {
     if (location < 0) return;
+    touch();
     UniformValue& v = values_[location];
     v.count = 4;
     v.v[0] = x, v.v[1] = y, v.v[2] = z, v.v[3] = w;
@@ -200,6 +211,7 @@ void ShaderProgram::use() {
 }
 
 void ShaderProgram::freeHandle() {
+    touch();
     // A handle of a renderer that has gone died with it; freeing its number now could free
     // an unrelated program of the new one.
     if (isLive()) renderer_->deleteProgram(handle_);

@@ -88,6 +88,91 @@ TEST_F(ShaderRenderTest, ANodesProgramAndItsUniformsChangeTheColour) {
     EXPECT_EQ(image.at(50, 100), Color4B(0, 255, 0, 255));
 }
 
+// A sprite that gives its program a tint of its own just before it is drawn, in a batch of
+// its own (as a node that changes a shared program's values while the frame is drawn).
+class TintingSprite : public eng::Sprite {
+public:
+    static TintingSprite* create(const std::string& picture, int location, eng::Color4F tint) {
+        return eng::initAndAutorelease(new TintingSprite(), [&](TintingSprite* s) {
+            s->location_ = location, s->tint_ = tint;
+            return s->init() && s->initWithFile(picture);
+        });
+    }
+    void draw(eng::Renderer& renderer, const eng::AffineTransform& toWorld) override {
+        renderer.flush();
+        getShaderProgram()->setUniform4f(location_, tint_.r, tint_.g, tint_.b, tint_.a);
+        Sprite::draw(renderer, toWorld);
+    }
+
+private:
+    int location_ = -1;
+    eng::Color4F tint_;
+};
+
+// Batches that take turns between a node's program and the default one, and between
+// blends, each draw with their own program, uniforms, blend and the frame's projection,
+// frame after frame (the renderer tells GL only what changed from one batch to the next).
+TEST_F(ShaderRenderTest, BatchesTakingTurnsKeepTheirProgramsUniformsAndBlends) {
+    ASSERT_TRUE(open(280, 200, 280, 200));
+    bool ok = false;
+    ShaderProgram* tint = load("tint", kVertex, kTintFragment, &ok);
+    ASSERT_TRUE(ok);
+    const int location = tint->getUniformLocation("u_tint");
+    ASSERT_GE(location, 0);
+    tint->setUniform4f(location, 1, 0, 0, 1);
+
+    // A grey ground under everything, so that adding differs from blending.
+    eng::Sprite* ground = eng::Sprite::create(solid("ground.png", 280, 200, Color4B(60, 60, 60, 255)));
+    ground->setPosition(140, 100);
+    scene->addChild(ground);
+    // Two pictures, so that sprites of one program in a row still make batches of their own.
+    const std::string white = solid("white.png", 20, 20, Color4B(255, 255, 255, 255));
+    const std::string grey = solid("grey.png", 20, 20, Color4B(100, 100, 100, 255));
+    struct Placed {
+        std::string picture;
+        bool tinted;
+        eng::BlendFunc blend;
+        float x;
+        Color4B expected;
+    };
+    const eng::BlendFunc normal = eng::BlendFunc::alphaNonPremultiplied(), added = eng::BlendFunc::additive();
+    Placed placed[] = {
+        {white, true, normal, 20, Color4B(255, 0, 0, 255)},
+        {grey, false, normal, 60, Color4B(100, 100, 100, 255)},
+        {grey, true, normal, 100, Color4B(255, 0, 0, 255)},
+        {grey, false, added, 140, Color4B(160, 160, 160, 255)},
+        {white, false, added, 180, Color4B(255, 255, 255, 255)},
+        {white, true, added, 220, Color4B(255, 60, 60, 255)},
+    };
+    for (const Placed& p : placed) {
+        eng::Sprite* sprite = eng::Sprite::create(p.picture);
+        if (p.tinted) sprite->setShaderProgram(tint);
+        sprite->setBlendFunc(p.blend);
+        sprite->setPosition(p.x, 100);
+        scene->addChild(sprite);
+    }
+    // Last, straight after a batch of the same program and picture: green this time.
+    TintingSprite* green = TintingSprite::create(white, location, eng::Color4F(0, 1, 0, 1));
+    green->setShaderProgram(tint);
+    green->setBlendFunc(added);
+    green->setPosition(260, 100);
+    scene->addChild(green);
+
+    for (int round = 0; round < 2; ++round) {
+        const sltest::Image image = frame();
+        EXPECT_EQ(gl()->drawCallsLastFrame(), 8) << "the ground, then every sprite a batch of its own";
+        for (const Placed& p : placed) {
+            EXPECT_EQ(image.at(int(p.x), 100), p.expected) << "the sprite at " << p.x << ", round " << round;
+            EXPECT_EQ(image.at(int(p.x), 120), Color4B(60, 60, 60, 255))
+                << "nothing outside the sprite at " << p.x;
+        }
+        EXPECT_EQ(image.at(260, 100), Color4B(60, 255, 60, 255)) << "round " << round;
+        // The green of the frame before is the value the next frame starts with.
+        for (Placed& p : placed)
+            if (p.tinted) p.expected = p.blend == added ? Color4B(60, 255, 60, 255) : Color4B(0, 255, 0, 255);
+    }
+}
+
 TEST_F(ShaderRenderTest, CompileErrorsAreLoggedWithTheFileName) {
     ASSERT_TRUE(open());
     sltest::LogLines log;

@@ -78,6 +78,10 @@ public:
     int getTextureLocation() const { return textureLocation_; }
     /// True when the program is linked in the current renderer and can be drawn with there.
     bool isUsable() const;
+    /// A number no other state of any program has had: it changes whenever the program is
+    /// built, linked or given a uniform value, so a renderer can tell that a program it
+    /// already set up is still set up the same.
+    unsigned long long getStateStamp() const { return stamp_; }
 
 protected:
     ShaderProgram() = default;
@@ -97,6 +101,9 @@ protected:
     Renderer* renderer_ = nullptr;  // the renderer that made handle_ (compared, never used once gone)
     unsigned long long rendererSerial_ = 0;  // its serial then
     bool linked_ = false;
+    unsigned long long stamp_ = 0;
+    /// Gives the program a new state stamp.
+    void touch();
 };
 
 /// Programs by name; holds the defaults "sprite" (textured, coloured) and "label" (alpha text).

@@ -2,9 +2,9 @@
 //
 // One streaming vertex buffer, one static index buffer of quads, a 1 × 1 white texture for
 // untextured quads; frames go to the window's back buffer, or to a colour target copied to
-// it when the window's surface cannot take them (see the header). State is set per batch: program (with its stored uniforms), projection,
-// texture and blend. Shader programs are compiled, linked and used here for ShaderProgram.
-// Depends on: Renderer, ShaderProgram/ProgramCache, Texture, Log, GLES 2.0.
+// it when the window's surface cannot take them (see the header). State is set per batch: program (with its
+// stored uniforms), projection, texture and blend. Shader programs are compiled, linked and used here for
+// ShaderProgram. Depends on: Renderer, ShaderProgram/ProgramCache, Texture, Log, GLES 2.0.
 #include "gl/GlRenderer.h"
 
 #include <GLES2/gl2.h>
@@ -222,6 +222,9 @@ void GlRenderer::beginFrame(const Size& points, const Size& pixels, const Color4
     glEnable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
     boundTexture_ = 0;
+    // A new projection, and whatever GL was told between frames is told again.
+    usedProgram_ = projectedProgram_ = 0;
+    blendSet_ = false;
 }
 
 void GlRenderer::endFrame() {
@@ -250,8 +253,14 @@ void GlRenderer::submit(Texture* texture, ShaderProgram* program, const BlendFun
                         size_t count) {
     ShaderProgram* p = usableProgram(program);
     if (!p) return;
-    p->use();
-    if (p->getMvpLocation() >= 0) glUniformMatrix4fv(p->getMvpLocation(), 1, GL_FALSE, projection_);
+    // Batches in a row mostly share their program and blend: GL is told only what changed,
+    // which spares the driver a validation of its whole state per draw.
+    const unsigned programHandle = p->getHandle();
+    if (programHandle != usedProgram_ || p->getStateStamp() != usedStamp_) p->use();
+    if (p->getMvpLocation() >= 0 && programHandle != projectedProgram_) {
+        glUniformMatrix4fv(p->getMvpLocation(), 1, GL_FALSE, projection_);
+        projectedProgram_ = programHandle;
+    }
     const unsigned handle = texture && texture->hasLiveHandle() ? texture->getHandle() : whiteTexture_;
     if (handle != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, handle);
@@ -259,8 +268,11 @@ void GlRenderer::submit(Texture* texture, ShaderProgram* program, const BlendFun
     }
     // Colour blends as asked; alpha accumulates coverage so the frame stays opaque where the
     // clear colour was opaque (screenshots would otherwise come out partly transparent).
-    glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    if (!blendSet_ || !(blend == blend_)) {
+        glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        blend_ = blend;
+        blendSet_ = true;
+    }
     for (size_t first = 0; first < count; first += kMaxQuadsPerDraw) {
         const size_t n = std::min(kMaxQuadsPerDraw, count - first);
         // Re-specifying the whole store lets the driver hand out fresh memory instead of
@@ -293,6 +305,7 @@ bool GlRenderer::linkProgram(unsigned program, const std::map<std::string, int>&
     if (!programs_.count(program)) return false;
     for (const auto& [attribute, index] : attributes)
         glBindAttribLocation(program, GLuint(index), attribute.c_str());
+    forgetProgram(program);  // linking loses the uniform values
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -307,8 +320,15 @@ int GlRenderer::uniformLocation(unsigned program, const std::string& name) {
     return programs_.count(program) ? glGetUniformLocation(program, name.c_str()) : -1;
 }
 
+void GlRenderer::forgetProgram(unsigned program) {
+    if (program == usedProgram_) usedProgram_ = 0;
+    if (program == projectedProgram_) projectedProgram_ = 0;
+}
+
 void GlRenderer::useProgram(const ShaderProgram& program) {
     glUseProgram(program.getHandle());
+    usedProgram_ = program.getHandle();
+    usedStamp_ = program.getStateStamp();
     if (program.getTextureLocation() >= 0) glUniform1i(program.getTextureLocation(), 0);
     // Values live in the program, not in GL, so they survive a rebuilt context.
     for (const auto& [location, value] : program.getUniformValues()) {
@@ -331,6 +351,7 @@ void GlRenderer::useProgram(const ShaderProgram& program) {
 void GlRenderer::deleteProgram(unsigned program) {
     auto found = programs_.find(program);
     if (found == programs_.end()) return;
+    forgetProgram(program);  // a new program may get its number
     glDeleteProgram(program);
     glDeleteShader(found->second.first);
     glDeleteShader(found->second.second);

@@ -80,6 +80,8 @@ private:
     /// The copy program, built the first time a frame is copied.
     ShaderProgram* blitProgram();
     ShaderProgram* usableProgram(ShaderProgram* wanted);
+    /// Forgets that `program` is in use or has the projection (deleted or linked again).
+    void forgetProgram(unsigned program);
 
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0, whiteTexture_ = 0;
     unsigned framebuffer_ = 0, colorTexture_ = 0;
@@ -94,6 +96,12 @@ private:
     int glDraws_ = 0, lastGlDraws_ = 0;
     unsigned boundTexture_ = 0;
     bool warnedProgram_ = false;
+    // What GL was last told this frame: the program in use with the state stamp its values
+    // had then, the program holding this frame's projection, and the blend.
+    unsigned usedProgram_ = 0, projectedProgram_ = 0;
+    unsigned long long usedStamp_ = 0;
+    BlendFunc blend_;
+    bool blendSet_ = false;
 };
 
 }  // namespace eng
