@@ -1,24 +1,41 @@
-// render_bench.cpp — sprites per frame: our renderer against SDL's own 2D renderer.
+// render_bench.cpp — frames of many quads: our renderer against SDL's own 2D renderer.
 //
-// Both draw the same N textured 32 × 32 quads at the same places into a 768 × 1024 window
-// under the offscreen video driver (Mesa), in the same run: each iteration draws one frame
-// with our scene graph and GL renderer and one with SDL_Renderer, each waited for with
-// glFinish, both sampling the texture linearly. The reported time is ours; counters give both times per
-// frame, their ratio (SDL time / our time: above 1 means ours is faster) and our draw calls per frame. Not
-// part of ./test. Run: build/bench/render_bench
+// Both sides draw the same things at the same places into a 768 × 1024 window under the
+// offscreen video driver (Mesa), in the same run, and both present what they drew: each
+// iteration is one frame of our scene graph and GL renderer (drawScene, present, glFinish) and
+// one of SDL_Renderer (clear, copies, SDL_RenderPresent, glFinish), the two in turn first,
+// both sampling textures linearly and blending straight alpha. SDL picks its renderer as
+// usual (SDL_RENDER_DRIVER=opengles2 makes it use the same GL API as ours). Cases:
+//   Sprites/N       N soft dots of 32 × 32 pixels, one texture (0: the clear and the present)
+//   TinySprites/N   N dots of 1 to 4 pixels, where the per-sprite work shows, not the filling
+//   TurnedSprites/N N dots turned by any angle and scaled 0.5 to 1.5 times (SDL_RenderCopyExF)
+//   Labels/N        N labels of a dozen characters, each its own texture (SDL draws as many
+//                   textures of the labels' sizes)
+//   Particles/N     a particle system of N live particles, each turned and tinted (SDL draws
+//                   the same quads with colour modulation); drawing only, no simulation
+// The reported time is ours; counters give both times per frame, ours_over_sdl (below 1 means
+// ours is faster) and our draw calls per frame. Not part of ./test.
+// Run: taskset -c 0-3 build/bench/render_bench
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>  // clamp, max
 #include <chrono>
 #include <cmath>    // sqrt
 #include <cstdlib>  // setenv, lrand48
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
+#include "eng/Label.h"
 #include "eng/Log.h"
 #include "eng/Node.h"
+#include "eng/ParticleSystem.h"
 #include "eng/Platform.h"
 #include "eng/Renderer.h"
 #include "eng/SdlPlatform.h"
@@ -29,6 +46,30 @@ namespace {
 
 constexpr int kWidth = 768, kHeight = 1024, kSide = 32;
 
+// A soft round dot with transparent corners, so blending does real work.
+std::vector<unsigned char> dotPixels() {
+    std::vector<unsigned char> pixels(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            unsigned char* p = &pixels[size_t(y * kSide + x) * 4];
+            const float dx = float(x) - kSide / 2.0f + 0.5f, dy = float(y) - kSide / 2.0f + 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) / (kSide / 2.0f);
+            p[0] = uint8_t(255 * x / kSide), p[1] = uint8_t(255 * y / kSide), p[2] = 200;
+            p[3] = d >= 1 ? 0 : uint8_t(255 * (1 - d));
+        }
+    }
+    return pixels;
+}
+
+SDL_Texture* sdlTextureOf(SDL_Renderer* renderer, std::vector<unsigned char>& rgba, int w, int h) {
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
 struct Bench {
     bool ok = false;
     SDL_Window* ourWindow = nullptr;
@@ -37,8 +78,8 @@ struct Bench {
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* sdlRenderer = nullptr;
     SDL_Texture* sdlTexture = nullptr;
-    std::string sdlName;
-    std::vector<unsigned char> pixels;
+    std::string sdlName, folder;
+    std::vector<unsigned char> pixels = dotPixels();
 
     static Bench& instance() {
         static Bench bench;
@@ -57,19 +98,16 @@ struct Bench {
         ourWindow = SDL_GL_GetCurrentWindow();
         ourContext = SDL_GL_GetCurrentContext();
         eng::FrameDriver::instance().setPlatform(std::move(platform));
-
-        // A soft round dot with transparent corners, so blending does real work.
-        pixels.resize(kSide * kSide * 4);
-        for (int y = 0; y < kSide; ++y) {
-            for (int x = 0; x < kSide; ++x) {
-                unsigned char* p = &pixels[size_t(y * kSide + x) * 4];
-                const float dx = float(x) - kSide / 2.0f + 0.5f, dy = float(y) - kSide / 2.0f + 0.5f;
-                const float d = std::sqrt(dx * dx + dy * dy) / (kSide / 2.0f);
-                p[0] = uint8_t(255 * x / kSide), p[1] = uint8_t(255 * y / kSide), p[2] = 200;
-                p[3] = d >= 1 ? 0 : uint8_t(255 * (1 - d));
-            }
-        }
         texture = eng::Texture::create(pixels.data(), kSide, kSide);
+
+        // The font and a particle definition of our own in a temporary folder.
+        char dir[] = "/tmp/sl-render-bench-XXXXXX";
+        if (!mkdtemp(dir)) return;
+        folder = dir;
+        eng::FileSystem& files = eng::FileSystem::instance();
+        files.setContentRoot(SL_CONTENT_DIR);
+        files.addSearchPath("Assets");
+        files.addSearchPath(folder);
 
         sdlWindow = SDL_CreateWindow("sdl renderer", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
         if (!sdlWindow) return;
@@ -80,60 +118,54 @@ struct Bench {
         if (SDL_GetRendererInfo(sdlRenderer, &info) == 0) sdlName = info.name;
         // The same filtering on both sides: ours samples sprites linearly by default.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSide, kSide, 32, kSide * 4,
-                                                                  SDL_PIXELFORMAT_RGBA32);
-        sdlTexture = SDL_CreateTextureFromSurface(sdlRenderer, surface);
-        SDL_FreeSurface(surface);
-        if (!sdlTexture) return;
-        SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
-        ok = true;
+        sdlTexture = sdlTextureOf(sdlRenderer, pixels, kSide, kSide);
+        ok = sdlTexture != nullptr;
+    }
+    ~Bench() {
+        if (!folder.empty()) std::system(("rm -rf " + folder).c_str());
     }
 };
 
 using Clock = std::chrono::steady_clock;
 
-void BM_Sprites(benchmark::State& state) {
+// Runs the frames of one case: ours is the scene now running, SDL's is `drawSdl` (the copies
+// between the clear and the present).
+void compare(benchmark::State& state, const std::function<void()>& drawSdl) {
     Bench& bench = Bench::instance();
-    if (!bench.ok) {
-        state.SkipWithError("no offscreen window (SDL/Mesa missing?)");
-        return;
-    }
-    const int count = int(state.range(0));
-    srand48(7);
-    std::vector<SDL_FRect> places(static_cast<size_t>(count));
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    eng::Scene* scene = eng::Scene::create();
-    for (SDL_FRect& r : places) {
-        r = SDL_FRect{float(lrand48() % (kWidth - kSide)), float(lrand48() % (kHeight - kSide)), kSide,
-                      kSide};
-        eng::Sprite* sprite =
-            eng::Sprite::createWithTexture(bench.texture.get(), eng::Rect(0, 0, kSide, kSide));
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        // SDL's rectangles have a top-left origin; our scene has a bottom-left one.
-        sprite->setPosition(r.x, float(kHeight) - r.y - kSide);
-        scene->addChild(sprite);
-    }
-    driver.runWithScene(scene);
-    eng::AutoreleasePool::instance().drain();
-
     double ours = 0, sdl = 0;
     int drawCalls = 0;
-    for (auto _ : state) {
+    // Either side goes first in turn, so neither always finds the rasteriser's threads
+    // freshly woken (or still busy with the other's frame).
+    bool oursFirst = true;
+    const auto drawOurs = [&] {
         SDL_GL_MakeCurrent(bench.ourWindow, bench.ourContext);
-        auto start = Clock::now();
+        const auto start = Clock::now();
         driver.drawScene();
+        driver.getPlatform()->present();
         glFinish();
-        const double ourSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         drawCalls = driver.getPlatform()->renderer()->drawCallsLastFrame();
-
-        start = Clock::now();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto drawTheirs = [&] {
+        const auto start = Clock::now();
         SDL_SetRenderDrawColor(bench.sdlRenderer, 0, 0, 0, 255);
         SDL_RenderClear(bench.sdlRenderer);
-        for (const SDL_FRect& r : places) SDL_RenderCopyF(bench.sdlRenderer, bench.sdlTexture, nullptr, &r);
-        SDL_RenderFlush(bench.sdlRenderer);
+        drawSdl();
+        SDL_RenderPresent(bench.sdlRenderer);
         glFinish();  // SDL's renderer made its own context current
-        const double sdlSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        double ourSeconds = 0, sdlSeconds = 0;
+        if (oursFirst) {
+            ourSeconds = drawOurs();
+            sdlSeconds = drawTheirs();
+        } else {
+            sdlSeconds = drawTheirs();
+            ourSeconds = drawOurs();
+        }
+        oursFirst = !oursFirst;
         state.SetIterationTime(ourSeconds);
         ours += ourSeconds;
         sdl += sdlSeconds;
@@ -141,15 +173,172 @@ void BM_Sprites(benchmark::State& state) {
     const double frames = double(state.iterations());
     state.counters["ours_ms"] = 1000 * ours / frames;
     state.counters["sdl_ms"] = 1000 * sdl / frames;
-    state.counters["sdl_over_ours"] = ours > 0 ? sdl / ours : 0;
+    state.counters["ours_over_sdl"] = sdl > 0 ? ours / sdl : 0;
     state.counters["draw_calls"] = drawCalls;
-    state.counters["sprites"] = count;
     state.SetLabel("SDL_Renderer: " + bench.sdlName);
     driver.reset();
     eng::AutoreleasePool::instance().drain();
 }
 
-BENCHMARK(BM_Sprites)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+bool ready(benchmark::State& state) {
+    if (Bench::instance().ok) return true;
+    state.SkipWithError("no offscreen window (SDL/Mesa missing?)");
+    return false;
+}
+
+struct Place {
+    SDL_FRect rect;
+    double angle = 0;
+};
+
+// `count` dots of sides from `minSide` to `maxSide` pixels, turned and scaled when `turned`.
+void dots(benchmark::State& state, int minSide, int maxSide, bool turned) {
+    if (!ready(state)) return;
+    Bench& bench = Bench::instance();
+    const int count = int(state.range(0));
+    srand48(7);
+    std::vector<Place> places(static_cast<size_t>(count));
+    eng::Scene* scene = eng::Scene::create();
+    for (Place& p : places) {
+        float side = float(minSide + lrand48() % (maxSide - minSide + 1));
+        if (turned) side *= 0.5f + float(lrand48() % 1000) / 1000.0f;
+        const float x = float(lrand48() % (kWidth - kSide)), y = float(lrand48() % (kHeight - kSide));
+        p.rect = SDL_FRect{x, y, side, side};
+        p.angle = turned ? double(lrand48() % 360) : 0;
+        eng::Sprite* sprite =
+            eng::Sprite::createWithTexture(bench.texture.get(), eng::Rect(0, 0, kSide, kSide));
+        // SDL's rectangles have a top-left origin and turn about their centre; our scene has a
+        // bottom-left origin, and a sprite turns (clockwise, as SDL) about its anchor.
+        sprite->setScale(side / kSide);
+        sprite->setRotation(float(p.angle));
+        sprite->setPosition(x + side / 2, float(kHeight) - y - side / 2);
+        scene->addChild(sprite);
+    }
+    eng::FrameDriver::instance().runWithScene(scene);
+    eng::AutoreleasePool::instance().drain();
+    compare(state, [&] {
+        for (const Place& p : places) {
+            if (turned)
+                SDL_RenderCopyExF(bench.sdlRenderer, bench.sdlTexture, nullptr, &p.rect, p.angle, nullptr,
+                                  SDL_FLIP_NONE);
+            else
+                SDL_RenderCopyF(bench.sdlRenderer, bench.sdlTexture, nullptr, &p.rect);
+        }
+    });
+}
+
+void BM_Sprites(benchmark::State& state) { dots(state, kSide, kSide, false); }
+void BM_TinySprites(benchmark::State& state) { dots(state, 1, 4, false); }
+void BM_TurnedSprites(benchmark::State& state) { dots(state, kSide, kSide, true); }
+
+void BM_Labels(benchmark::State& state) {
+    if (!ready(state)) return;
+    Bench& bench = Bench::instance();
+    const int count = int(state.range(0));
+    srand48(11);
+    eng::Scene* scene = eng::Scene::create();
+    struct Drawn {
+        SDL_Texture* texture;
+        SDL_FRect rect;
+    };
+    std::vector<Drawn> drawn;
+    for (int i = 0; i < count; ++i) {
+        eng::Label* label =
+            eng::Label::create("Score " + std::to_string(lrand48() % 100000), "STENCIL.ttf", 24);
+        const eng::Size size = label->getContentSize();
+        const float x = float(lrand48() % (kWidth - 200)), y = float(lrand48() % (kHeight - 40));
+        label->setAnchorPoint(eng::Vec2(0, 0));
+        label->setPosition(x, float(kHeight) - y - size.height);
+        scene->addChild(label);
+        // SDL gets a texture of the label's size with about as much ink (a third).
+        const int w = std::max(1, int(size.width)), h = std::max(1, int(size.height));
+        std::vector<unsigned char> ink(size_t(w) * size_t(h) * 4, 255);
+        for (size_t p = 0; p < ink.size() / 4; ++p) ink[p * 4 + 3] = (p % 3 == 0) ? 255 : 0;
+        drawn.push_back({sdlTextureOf(bench.sdlRenderer, ink, w, h), SDL_FRect{x, y, float(w), float(h)}});
+    }
+    eng::FrameDriver::instance().runWithScene(scene);
+    eng::AutoreleasePool::instance().drain();
+    compare(state, [&] {
+        for (const Drawn& d : drawn) SDL_RenderCopyF(bench.sdlRenderer, d.texture, nullptr, &d.rect);
+    });
+    for (const Drawn& d : drawn) SDL_DestroyTexture(d.texture);
+}
+
+void BM_Particles(benchmark::State& state) {
+    if (!ready(state)) return;
+    Bench& bench = Bench::instance();
+    const int count = int(state.range(0));
+    {
+        std::ofstream definition(bench.folder + "/bench_particles.plist");
+        definition
+            << "<plist version=\"1.0\"><dict>"
+               "<key>maxParticles</key><integer>"
+            << count
+            << "</integer><key>emissionRate</key><real>100000</real>"
+               "<key>life</key><real>1000</real><key>speed</key><real>0</real>"
+               "<key>positionVarianceX</key><real>380</real><key>positionVarianceY</key><real>500</real>"
+               "<key>startSize</key><real>20</real><key>startSizeVariance</key><real>12</real>"
+               "<key>rotationStart</key><real>0</real><key>rotationEnd</key><real>360</real>"
+               "<key>startColor</key><string>{1, 0.7, 0.3, 1}</string>"
+               "<key>startColorVariance</key><string>{0, 0.3, 0.3, 0}</string>"
+               "</dict></plist>";
+    }
+    srand48(13);
+    eng::Scene* scene = eng::Scene::create();
+    eng::ParticleSystem* system = eng::ParticleSystem::create("bench_particles.plist");
+    if (!system) {
+        state.SkipWithError("the particle definition did not load");
+        return;
+    }
+    system->setTexture(bench.texture.get());
+    system->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    scene->addChild(system);
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.runWithScene(scene);
+    for (int i = 0; i < 10 && system->getParticleCount() < size_t(count); ++i) system->update(0.05f);
+    system->stopSystem();  // the frames draw these, and nothing moves
+    struct Drawn {
+        SDL_FRect rect;
+        double angle;
+        SDL_Color color;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& p : system->getParticles()) {
+        const auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        drawn.push_back(
+            {SDL_FRect{p.pos.x - p.size / 2, float(kHeight) - p.pos.y - p.size / 2, p.size, p.size},
+             double(p.rotation),
+             SDL_Color{byte(p.color.r), byte(p.color.g), byte(p.color.b), byte(p.color.a)}});
+    }
+    state.counters["particles"] = double(drawn.size());
+    compare(state, [&] {
+        for (const Drawn& d : drawn) {
+            SDL_SetTextureColorMod(bench.sdlTexture, d.color.r, d.color.g, d.color.b);
+            SDL_SetTextureAlphaMod(bench.sdlTexture, d.color.a);
+            SDL_RenderCopyExF(bench.sdlRenderer, bench.sdlTexture, nullptr, &d.rect, d.angle, nullptr,
+                              SDL_FLIP_NONE);
+        }
+        SDL_SetTextureColorMod(bench.sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(bench.sdlTexture, 255);
+    });
+}
+
+BENCHMARK(BM_Sprites)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_TinySprites)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TurnedSprites)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_Labels)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Particles)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
