@@ -96,11 +96,11 @@ const eng::Vec2 kProjectorAnchor(0.5f, 0.01f);
 constexpr float kBonusPlaceY = 0.95f;  // × H, at the top centre
 constexpr float kShakeNever = -15;     // the last crash, long before the battle began
 
-// A new "colorTone" program in the cache (aircraft, bombs and crates take it from there).
+// The "colorTone" program of the cache (aircraft, bombs and crates take it from there),
+// compiled when the first of them is made rather than with the battle.
 void cacheColorTone() {
-    eng::RefPtr<eng::ShaderProgram> tone = eng::ShaderProgram::create();
-    loadColorShader(tone.get(), kColorTone);
-    eng::ProgramCache::instance().addProgram(tone.get(), kColorTone);
+    eng::ProgramCache::instance().addProgramLoader(
+        kColorTone, [](eng::ShaderProgram* tone) { return loadColorShader(tone, kColorTone); });
 }
 
 // Flak: a flash every 0.25 to 0.5 s and a smoke puff every 0.45 to 0.9 s at most.
@@ -576,12 +576,12 @@ void vlGameSceneBly::update(float dt) {
 
 void vlGameSceneBly::reloadColorTone() {
     eng::ProgramCache& cache = eng::ProgramCache::instance();
-    if (eng::ShaderProgram* tone = cache.getProgram(kColorTone)) {
+    if (eng::ShaderProgram* tone = cache.findProgram(kColorTone)) {
         tone->reset();
         loadColorShader(tone, kColorTone);
         return;
     }
-    // Nothing to rebuild: make it again, so the objects made from now on still find it.
+    // Nothing to rebuild (not made yet, or dropped): the objects made from now on still find it.
     cacheColorTone();
 }
 

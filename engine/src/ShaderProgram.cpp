@@ -7,6 +7,8 @@
 // Depends on: FileSystem (shader files), Log, Renderer.
 #include "eng/ShaderProgram.h"
 
+#include <utility>  // move
+
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 #include "eng/Renderer.h"
@@ -253,7 +255,23 @@ ShaderProgram* ProgramCache::getProgram(const std::string& name) {
     auto found = programs_.find(name);
     if (found != programs_.end()) return found->second.get();
     if (name == "sprite" || name == "label") return buildDefault(name);
-    return nullptr;
+    auto loader = loaders_.find(name);
+    if (loader == loaders_.end()) return nullptr;
+    // Kept even when loading failed, as a default is: a node drawing with it falls back to
+    // the plain sprite program, and the failure is logged once, not at every lookup.
+    auto* program = ShaderProgram::create();
+    loader->second(program);
+    addProgram(program, name);
+    return program;
+}
+
+void ProgramCache::addProgramLoader(const std::string& name, std::function<bool(ShaderProgram*)> load) {
+    if (load) loaders_[name] = std::move(load);
+}
+
+ShaderProgram* ProgramCache::findProgram(const std::string& name) const {
+    auto found = programs_.find(name);
+    return found != programs_.end() ? found->second.get() : nullptr;
 }
 
 ShaderProgram* ProgramCache::getDefaultSpriteProgram() { return sprite_ ? sprite_ : buildDefault("sprite"); }
@@ -262,6 +280,7 @@ ShaderProgram* ProgramCache::getDefaultLabelProgram() { return label_ ? label_ :
 
 void ProgramCache::removeAll() {
     programs_.clear();
+    loaders_.clear();
     sprite_ = label_ = nullptr;
 }
 

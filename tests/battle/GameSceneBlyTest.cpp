@@ -158,7 +158,10 @@ TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
     EXPECT_EQ(scene->getGameView(), nullptr);
     EXPECT_EQ(scene->getCircleScale(), 1.0f);
     EXPECT_EQ(scene->getShakeStartTime(), -15.0f);
-    EXPECT_NE(eng::ProgramCache::instance().getProgram("colorTone"), nullptr);
+    // The aircraft's program is compiled when the first of them is made, not with the battle.
+    EXPECT_EQ(eng::ProgramCache::instance().findProgram("colorTone"), nullptr);
+    ASSERT_NE(eng::ProgramCache::instance().getProgram("colorTone"), nullptr);
+    EXPECT_TRUE(eng::ProgramCache::instance().getProgram("colorTone")->isLinked());
 
     // Lighting everywhere but on the 960-high window, where the backdrops are plain pictures.
     const bool lit = w.height != 960;

@@ -119,4 +119,41 @@ TEST_F(ShaderProgramTest, CacheHoldsProgramsByNameAndBuildsTheDefaults) {
     EXPECT_EQ(cache.getProgram("colorTone"), nullptr);
 }
 
+// A loader runs once, at the first lookup of its name, and not before; what it made is what
+// every later lookup finds, even when loading failed; removeAll drops the loader too.
+TEST_F(ShaderProgramTest, ALoaderMakesItsProgramAtTheFirstLookupOnly) {
+    eng::ProgramCache& cache = eng::ProgramCache::instance();
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    for (const Case& c : {Case{"tone", true}, Case{"broken", false}}) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        cache.addProgramLoader(c.name, [&](ShaderProgram* program) {
+            ++calls;
+            if (!c.loads) return false;
+            program->initWithSources(kVertex, kFragment, "tone");
+            return program->link();
+        });
+        EXPECT_EQ(calls, 0) << "nothing is compiled before it is asked for";
+        EXPECT_EQ(cache.findProgram(c.name), nullptr);
+        ShaderProgram* program = cache.getProgram(c.name);
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(program->isLinked(), c.loads);
+        eng::AutoreleasePool::instance().drain();  // the cache keeps it alive
+        EXPECT_EQ(cache.getProgram(c.name), program);
+        EXPECT_EQ(cache.findProgram(c.name), program);
+        EXPECT_EQ(calls, 1) << "loaded once";
+        // A loader given again leaves the program made.
+        cache.addProgramLoader(c.name, [&](ShaderProgram*) { return ++calls > 0; });
+        EXPECT_EQ(cache.getProgram(c.name), program);
+        EXPECT_EQ(calls, 1);
+    }
+    cache.removeAll();
+    EXPECT_EQ(cache.getProgram("tone"), nullptr) << "the loader went with the programs";
+    EXPECT_EQ(cache.findProgram("sprite"), nullptr) << "findProgram makes no default either";
+}
+
 }  // namespace

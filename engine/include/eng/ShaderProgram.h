@@ -9,6 +9,7 @@
 // keeps its sources and values and builds nothing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -113,9 +114,16 @@ public:
     static ProgramCache& instance();
     /// Keeps `program` under `name` (replacing one of that name).
     void addProgram(ShaderProgram* program, const std::string& name);
-    /// The program of that name (the two defaults are built on first use), or null.
+    /// The program of that name (the two defaults, and a program with a loader, are built on
+    /// first use), or null.
     ShaderProgram* getProgram(const std::string& name);
-    /// Drops every program, the defaults included (built again on use).
+    /// Keeps how to load the program of `name` (into a new program; false when that failed,
+    /// logged) and loads it the first time getProgram() asks for it: a program nothing draws
+    /// with yet costs no compilation. A program of that name already made stays.
+    void addProgramLoader(const std::string& name, std::function<bool(ShaderProgram*)> load);
+    /// The program of that name if it has been made, without making it; null otherwise.
+    ShaderProgram* findProgram(const std::string& name) const;
+    /// Drops every program and loader, the defaults included (built again on use).
     void removeAll();
     /// Rebuilds the default programs in place (after a graphics-context loss).
     void reloadDefaultPrograms();
@@ -128,6 +136,7 @@ private:
     ProgramCache() = default;
     ShaderProgram* buildDefault(const std::string& name);
     std::map<std::string, RefPtr<ShaderProgram>> programs_;
+    std::map<std::string, std::function<bool(ShaderProgram*)>> loaders_;
     ShaderProgram* sprite_ = nullptr;  // also held in programs_
     ShaderProgram* label_ = nullptr;
 };
