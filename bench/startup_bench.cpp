@@ -3,11 +3,14 @@
 //
 // Each iteration starts both programs one after the other (in turn first), each with a
 // 768 × 1024 window under the offscreen video driver (Mesa) and the dummy audio driver: the
-// game as `searchlight --frames 1` with a fresh save folder, the yardstick with one clear and
-// one swap. The time runs from the fork to the line each prints once its first frame is shown
-// (the game's "ran 1 frames", the yardstick's "first frame"); the peak memory is the child's
-// largest resident set (getrusage of the waited-for child). Counters: the medians of both
-// and their ratios (ours / minimal: below 1 means less). Not part of ./test.
+// game as `searchlight --frames 1` with a save folder of its own (made by the first run and
+// found by the others, as a player's is), the yardstick with one clear and one swap. The
+// time runs from the fork to the line each prints once its first frame is shown (the game's
+// "ran 1 frames", the yardstick's "first frame"); the peak memory is the child's
+// largest resident set (getrusage of the waited-for child), and the processor time of the
+// whole run (user + system, exit included), which a busy machine disturbs less than the
+// wall clock. Counters: the medians of both and their ratios (ours / minimal: below 1 means
+// less). Not part of ./test.
 // Run: taskset -c 0-3 build/bench/startup_bench
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -30,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 struct Run {
     double seconds = 0;  // to the first frame
     double peakMb = 0;
+    double cpuSeconds = 0;  // user + system, the whole run
     bool ok = false;
 };
 
@@ -71,6 +75,8 @@ Run runUntil(const std::vector<std::string>& argv, const char* marker) {
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     run.peakMb = double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     run.ok = marked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!run.ok) std::fprintf(stderr, "%s failed:\n%s\n", argv[0].c_str(), seen.c_str());
     return run;
@@ -91,7 +97,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         SL_GAME_PROGRAM, "--frames", "1",          "--fixed-dt", "0.0166",    "--size",      "768x1024",
         "--points",      "768x1024", "--save-dir", saves,        "--content", SL_CONTENT_DIR};
     const std::vector<std::string> minimal = {SL_MINIMAL_PROGRAM, "768", "1024"};
-    std::vector<double> ours, theirs, oursMb, theirsMb;
+    std::vector<double> ours, theirs, oursMb, theirsMb, oursCpu, theirsCpu;
     bool gameFirst = true;
     for (auto _ : state) {
         Run a, b;
@@ -112,6 +118,8 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         theirs.push_back(b.seconds);
         oursMb.push_back(a.peakMb);
         theirsMb.push_back(b.peakMb);
+        oursCpu.push_back(a.cpuSeconds);
+        theirsCpu.push_back(b.cpuSeconds);
     }
     std::string rm = std::string("rm -rf ") + saves;
     if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", saves);
@@ -122,6 +130,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     state.counters["ours_peak_mb"] = median(oursMb);
     state.counters["minimal_peak_mb"] = median(theirsMb);
     state.counters["memory_ratio"] = median(oursMb) / median(theirsMb);
+    state.counters["ours_cpu_ms"] = 1000 * median(oursCpu);
+    state.counters["minimal_cpu_ms"] = 1000 * median(theirsCpu);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
 }
 
 BENCHMARK(BM_StartUpToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

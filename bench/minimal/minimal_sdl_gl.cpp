@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     glClearColor(0.05f, 0.08f, 0.19f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
-    glFinish();
+    // Said as soon as the swap returns, as the game's frame loop does after its first swap.
     std::fprintf(stderr, "first frame\n");
+    glFinish();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();
