@@ -5,7 +5,6 @@
 #include <cstdint>    // INT32_MAX
 
 #include "eng/KeyValueStore.h"
-#include "eng/Log.h"
 
 namespace host {
 
@@ -19,39 +18,29 @@ std::string slot(long long number) {
 
 }  // namespace
 
-StoredAnalytics::StoredAnalytics(std::string path) : path_(std::move(path)) {}
+StoredAnalytics::StoredAnalytics(std::string path)
+    : store_(std::move(path), "analytics: cannot keep records") {}
 
 StoredAnalytics::~StoredAnalytics() = default;
 
-bool StoredAnalytics::ensureOpen() {
-    if (store_) return true;
-    if (failed_) return false;
-    auto store = std::make_unique<eng::KeyValueStore>(path_);
-    if (!store->isWritable()) {
-        eng::log("analytics: cannot keep records in %s", path_.c_str());
-        failed_ = true;
-        return false;
-    }
-    store_ = std::move(store);
-    return true;
-}
-
 bool StoredAnalytics::record(const std::string& method, const std::vector<eng::HostArg>& args) {
-    if (!ensureOpen()) return false;
+    eng::KeyValueStore* store = store_.get();
+    if (!store) return false;
     // The count is an int in the store; it wraps long after anyone could play that much.
-    const int number = std::max(0, store_->getInt(kNext, 0));
+    const int number = std::max(0, store->getInt(kNext, 0));
     const std::string text = line(method, args);
-    store_->setString(slot(number), text);
-    store_->setInt(kNext, number == INT32_MAX ? 0 : number + 1);
-    return store_->getString(slot(number), "") == text;
+    store->setString(slot(number), text);
+    store->setInt(kNext, number == INT32_MAX ? 0 : number + 1);
+    return store->getString(slot(number), "") == text;
 }
 
 std::vector<std::string> StoredAnalytics::records() {
     std::vector<std::string> out;
-    if (!ensureOpen()) return out;
-    const int next = std::max(0, store_->getInt(kNext, 0));
+    eng::KeyValueStore* store = store_.get();
+    if (!store) return out;
+    const int next = std::max(0, store->getInt(kNext, 0));
     for (int n = std::max(0, next - kKeptRecords); n < next; ++n)
-        out.push_back(store_->getString(slot(n), ""));
+        out.push_back(store->getString(slot(n), ""));
     return out;
 }
 

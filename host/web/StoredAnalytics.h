@@ -3,18 +3,14 @@
 //
 // A record (Analytics.h) per call, in a key-value store of its own: a ring of kKeptRecords
 // slots and the number of the next record, so the storage never fills up however long the
-// game is played. Nothing leaves the machine. Depends on Analytics.h, eng/KeyValueStore.h.
+// game is played. Nothing leaves the machine. Depends on Analytics.h, LazyStore.h, eng/KeyValueStore.h.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Analytics.h"
-
-namespace eng {
-class KeyValueStore;
-}
+#include "LazyStore.h"
 
 namespace host {
 
@@ -34,11 +30,7 @@ public:
     std::vector<std::string> records();
 
 private:
-    bool ensureOpen();
-
-    std::string path_;
-    std::unique_ptr<eng::KeyValueStore> store_;
-    bool failed_ = false;
+    LazyStore store_;
 };
 
 }  // namespace host

@@ -8,7 +8,6 @@
 
 #include "EscapedText.h"
 #include "eng/KeyValueStore.h"
-#include "eng/Log.h"
 
 namespace host {
 
@@ -34,26 +33,16 @@ bool parseRow(const std::string& line, LeaderboardEntry& e) {
 
 }  // namespace
 
-StoredLeaderboard::StoredLeaderboard(std::string path) : path_(std::move(path)) {}
+StoredLeaderboard::StoredLeaderboard(std::string path)
+    : store_(std::move(path), "leaderboard: cannot keep scores") {}
 
 StoredLeaderboard::~StoredLeaderboard() = default;
 
-bool StoredLeaderboard::open() {
-    if (store_) return true;
-    if (failed_) return false;
-    auto store = std::make_unique<eng::KeyValueStore>(path_);
-    if (!store->isWritable()) {
-        eng::log("leaderboard: cannot keep scores in %s", path_.c_str());
-        failed_ = true;  // once: the game reports and shows on, the log says it once
-        return false;
-    }
-    store_ = std::move(store);
-    return true;
-}
+bool StoredLeaderboard::open() { return store_.get() != nullptr; }
 
 std::vector<LeaderboardEntry> StoredLeaderboard::rows(const std::string& board) {
     std::vector<LeaderboardEntry> entries;
-    std::istringstream lines(store_->getString(keyOf(board), ""));
+    std::istringstream lines(store_.get()->getString(keyOf(board), ""));
     for (std::string line; std::getline(lines, line);) {
         LeaderboardEntry e;
         if (parseRow(line, e)) entries.push_back(std::move(e));
@@ -78,8 +67,8 @@ bool StoredLeaderboard::report(const std::string& board, const std::string& play
     std::string value;
     for (const LeaderboardEntry& e : entries)
         value += std::to_string(e.score) + "\t" + std::to_string(e.time) + "\t" + e.player + "\n";
-    store_->setString(keyOf(board), value);
-    return store_->getString(keyOf(board), "") == value;  // false when the browser refused it
+    store_.get()->setString(keyOf(board), value);
+    return store_.get()->getString(keyOf(board), "") == value;  // false when the browser refused it
 }
 
 std::vector<LeaderboardEntry> StoredLeaderboard::top(const std::string& board, int count) {

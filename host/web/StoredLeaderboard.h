@@ -5,18 +5,14 @@
 // storage on the web): its best kKeptRows rows, best first, ties in the order they were
 // reported, one "score<TAB>time<TAB>player" line each. A report rewrites the board's value in
 // one write, so a board is never half updated. Only the best ten are ever shown, so lower
-// rows go. Depends on ScoreBoard.h, EscapedText.h, eng/KeyValueStore.h, eng/Log.h.
+// rows go. Depends on ScoreBoard.h, LazyStore.h, EscapedText.h, eng/KeyValueStore.h.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "LazyStore.h"
 #include "ScoreBoard.h"
-
-namespace eng {
-class KeyValueStore;
-}
 
 namespace host {
 
@@ -39,9 +35,7 @@ private:
     /// The kept rows of `board`, best first (ranks numbered).
     std::vector<LeaderboardEntry> rows(const std::string& board);
 
-    std::string path_;
-    std::unique_ptr<eng::KeyValueStore> store_;
-    bool failed_ = false;
+    LazyStore store_;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The web host's stores in the browser's storage: the leaderboard's ranks, ties, kept rows,
-// names and boards, and the analytics ring. Runs in the WebAssembly tests (under Node, with
-// node_storage.js for the storage).
+// names and boards, the analytics ring, and both where the storage keeps nothing. Runs in the WebAssembly
+// tests (under Node, with node_storage.js for the storage).
+#include <emscripten/emscripten.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,12 @@ using host::StoredAnalytics;
 using host::StoredLeaderboard;
 
 namespace {
+
+// clang-format off
+EM_JS(void, storage_quota, (int characters), {
+    globalThis.localStorage.quota = characters < 0 ? Infinity : characters;
+});
+// clang-format on
 
 // Every test gets stores of its own: paths no other test uses.
 std::string freshPath(const std::string& name) {
@@ -96,4 +103,21 @@ TEST(StoredAnalytics, RecordsInOrderAndTheRingKeepsTheLatest) {
     EXPECT_TRUE(endsWith(records.front(), "\tlogViewShowed\tview4")) << records.front();
     EXPECT_TRUE(endsWith(records.back(), "\tview" + std::to_string(StoredAnalytics::kKeptRecords + 3)))
         << records.back();
+}
+
+TEST(StoredServices, AStorageThatKeepsNothingIsSaidOnceAndAnswersNothing) {
+    storage_quota(0);  // as some private modes: every write refused
+    sltest::LogLines log;
+    StoredLeaderboard board(freshPath("leaderboard"));
+    StoredAnalytics analytics(freshPath("analytics"));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(board.open());
+        EXPECT_FALSE(board.report("best", "Player", 10, 1));
+        EXPECT_TRUE(board.top("best", 10).empty());
+        EXPECT_FALSE(analytics.record("logEvent", {}));
+        EXPECT_TRUE(analytics.records().empty());
+    }
+    storage_quota(-1);
+    EXPECT_EQ(log.count("leaderboard: cannot keep scores in /stored-services-test/"), 1u);
+    EXPECT_EQ(log.count("analytics: cannot keep records in /stored-services-test/"), 1u);
 }
