@@ -58,6 +58,8 @@ void createFolder(const std::string& directory) {
     if (ec) log("KeyValueStore: cannot create the folder %s: %s", directory.c_str(), ec.message().c_str());
 }
 
+// The parsers stop at a zero byte; a stored text may hold one, and is a number only when the
+// number runs to the text's end (spaces after it aside).
 bool parseInt(const std::string& text, int& out) {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -67,7 +69,7 @@ bool parseInt(const std::string& text, int& out) {
     const long long v = std::strtoll(begin, &end, 10);
     if (end == begin || errno == ERANGE) return false;
     while (*end == ' ') ++end;
-    if (*end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+    if (end != begin + text.size() || v < INT_MIN || v > INT_MAX) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -77,7 +79,7 @@ bool parseFloatText(const std::string& text, float& out) {
     float v = parseFloat(text.c_str(), &end);
     if (end == text.c_str()) return false;
     while (*end == ' ') ++end;
-    if (*end != '\0') return false;
+    if (end != text.c_str() + text.size()) return false;
     out = v;
     return true;
 }

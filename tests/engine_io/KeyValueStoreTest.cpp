@@ -64,7 +64,7 @@ TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
     KeyValueStore store(dir.file("s.sqlite"));
     // clang-format off
     struct Case {
-        const char* text;
+        std::string text;
         int asInt;     // default -1
         float asFloat; // default -1
         int asBool;    // -1 = the default (here: the value passed, checked both ways)
@@ -89,6 +89,10 @@ TEST(KeyValueStore, GettersParseStoredTextOrFallBack) {
         {"4294967296", -1, 4294967296.0f, -1},
         {"99999999999999999999", -1, 1e20f, -1},
         {"-99999999999999999999", -1, -1e20f, -1},
+        // A number followed by a zero byte and more is not a number (a damaged store).
+        {std::string("-3\0\0", 4), -1, -1, -1},
+        {std::string("2.5\0x", 5), -1, -1, -1},
+        {std::string("1\0", 2), -1, -1, -1},
     };
     // clang-format on
     for (const auto& c : cases) {
