@@ -173,6 +173,11 @@ void Label::clearFontCache() {
     reportedFonts().clear();
 }
 
+void Label::forgetFont(const std::string& path) {
+    fontCache().erase(path);
+    reportedFonts().erase(path);
+}
+
 bool Label::initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
                         const Size& dimensions, TextHAlignment h, TextVAlignment v) {
     text_ = text;

@@ -2,9 +2,11 @@
 //
 // The font is the file of a few labels (one line fitted to its text, and wrapped, aligned
 // text in a box), laid out and rasterised; a damaged file must be passed over for the
-// fallback font, never read outside its bytes. The fonts read are forgotten after each
-// input, so each input is read afresh. The texts cover the game's alphabets, digits, kerning
-// pairs and characters the font may not have.
+// fallback font, never read outside its bytes. The input's font is forgotten after each
+// input, so each input is read afresh; the fallback font stays read, and labels that fell
+// back are not drawn, since nothing of the input is left in them (reading and drawing the
+// fallback again took three quarters of the time). The texts cover the game's alphabets,
+// digits, kerning pairs and characters the font may not have.
 #include "FuzzKit.h"
 #include "eng/FrameDriver.h"
 #include "eng/Label.h"
@@ -26,9 +28,12 @@ void drawWithFont(const uint8_t* data, size_t size) {
         box->setPosition(eng::Vec2(384, 300));
         scene->addChild(box);
     }
-    driver.runFrame();
+    // Both labels read the same file: either both use it or both fell back.
+    const bool used = scene->getChildrenCount() > 0 &&
+                      static_cast<eng::Label*>(scene->getChildren().front())->getFontPath() == path;
+    if (used) driver.runFrame();
     fuzz::endInput();
-    eng::Label::clearFontCache();
+    eng::Label::forgetFont(path);
 }
 
 const fuzz::Registration harness("font", &drawWithFont);

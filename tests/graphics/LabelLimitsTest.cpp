@@ -237,6 +237,33 @@ TEST_F(LabelLimitsTest, AFontForgottenByTheCacheIsReadAgainAndKeptByItsLabels) {
     ASSERT_NE(rasterised(before.get()), nullptr);
 }
 
+// Forgetting one font file reads that file again and keeps every other font read.
+TEST_F(LabelLimitsTest, AFontForgottenByItselfIsReadAgainAndTheOthersStay) {
+    const Bytes font = gameFont();
+    auto write = [&](const char* name, const Bytes& bytes) {
+        std::ofstream(dir.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("changing.ttf", font);
+    write("steady.ttf", font);
+    const std::string changing = Label::create("HELLO", "changing.ttf", 30)->getFontPath();
+    const std::string steady = Label::create("HELLO", "steady.ttf", 30)->getFontPath();
+    ASSERT_NE(changing.find("changing.ttf"), std::string::npos) << changing;
+    ASSERT_NE(steady.find("steady.ttf"), std::string::npos) << steady;
+    const Bytes damaged(font.begin(), font.begin() + 40);
+    write("changing.ttf", damaged);
+    write("steady.ttf", damaged);
+
+    sltest::LogLines log;
+    Label::forgetFont(changing);
+    EXPECT_NE(Label::create("HELLO", "changing.ttf", 30)->getFontPath().find("STENCIL.ttf"),
+              std::string::npos)
+        << "read again, found damaged, passed over for the fallback";
+    EXPECT_EQ(log.count("changing.ttf can't be used"), 1u);
+    EXPECT_EQ(Label::create("HELLO", "steady.ttf", 30)->getFontPath(), steady) << "kept: not read again";
+    EXPECT_EQ(log.count("steady.ttf can't be used"), 0u);
+}
+
 // A font whose glyph boxes are far larger than its line (here: a line one unit high, glyphs
 // 64000 units a side, so a 30-point glyph would be two million pixels a side) is usable, and
 // each glyph is rasterised only where it meets the label's bitmap.

@@ -34,6 +34,9 @@ public:
     ~Label() override;
     /// Forgets the fonts read so far and the missing ones already reported (between tests).
     static void clearFontCache();
+    /// Forgets the font read from `path` (a full path, as getFontPath() gives it), so the
+    /// next label of that file reads it again; the other fonts read stay.
+    static void forgetFont(const std::string& path);
     /// Sets everything at once; returns true (a missing font falls back, sizes out of bounds
     /// are brought inside; both logged).
     virtual bool initWithTTF(const std::string& text, const std::string& fontName, float fontSize,
