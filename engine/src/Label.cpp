@@ -371,18 +371,23 @@ void Label::rasterise(float ppp) {
             const int left = std::max(ox, 0), top = std::max(oy, 0);
             const int right = std::min(ox + (x1 - x0), bw), bottom = std::min(oy + (y1 - y0), bh);
             if (right > left && bottom > top) {
-                const int cw = right - left, ch = bottom - top;
+                // stb_truetype takes a first row of 0 for the glyph's own top and keeps no edge
+                // above it; a glyph cut at the top right on its baseline (row 0 too) keeps its
+                // edges above, which stb_truetype asserts against: one more row above avoids it.
+                const int above = top > oy && y0 + (top - oy) == 0 ? 1 : 0;
+                const int cw = right - left, ch = bottom - top + above;
                 bitmap.assign(size_t(cw) * size_t(ch), 0);
                 stbtt_vertex* shape = nullptr;
                 const int vertices = stbtt_GetGlyphShape(info, glyph, &shape);
                 stbtt__bitmap part{cw, ch, cw, bitmap.data()};
                 stbtt_Rasterize(&part, 0.35f, shape, vertices, glyphScale, glyphScale, xShift, 0,
-                                x0 + (left - ox), y0 + (top - oy), 1, info->userdata);
+                                x0 + (left - ox), y0 + (top - oy) - above, 1, info->userdata);
                 stbtt_FreeShape(info, shape);
                 for (int py = top; py < bottom; ++py) {
                     for (int px = left; px < right; ++px) {
                         uint8_t& dst = alpha[size_t(py) * size_t(bw) + size_t(px)];
-                        dst = std::max(dst, bitmap[size_t(py - top) * size_t(cw) + size_t(px - left)]);
+                        dst =
+                            std::max(dst, bitmap[size_t(py - top + above) * size_t(cw) + size_t(px - left)]);
                     }
                 }
             }
