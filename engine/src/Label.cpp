@@ -371,10 +371,11 @@ void Label::rasterise(float ppp) {
             const int left = std::max(ox, 0), top = std::max(oy, 0);
             const int right = std::min(ox + (x1 - x0), bw), bottom = std::min(oy + (y1 - y0), bh);
             if (right > left && bottom > top) {
-                // stb_truetype takes a first row of 0 for the glyph's own top and keeps no edge
-                // above it; a glyph cut at the top right on its baseline (row 0 too) keeps its
-                // edges above, which stb_truetype asserts against: one more row above avoids it.
-                const int above = top > oy && y0 + (top - oy) == 0 ? 1 : 0;
+                // stb_truetype takes a first row of 0 for the glyph's own top and asserts that no
+                // edge lies above it; a glyph cut at the top right on its baseline has such edges,
+                // and damaged fonts give others: rasterised from one row higher, stb_truetype
+                // clamps them.
+                const int above = y0 + (top - oy) == 0 ? 1 : 0;
                 const int cw = right - left, ch = bottom - top + above;
                 bitmap.assign(size_t(cw) * size_t(ch), 0);
                 stbtt_vertex* shape = nullptr;
