@@ -53,9 +53,13 @@ void vlAerostat::update(float dt) {
 }
 
 void vlAerostat::intersectWithObject(vlGameObject* other) {
-    if (!isFlyingOfType(other, FlyingBullet)) return;
+    if (!reactsToContactWith(other)) return;
     addSceneEffect("smokeHouseBang.plist", kBurstZ);
     burst();
+}
+
+bool vlAerostat::reactsToContactWith(vlGameObject* other) const {
+    return isFlyingOfType(other, FlyingBullet);
 }
 
 bool vlAerostat::handleEvent(vlEvent* event) {

@@ -23,6 +23,8 @@ public:
     void update(float dt) override;
     /// A bomb bursts it.
     void intersectWithObject(vlGameObject* other) override;
+    /// True for a bomb.
+    bool reactsToContactWith(vlGameObject* other) const override;
     /// A battle reset removes it; never takes an event.
     bool handleEvent(vlEvent* event) override;
 

@@ -3,9 +3,11 @@
 
 #include "framework/vlGameObject.h"
 #include "framework/vlGameScene.h"
+#include "services/vlKnownCast.h"
 
 vlBattleState* vlBattleState::of(const vlGameObject* object) {
     if (!object) return nullptr;
-    // The battle scene is a game scene that also implements this interface: a cross-cast.
-    return dynamic_cast<vlBattleState*>(object->getGameScene());
+    // The battle scene is a game scene that also implements this interface: a cross-cast,
+    // asked for by aircraft and bombs in every frame.
+    return vlKnownCast<vlBattleState>::from(object->getGameScene());
 }

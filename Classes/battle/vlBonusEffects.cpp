@@ -10,6 +10,7 @@
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Ref.h"
+#include "services/vlKnownCast.h"
 
 namespace {
 // The fewest fighters a flight has; each place after them is drawn for again.
@@ -86,7 +87,7 @@ void vlBonusEffects::blastTheSky(vlGameScene& scene) {
     const vlCircle sky = wholeSky();
     for (vlGameObject* object : all) {
         if (!object || object->getType() != vlFlying::kTypeTag) continue;
-        auto* flying = dynamic_cast<vlFlying*>(object);
+        auto* flying = vlKnownCast<vlFlying>::from(object);
         if (flying && isBlastTarget(flying->getFlyingType())) flying->damage(sky, kBlastPower, 1);
     }
 }

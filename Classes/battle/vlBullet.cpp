@@ -71,8 +71,11 @@ void vlBullet::explode() {
 }
 
 void vlBullet::intersectWithObject(vlGameObject* other) {
-    if (!other) return;
-    if (other->getType() == vlHouseBlock::kTypeTag || isFlyingOfType(other, FlyingAerostat)) destroy();
+    if (reactsToContactWith(other)) destroy();
+}
+
+bool vlBullet::reactsToContactWith(vlGameObject* other) const {
+    return other && (other->getType() == vlHouseBlock::kTypeTag || isFlyingOfType(other, FlyingAerostat));
 }
 
 bool vlBullet::damage(vlCircle circle, float power, float dt) {

@@ -22,6 +22,8 @@ public:
     void update(float dt) override;
     /// A house or a balloon removes the bomb (without an explosion).
     void intersectWithObject(vlGameObject* other) override;
+    /// True for a house and a balloon.
+    bool reactsToContactWith(vlGameObject* other) const override;
     /// The flying rule, with double power while the target bonus is in effect.
     bool damage(vlCircle circle, float power, float dt) override;
     /// Brings health to 0, so that the bomb explodes in its next step.

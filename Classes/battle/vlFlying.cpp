@@ -6,6 +6,7 @@
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
+#include "services/vlKnownCast.h"
 
 const char* const vlFlying::kTypeTag = "FlyingType";
 
@@ -25,6 +26,8 @@ vlFlying::~vlFlying() {
 }
 
 void vlFlying::randPosUnderAttack() {}
+
+bool vlFlying::reactsToContactWith(vlGameObject*) const { return false; }
 
 bool vlFlying::damage(vlCircle circle, float power, float dt) {
     if (health <= 0) return false;
@@ -97,6 +100,6 @@ void vlFlying::showImage(const std::string& fileName) { ::showImage(sprite, file
 
 bool vlFlying::isFlyingOfType(vlGameObject* other, FlyingType kind) {
     if (!other || other->getType() != kTypeTag) return false;
-    auto* flying = dynamic_cast<vlFlying*>(other);
+    auto* flying = vlKnownCast<vlFlying>::from(other);
     return flying && flying->flyingType == kind;
 }

@@ -33,6 +33,9 @@ public:
     /// nothing at its rim, for `dt` seconds. True when the object was hit (the killing hit
     /// included); a dead or undamageable object is not hit and keeps its last hit state.
     virtual bool damage(vlCircle circle, float power, float dt);
+    /// False: a flying object ignores contacts. A kind that reacts to some overrides this
+    /// together with intersectWithObject, or the scene never reports them.
+    bool reactsToContactWith(vlGameObject* other) const override;
 
     /// Common set-up, first in every flying object's initialisation: an empty description,
     /// the tag "FlyingType", score 0, no picture, damageable.

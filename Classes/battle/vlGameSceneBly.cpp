@@ -28,6 +28,7 @@
 #include "framework/vlEventManager.h"
 #include "framework/vlLightingBack.h"
 #include "framework/vlShaderHelpers.h"
+#include "services/vlKnownCast.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
 #include "ui/vlView.h"
@@ -382,7 +383,7 @@ void vlGameSceneBly::reset() {
     all.insert(all.end(), pendingObjects.begin(), pendingObjects.end());
     for (vlGameObject* object : all) {
         if (!object || object->getType() != vlFlying::kTypeTag) continue;
-        auto* flying = dynamic_cast<vlFlying*>(object);
+        auto* flying = vlKnownCast<vlFlying>::from(object);
         if (!flying) continue;
         if (flying->getFlyingType() == FlyingBullet) {
             if (auto* bomb = dynamic_cast<vlBullet*>(flying)) bomb->destroyBullet();
@@ -640,7 +641,7 @@ void vlGameSceneBly::fire(float dt) {
     for (size_t i = 0; i < objects.size(); ++i) {
         vlGameObject* object = objects[i];
         if (!object || object->getType() != vlFlying::kTypeTag) continue;
-        auto* flying = dynamic_cast<vlFlying*>(object);
+        auto* flying = vlKnownCast<vlFlying>::from(object);
         if (!flying) continue;
         eng::RefPtr<vlFlying> keep(flying);
         // The clock's coefficient, but not the score's speed-up nor slow motion.
@@ -766,7 +767,7 @@ void vlGameSceneBly::playDemonstration() {
     }
     const eng::Size win = battleWinSize();
     eng::Vec2 target(win.width / 2, win.height / 2);
-    auto* fighter = dynamic_cast<vlFlying*>(demoFighter);
+    auto* fighter = vlKnownCast<vlFlying>::from(demoFighter);
     if (fighter && fighter->getHealth() > 0) {
         target = fighter->getPosition();
     } else {

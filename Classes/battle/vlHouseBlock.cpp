@@ -16,6 +16,7 @@
 #include "eng/Texture.h"
 #include "framework/vlEventManager.h"
 #include "framework/vlGameScene.h"
+#include "services/vlKnownCast.h"
 #include "services/vlUtils.h"
 
 const char* const vlHouseBlock::kTypeTag = "HouseBlockType";
@@ -125,11 +126,16 @@ eng::Vec2 vlHouseBlock::getTopPos() const {
     return eng::Vec2(getPositionX(), box.origin.y + box.size.height);
 }
 
+bool vlHouseBlock::reactsToContactWith(vlGameObject* other) const {
+    if (!other || other->getType() != vlFlying::kTypeTag) return false;
+    const vlFlying* bomb = vlKnownCast<vlFlying>::from(other);
+    return bomb && bomb->getFlyingType() == FlyingBullet;
+}
+
 void vlHouseBlock::intersectWithObject(vlGameObject* other) {
-    if (!other || other->getType() != vlFlying::kTypeTag) return;
-    auto* bomb = dynamic_cast<vlFlying*>(other);
-    if (!bomb || bomb->getFlyingType() != FlyingBullet || !bomb->isDamageable() || bomb->getHealth() <= 0)
-        return;
+    if (!reactsToContactWith(other)) return;
+    auto* bomb = vlKnownCast<vlFlying>::from(other);
+    if (!bomb->isDamageable() || bomb->getHealth() <= 0) return;
     if (floors.empty()) return;
 
     eng::Sprite* top = floors.back();

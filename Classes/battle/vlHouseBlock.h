@@ -40,6 +40,8 @@ public:
     eng::Vec2 getTopPos() const;
     /// A live, damageable bomb knocks off the top floor; anything else is ignored.
     void intersectWithObject(vlGameObject* other) override;
+    /// True for a bomb (live or not).
+    bool reactsToContactWith(vlGameObject* other) const override;
 
     int getHouseIndex() const { return houseIndex; }
     /// Floors of the whole house.

@@ -53,6 +53,8 @@ void vlGameObject::addToGameObject(vlGameObject* parent, int z) {
 
 void vlGameObject::intersectWithObject(vlGameObject*) {}
 
+bool vlGameObject::reactsToContactWith(vlGameObject*) const { return true; }
+
 void vlGameObject::update(float) {}
 
 void vlGameObject::setPosition(const eng::Vec2& position) {

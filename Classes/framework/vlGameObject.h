@@ -39,6 +39,9 @@ public:
     virtual void addToGameObject(vlGameObject* parent, int z);
     /// Contact with `other` found by the scene; nothing in the base.
     virtual void intersectWithObject(vlGameObject* other);
+    /// Whether a contact with `other` may make intersectWithObject do anything; true in the
+    /// base, which cannot know. The scene works out no boxes for a pair where neither may.
+    virtual bool reactsToContactWith(vlGameObject* other) const;
 
     /// The per-frame step, called by the scene; nothing in the base.
     void update(float dt) override;

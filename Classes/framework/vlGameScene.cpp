@@ -54,14 +54,16 @@ void vlGameScene::gameObjectMoved(vlGameObject* object) {
     // Contact handlers may destroy objects (skipped from then on), delete them (their entry
     // turns null) or add new ones (they wait in pendingObjects), so the length is read
     // afresh and nothing is removed meanwhile.
-    // The moved object's box is worked out once, and again only after contact handlers ran
-    // (they may move it): the boxes are what cost here.
+    // The boxes are what cost here: none for a pair where neither object reacts to the
+    // other, and the moved object's box once, and again only after contact handlers ran
+    // (they may move it).
     ++walking;
     eng::Rect a;
     bool boxKnown = false;
     for (size_t i = 0; i < objects.size(); ++i) {
         vlGameObject* other = objects[i];
         if (!other || other == object || other->isDestroyed() || object->isDestroyed()) continue;
+        if (!object->reactsToContactWith(other) && !other->reactsToContactWith(object)) continue;
         if (!boxKnown) a = object->getBoundingBox(), boxKnown = true;
         const eng::Rect b = other->getBoundingBox();
         if (a.size.width == 0 || a.size.height == 0 || b.size.width == 0 || b.size.height == 0) continue;

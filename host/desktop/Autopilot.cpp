@@ -21,6 +21,7 @@
 #include "screens/vlSettings.h"
 #include "screens/vlTutorial.h"
 #include "screens/vlUpgradeMenu.h"
+#include "services/vlKnownCast.h"
 #include "services/vlSaves.h"
 
 namespace host {
@@ -182,7 +183,7 @@ const vlFlying* Autopilot::chooseTarget(const vlGameSceneBly& battle) const {
     const vlFlying* best = nullptr;
     float bestValue = 0;
     for (vlGameObject* object : battle.getObjects()) {
-        const auto* flying = dynamic_cast<const vlFlying*>(object);
+        const auto* flying = vlKnownCast<const vlFlying>::from(object);
         if (!flying) continue;
         float value = priority(battle, *flying);
         if (value <= 0) continue;

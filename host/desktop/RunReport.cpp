@@ -20,6 +20,7 @@
 #include "eng/Node.h"
 #include "framework/vlEvent.h"
 #include "screens/vlPrices.h"
+#include "services/vlKnownCast.h"
 #include "services/vlSaves.h"
 
 namespace host {
@@ -181,7 +182,7 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
     BattleReport& current = battles_.back();
     for (const std::vector<vlGameObject*>* list : {&battle.getObjects(), &battle.getPendingObjects()}) {
         for (vlGameObject* object : *list) {
-            const auto* flying = dynamic_cast<const vlFlying*>(object);
+            const auto* flying = vlKnownCast<const vlFlying>::from(object);
             // Enemies and their bombs; crates are counted as opened, the rest is not fought.
             const FlyingType kind = flying ? flying->getFlyingType() : FlyingBangCloud;
             if (kind != FlyingBigBomber && kind != FlyingBomber && kind != FlyingDivingBomber &&
