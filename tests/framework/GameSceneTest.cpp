@@ -47,8 +47,13 @@ public:
         return false;
     }
     void recalcZ() override { ++recalcs; }
+    bool reactsToContactWith(vlGameObject* other) const override {
+        return reacts && static_cast<Probe*>(other)->name != ignores;
+    }
 
     std::string name;
+    bool reacts = true;   // false: reacts to no contact at all
+    std::string ignores;  // the name of the one probe it does not react to
     Trace* trace = nullptr;
     bool* deleted = nullptr;
     int recalcs = 0;
@@ -416,6 +421,56 @@ TEST_F(GameSceneTest, ContactsSkipAnObjectDestroyedByAnEarlierContact) {
     trace.clear();
     scene->gameObjectMoved(moved);
     EXPECT_EQ(trace, (Trace{"moved meets b", "b meets moved"}));
+}
+
+TEST_F(GameSceneTest, APairIsReportedWhenEitherSideReactsToTheOther) {
+    struct Case {
+        bool movedReacts, otherReacts;
+        bool reported;
+    };
+    const Case cases[] = {
+        {true, true, true},
+        {true, false, true},  // both sides still hear of it
+        {false, true, true},
+        {false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "moved reacts " << c.movedReacts << ", other " << c.otherReacts);
+        Probe* moved = add("moved");
+        Probe* other = add("other");
+        Probe* ignored = add("ignored");  // overlaps too, but neither side reacts to the pair
+        moved->ignores = "ignored";
+        ignored->reacts = false;
+        for (Probe* p : {moved, other, ignored}) placeBox(p, {0, 0, 10, 10});
+        moved->reacts = c.movedReacts;
+        other->reacts = c.otherReacts;
+        frame();
+        trace.clear();
+        scene->gameObjectMoved(moved);
+        const Trace expected = c.reported ? Trace{"moved meets other", "other meets moved"} : Trace{};
+        EXPECT_EQ(trace, expected);
+        for (Probe* p : {moved, other, ignored}) p->destroy();
+        frame();
+        trace.clear();
+    }
+}
+
+TEST_F(GameSceneTest, AContactHandlerThatMovesTheMovedObjectChangesTheContactsAfterIt) {
+    Probe* moved = add("moved");
+    Probe* mover = add("mover");
+    Probe* here = add("here");
+    Probe* there = add("there");
+    placeBox(moved, {0, 0, 10, 10});
+    placeBox(mover, {0, 0, 10, 10});
+    placeBox(here, {5, 5, 10, 10});
+    placeBox(there, {200, 200, 10, 10});
+    frame();
+    // The first contact carries the moved object from `here` to `there`.
+    mover->onMeet = [&](vlGameObject*) { placeBox(moved, {205, 205, 10, 10}); };
+    trace.clear();
+    scene->gameObjectMoved(moved);
+    EXPECT_EQ(trace,
+              (Trace{"moved meets mover", "mover meets moved", "moved meets there", "there meets moved"}));
 }
 
 TEST_F(GameSceneTest, BoundingBoxFollowsTheAnchorAndTheScalesOfTheChain) {
