@@ -9,8 +9,9 @@
 // Depends on: Node, Texture/TextureCache, ShaderProgram (default program), PropertyList, Renderer.
 #include "eng/ParticleSystem.h"
 
-#include <algorithm>  // remove_if, clamp
+#include <algorithm>  // clamp, max, min
 #include <cmath>      // sin, cos
+#include <cstddef>    // ptrdiff_t
 #include <cstdlib>    // lrand48
 #include <map>        // definitions read so far
 
@@ -171,7 +172,7 @@ void ParticleSystem::onEnter() {
     scheduleUpdate();
 }
 
-void ParticleSystem::emit() {
+void ParticleSystem::emit(const AffineTransform& toWorld) {
     // Every draw happens whatever the variances are, so the sequence of numbers taken from
     // lrand48 depends only on how many particles were emitted.
     const float rLife = randomMinus1To1(), rX = randomMinus1To1(), rY = randomMinus1To1();
@@ -194,7 +195,6 @@ void ParticleSystem::emit() {
         // Free particles live in world space, so a moving emitter leaves a trail. The node's
         // transform at the moment of emission places them and turns and scales their motion
         // and size; gravity keeps pointing down the screen, scaled like the rest.
-        const AffineTransform toWorld = nodeToWorldTransform();
         const float scale = std::sqrt(std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c));
         p.pos = toWorld.apply(offset);
         p.vel = Vec2(toWorld.a * velocity.x + toWorld.c * velocity.y,
@@ -229,8 +229,12 @@ void ParticleSystem::update(float dt) {
         elapsed_ += dt;
         if (emissionRate_ > 0) {
             emitCarry_ += dt * emissionRate_;
+            // Emission moves nothing: one transform to the world serves every new particle.
+            const AffineTransform toWorld = positionType_ == ParticlePositionType::Free && emitCarry_ >= 1.0f
+                                                ? nodeToWorldTransform()
+                                                : AffineTransform::identity();
             while (emitCarry_ >= 1.0f && particles_.size() < maxParticles_) {
-                emit();
+                emit(toWorld);
                 emitCarry_ -= 1.0f;
             }
             // A full system does not save up a burst for when room frees.
@@ -238,18 +242,25 @@ void ParticleSystem::update(float dt) {
         }
         if (duration_ >= 0 && elapsed_ >= duration_) stopSystem();
     }
-    for (Particle& p : particles_) {
+    // One pass steps every particle and closes the gaps the finished ones leave. The new
+    // velocity moves the particle from a register: read back from memory right after its
+    // two halves were stored, it made the processor wait for the stores.
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         p.age += dt;
-        p.vel += p.gravity * dt;
-        p.pos += p.vel * dt;
+        const Vec2 velocity = p.vel + p.gravity * dt;
+        p.vel = velocity;
+        p.pos += velocity * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         p.color = Color4F(clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
                           clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt));
+        if (p.age >= p.life) continue;  // finished
+        if (kept != i) particles_[kept] = p;
+        ++kept;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                    [](const Particle& p) { return p.age >= p.life; }),
-                     particles_.end());
+    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
     if (!active_ && particles_.empty() && autoRemove_ && getParent()) {
         // Keep this object alive until the frame ends: the parent may hold the only reference.
         retain();

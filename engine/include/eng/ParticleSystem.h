@@ -84,8 +84,9 @@ public:
 
 protected:
     ParticleSystem() = default;
-    /// Adds one particle (draws its random numbers in a fixed order).
-    void emit();
+    /// Adds one particle (draws its random numbers in a fixed order); `toWorld` is the
+    /// node's transform to the world, which places a free particle.
+    void emit(const AffineTransform& toWorld);
     /// Reads a definition dictionary; false when it has nothing usable.
     bool applyDefinition(const ValueDict& definition, const std::string& name);
     RefPtr<Texture> texture_;
