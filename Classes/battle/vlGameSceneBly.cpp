@@ -128,6 +128,8 @@ public:
         return eng::initAndAutorelease(new HousesLayer(),
                                        [](HousesLayer* layer) { return layer->init(nullptr); });
     }
+    // The houses in it meet the bombs; the layer itself meets nothing.
+    bool reactsToContactWith(vlGameObject*) const override { return false; }
 };
 
 // Each house's size for house level `level` (as vlHouseBlock::create takes it): every third

@@ -28,6 +28,8 @@ bool vlTrash::init(eng::Vec2 p) {
     return true;
 }
 
+bool vlTrash::reactsToContactWith(vlGameObject*) const { return false; }
+
 bool vlTrash::handleEvent(vlEvent* event) {
     if (event && event->type == EventBattleReset) {
         destroy();

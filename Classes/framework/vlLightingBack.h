@@ -44,6 +44,8 @@ public:
     /// As the game object's box, but the vertical offset follows the picture's anchor.
     eng::Rect getBoundingBox() const override;
     void update(float dt) override;
+    /// False: it ignores contacts.
+    bool reactsToContactWith(vlGameObject* other) const override;
 
     eng::Sprite* getSprite() const { return sprite; }
     /// The lighting program, or null when lighting is off.
