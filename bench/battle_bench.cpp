@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "Autopilot.h"
@@ -24,6 +25,7 @@
 #include "GameConfig.h"
 #include "GameLookup.h"
 #include "battle/vlGameSceneBly.h"
+#include "ui/vlView.h"
 #include "eng/Application.h"
 #include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
@@ -129,7 +131,11 @@ void playBattles(benchmark::State& state, int house, int gun, int support, bool 
     for (auto _ : state) {
         const long played = game.playBattle();
         if (played < 0) {
-            state.SkipWithError("a battle did not end");
+            const vlView* top = host::topView();
+            static std::string why;
+            why = std::string("a battle did not end; on top: ") + (top ? typeid(*top).name() : "nothing") +
+                  (Game::fighting() ? ", a battle running" : ", no battle running");
+            state.SkipWithError(why.c_str());
             break;
         }
         frames += played;
