@@ -6,13 +6,18 @@
 // renderer that made them (Renderer::current() when they were made, known by its serial).
 // An atlas frame has no backend texture of its own: it hands out its atlas's handle and maps
 // its coordinates into the atlas, until it is given parameters or pixels of its own.
+// Images decoded ahead are decoded by the same code on std::async threads that touch nothing
+// but their file and their pixels (stb_image keeps its failure reason per thread); the
+// backend textures are still made on the thread that asks for the image.
 // Depends on: FileSystem (lookup, reading), Renderer (the current one), PropertyList and
 // Value (atlas descriptions), Log, stb_image.
 #include "eng/Texture.h"
 
-#include <algorithm>  // max
-#include <cstring>    // memcmp, memcpy
-#include <fstream>    // PNG header
+#include <algorithm>     // max
+#include <cstring>       // memcmp, memcpy
+#include <filesystem>    // the paths of images decoded ahead, compared
+#include <fstream>       // PNG header, files decoded ahead
+#include <system_error>  // no thread to decode ahead on
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
@@ -128,6 +133,25 @@ unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* w
     unsigned char* rgba = decodePng(*bytes, w, h, why);
     if (!rgba) log("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
     return rgba;
+}
+
+// The whole file at a full path, without the lookup or the log (a worker thread reads it; a
+// failure is logged when the image is decoded again where it is asked for).
+std::vector<uint8_t> readQuietly(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+    return bytes;
+}
+
+// The key of a decode started ahead: the path as addImage() may spell it or not ("a//b.png",
+// "a/./b.png") means one file.
+std::string aheadKey(const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
 }
 
 }  // namespace
@@ -344,11 +368,15 @@ Texture* TextureCache::addFile(const std::string& path) {
 
     Texture* texture = nullptr;
     if (pixelsWanted()) {
-        int w = 0, h = 0;
-        unsigned char* rgba = decodeFile(path, w, h, "TextureCache");
-        if (!rgba) return nullptr;
-        texture = Texture::create(rgba, w, h, path);
-        stbi_image_free(rgba);
+        if (Decoded ahead = takeDecodedAhead(path); ahead.rgba) {
+            texture = Texture::create(ahead.rgba.get(), ahead.width, ahead.height, path);
+        } else {
+            int w = 0, h = 0;
+            unsigned char* rgba = decodeFile(path, w, h, "TextureCache");
+            if (!rgba) return nullptr;
+            texture = Texture::create(rgba, w, h, path);
+            stbi_image_free(rgba);
+        }
     } else {
         int w = 0, h = 0;
         if (!readPngSize(path, w, h)) {
@@ -449,7 +477,45 @@ std::string TextureCache::frameKey(const std::string& folder, const std::string&
     return FileSystem::joinPath(folder, frame.atlasImage) + "#" + name;
 }
 
+void TextureCache::Decoded::Free::operator()(unsigned char* rgba) const { stbi_image_free(rgba); }
+
+void TextureCache::decodeAhead(const std::vector<std::string>& names) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)names;  // no threads: each image is decoded when asked for
+#else
+    FileSystem& files = FileSystem::instance();
+    for (const std::string& name : names) {
+        const std::string path = files.fullPathFor(name);
+        if (path.empty()) continue;  // addImage() says it is missing, if it is ever asked for
+        const std::string key = aheadKey(path);
+        if (ahead_.count(key) || textures_.count(path)) continue;
+        std::future<Decoded> decode;
+        try {
+            decode = std::async(std::launch::async, [path] {
+                Decoded decoded;
+                const char* why = "";
+                decoded.rgba.reset(decodePng(readQuietly(path), decoded.width, decoded.height, why));
+                return decoded;
+            });
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: decoded when asked for
+        }
+        ahead_.emplace(key, std::move(decode));
+    }
+#endif
+}
+
+TextureCache::Decoded TextureCache::takeDecodedAhead(const std::string& path) {
+    if (ahead_.empty()) return {};
+    auto found = ahead_.find(aheadKey(path));
+    if (found == ahead_.end()) return {};
+    Decoded decoded = found->second.get();
+    ahead_.erase(found);
+    return decoded;
+}
+
 void TextureCache::removeAllTextures() {
+    ahead_.clear();  // waits for decodes still running
     textures_.clear();
     folderFrames_.clear();
     byName_.clear();

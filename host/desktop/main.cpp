@@ -43,6 +43,7 @@
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
 #include "eng/SdlPlatform.h"       // the windowed backend
+#include "eng/Texture.h"           // the first frame's pictures, decoded ahead
 
 #ifndef SL_CONTENT_DIR
 #define SL_CONTENT_DIR "content"
@@ -121,6 +122,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::FileSystem::instance().setContentRoot(content);
+    // The first frame's pictures decode on worker threads while the window and its context
+    // are made; a headless run wants no pixels and decodes nothing.
+    if (!options.headless) eng::TextureCache::instance().decodeAhead(eng::engineConfig().firstFrameImages);
     std::unique_ptr<TemporaryFolder> replaySaves;
     std::string digest;
     if (replay || recording) digest = host::contentDigest(content);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "eng/Types.h"
 
@@ -29,6 +30,9 @@ struct EngineConfig {
     /// nothing else sets it, the aspect of a window whose size is not given, and the size of
     /// a headless window.
     Size defaultPoints{768, 1024};
+    /// Image files (paths under the content root) the first frame shows: a host that opens a
+    /// window has them decoded ahead while it makes the window (TextureCache::decodeAhead).
+    std::vector<std::string> firstFrameImages;
 };
 
 /// The configuration in force.

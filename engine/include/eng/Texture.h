@@ -11,10 +11,17 @@
 // that folder. Such a texture has the frame's size and is drawn from the atlas's texture, so
 // pictures of one atlas drawn one after another share a draw call; to the game it is the
 // picture itself. A loose file of the same name in the same folder wins over the frame.
+//
+// The images a first frame needs can be decoded ahead, on worker threads, while the host
+// makes its window: the cache then takes the decoded pixels when the image is first asked
+// for (waiting if its decode has not finished) and makes the texture on the calling thread,
+// as for any other image.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,8 +139,24 @@ public:
     void removeAllTextures();
     /// Rebuilds every backend texture (after a graphics-context loss).
     void reloadAllTextures();
+    /// Starts decoding image files (found as addImage() finds a path) on worker threads, one
+    /// each, for a host that will want their pixels: call it only when a renderer that wants
+    /// pixels is coming (never headless). A file that cannot be found is left to addImage(),
+    /// and one that fails to decode is decoded again there, which logs why. Without threads
+    /// (a web build without them) it does nothing.
+    void decodeAhead(const std::vector<std::string>& names);
+    /// The number of images decoded ahead (or being decoded) that no addImage() has taken yet.
+    size_t decodesAhead() const { return ahead_.size(); }
 
 private:
+    /// Pixels decoded on a worker thread (null when the file did not decode).
+    struct Decoded {
+        struct Free {
+            void operator()(unsigned char* rgba) const;
+        };
+        std::unique_ptr<unsigned char, Free> rgba;
+        int width = 0, height = 0;
+    };
     /// One picture of a folder's atlases.
     struct Frame {
         std::string atlasImage;  // the atlas image's name, beside its description
@@ -149,7 +172,13 @@ private:
     static std::string frameKey(const std::string& folder, const std::string& name, const Frame& frame);
     /// The texture of a frame of `folder`, made (and its atlas loaded) when first asked for.
     Texture* addFrame(const std::string& folder, const std::string& name, const Frame& frame);
+    /// The pixels decoded ahead for `path` (waiting for them if need be), then forgotten;
+    /// null when none were started or the decode failed.
+    Decoded takeDecodedAhead(const std::string& path);
     std::map<std::string, RefPtr<Texture>> textures_;
+    // Decodes started ahead, by lexically normal full path; a destroyed future waits for its
+    // thread, so nothing outlives the cache.
+    std::map<std::string, std::future<Decoded>> ahead_;
     std::map<std::string, FolderFrames> folderFrames_;
     // Bare names already found, and what they found, while the file lookup is unchanged: a
     // picture swapped every frame costs no file-system call.
