@@ -265,4 +265,27 @@ TEST(RecordingAudioDevice, ChannelsAreReusedLowestFirst) {
     EXPECT_EQ(unlimited.play("a", false, 1, 0, 1, 1), 2);
 }
 
+TEST(RecordingAudioDevice, EffectsThatEndAtOnceLeaveNothingBehind) {
+    // A headless run of the program plays sounds for hours with fresh handles: only the loops
+    // still playing may be kept.
+    eng::RecordingAudioDevice d;
+    d.holdEffects = false;
+    const int loop = d.play("engine", true, 1, 0, 1, 1);
+    for (int n = 0; n < 1000; ++n) {
+        const int shot = d.play("click", false, 1, 0, 1, 1);
+        ASSERT_GE(shot, 0);
+        EXPECT_FALSE(d.isPlaying(shot));
+    }
+    EXPECT_TRUE(d.isPlaying(loop));
+    EXPECT_EQ(d.effectsPlaying(), 1u);
+    d.stop(loop);
+    EXPECT_EQ(d.effectsPlaying(), 0u);
+
+    // Held, the one-shots stay until stopped.
+    d.holdEffects = true;
+    const int held = d.play("click", false, 1, 0, 1, 1);
+    EXPECT_TRUE(d.isPlaying(held));
+    EXPECT_EQ(d.effectsPlaying(), 1u);
+}
+
 }  // namespace

@@ -75,6 +75,8 @@ public:
     const std::vector<RecordedAudioCall>& calls() const { return calls_; }
     /// Forgets the calls so far.
     void clearCalls() { calls_.clear(); }
+    /// How many effects are held as playing now.
+    size_t effectsPlaying() const { return playing_.size(); }
     bool holdEffects = true;
     int channels = 0;    ///< 0 = a fresh handle for every play
     bool output = true;  ///< false: a device without output, whose plays and preloads fail

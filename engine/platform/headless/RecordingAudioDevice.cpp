@@ -49,7 +49,12 @@ int RecordingAudioDevice::play(const std::string& fullPath, bool loop, float pit
     call.volume = volume;
     call.handle = handle;
     calls_.push_back(call);
-    if (handle >= 0) playing_[handle] = loop || holdEffects;
+    // Only effects held as playing are kept: a one-shot that ended at once leaves nothing
+    // behind, or a long headless run (the autopilot) would keep one entry per sound played.
+    if (handle >= 0 && (loop || holdEffects))
+        playing_[handle] = true;
+    else if (handle >= 0)
+        playing_.erase(handle);
     return handle;
 }
 
