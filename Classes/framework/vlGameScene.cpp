@@ -97,7 +97,8 @@ eng::Vec2 vlGameScene::percentCoordToWorldCoord(eng::Vec2 p) const {
 }
 
 void vlGameScene::update(float dt) {
-    gameTime += dt;
+    clock += dt;
+    gameTime = static_cast<float>(clock);
     // Additions during the walk go to pendingObjects, removals wait for the sweep (an object
     // deleted meanwhile leaves a hole): `objects` keeps its length while it is walked.
     ++walking;

@@ -68,7 +68,14 @@ protected:
     vlAStarPathFinder* pathFinder = nullptr;    // not owned
     eng::Size worldSize;
     std::vector<vlGameObject*> objects;  // not owned
+    /// The clock as the game reads it, from `clock`.
     float gameTime = 0;
     /// Walks of `objects` in progress (a contact test may run inside a step).
     int walking = 0;
+
+private:
+    // The steps add up in double: a float sum stops moving once a step is less than half its
+    // last digit (from about 36 hours of scene time a slow-motion frame adds nothing, and a
+    // battle whose bonus and spawns wait for the clock stands still for good).
+    double clock = 0;
 };

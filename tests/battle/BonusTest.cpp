@@ -106,11 +106,11 @@ TEST_F(Bonus, CountsDownTwiceAsFastAndEndsOnceWhenItsTimeIsUp) {
     frame();  // admitted
     frame();
     EXPECT_EQ(bonus->getLabel()->getString(), "9") << "2 × (5 − one frame), truncated";
-    const std::string shownAtTwo = [&] {
-        while (scene->getGameTime() - bonus->getStartTime() < 2.0f) frame();
+    const std::string shownJustPastTwo = [&] {
+        while (scene->getGameTime() - bonus->getStartTime() <= 2.0f) frame();
         return bonus->getLabel()->getString();
     }();
-    EXPECT_EQ(shownAtTwo, "5");
+    EXPECT_EQ(shownJustPastTwo, "5") << "2 × (5 − just over 2), truncated";
     while (!bonus->isDestroyed() && scene->getGameTime() < 10) {
         EXPECT_EQ(ended.count, 0);
         frame();

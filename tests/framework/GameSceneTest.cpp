@@ -120,6 +120,17 @@ TEST_F(GameSceneTest, ClockAdvancesByTheStepsDt) {
     EXPECT_FLOAT_EQ(scene->getGameTime(), 0.75f);
 }
 
+TEST_F(GameSceneTest, ClockKeepsAdvancingFarIntoALongSession) {
+    // 2^17 s of scene time, where a float's last digit is 1/64 s: a slow-motion frame of
+    // 1/150 s is less than half of it and a float sum would never move again.
+    frame(131072.0f);
+    const float start = scene->getGameTime();
+    for (int i = 0; i < 150; ++i) frame(1.0f / 150);
+    EXPECT_NEAR(scene->getGameTime() - start, 1.0f, 1.0f / 64);
+    for (int i = 0; i < 1500; ++i) frame(1.0f / 150);
+    EXPECT_NEAR(scene->getGameTime() - start, 11.0f, 1.0f / 64);
+}
+
 TEST_F(GameSceneTest, ObjectAddedDuringAStepWaitsAFrame) {
     Probe* a = add("a");
     add("b");

@@ -45,9 +45,10 @@ protected:
 };
 
 TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
-    // Two minutes of play from a first start: the menu, the tutorial, the battle.
+    // Three minutes of play from a first start: the menu, the tutorial, the battle (an idle
+    // player's battle can last well over a minute, and the autopilot must hold twice as long).
     hosttest::ProgramResult pilot =
-        runHost({"--headless", "--autoplay", "--frames", "7200", "--save-dir", file("saves"), "--record",
+        runHost({"--headless", "--autoplay", "--frames", "10800", "--save-dir", file("saves"), "--record",
                  file("pilot.rpl"), "--report", file("pilot.json")});
     ASSERT_EQ(pilot.status, 0) << pilot.err;
     const std::string report = readFile(file("pilot.json"));
@@ -56,11 +57,16 @@ TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
     EXPECT_GT(numberAfter(fought, "score"), 0) << fought;
     EXPECT_GT(numberAfter(fought, "bomber") + numberAfter(fought, "bigBomber"), 0) << fought;
     // The kills the report saw are the points the battle credited: 3 for a heavy bomber, 2 for a
-    // bomber or a dive bomber, 1 for a fighter, none for a bomb.
+    // bomber or a dive bomber, 1 for a fighter, none for a bomb. What the bomb bonus's blast
+    // brings down is a kill that credits nothing, so after a blast the points can only be fewer.
     auto kills = [&](const char* kind) { return std::max(0.0, numberAfter(fought, kind)); };
-    EXPECT_EQ(3 * kills("bigBomber") + 2 * kills("bomber") + 2 * kills("divingBomber") + kills("fighter"),
-              numberAfter(fought, "score"))
-        << fought;
+    const double worth =
+        3 * kills("bigBomber") + 2 * kills("bomber") + 2 * kills("divingBomber") + kills("fighter");
+    const bool blasted = numberAfter(fought, "bomb", fought.find("\"bonuses\"")) > 0;
+    if (blasted)
+        EXPECT_LE(numberAfter(fought, "score"), worth) << fought;
+    else
+        EXPECT_EQ(numberAfter(fought, "score"), worth) << fought;
 
     // The same start, but the player stops touching once the battle is under way: the
     // recording up to the autopilot's first drag on the sky.
@@ -85,8 +91,9 @@ TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
         {"--headless", "--replay", file("idle.rpl"), "--battles", "1", "--report", file("idle.json")});
     ASSERT_EQ(nobody.status, 0) << nobody.err;
     const std::string lost = battle(readFile(file("idle.json")), 0);
-    ASSERT_NE(lost.find("\"ended\": true"), std::string::npos) << "the idle player lost within two minutes:\n"
-                                                               << lost;
+    ASSERT_NE(lost.find("\"ended\": true"), std::string::npos)
+        << "the idle player lost within three minutes:\n"
+        << lost;
     EXPECT_EQ(numberAfter(lost, "score"), 0) << lost;
 
     const double held = numberAfter(fought, "seconds"), idleHeld = numberAfter(lost, "seconds");
