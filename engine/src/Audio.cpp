@@ -55,12 +55,13 @@ void Audio::reset() {
     idsDevice_ = nullptr;
     nextId_ = 1;
     volume_ = 1.0f;
+    reported_.forget();
 }
 
 void Audio::preloadEffect(const std::string& name) {
     std::string path = FileSystem::instance().fullPathFor(name);
     if (path.empty()) {
-        log("Audio: cannot find the sound %s", name.c_str());
+        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
         return;
     }
     AudioDevice* dev = activeDevice();
@@ -68,13 +69,13 @@ void Audio::preloadEffect(const std::string& name) {
         log("Audio: no sound device to load %s", path.c_str());
         return;
     }
-    if (!dev->preload(path) && dev->hasOutput()) log("Audio: cannot load the sound %s", path.c_str());
+    dev->preload(path);  // a file it cannot load the device names itself, with the reason
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
     std::string path = FileSystem::instance().fullPathFor(name);
     if (path.empty()) {
-        log("Audio: cannot find the sound %s", name.c_str());
+        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
         return 0;
     }
     AudioDevice* dev = activeDevice();
@@ -83,10 +84,7 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
         return 0;
     }
     int handle = dev->play(path, loop, pitch, pan, gain, volume_);
-    if (handle < 0) {
-        if (dev->hasOutput()) log("Audio: cannot play the sound %s", path.c_str());
-        return 0;
-    }
+    if (handle < 0) return 0;  // the device said why, once
     // Forget ended effects and any id still naming the reused handle.
     for (auto it = handles_.begin(); it != handles_.end();) {
         if (it->second == handle || !dev->isPlaying(it->second)) {

@@ -193,12 +193,16 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontName, fl
 
 void Label::resolveFont() {
     FileSystem& fs = FileSystem::instance();
+    bool foundDamaged = false;  // the font's file is there, and loading it said what is wrong
     auto tryName = [&](const std::string& name) -> bool {
         if (name.empty()) return false;
         const std::string path = fs.fullPathFor(name);
         if (path.empty()) return false;
         std::shared_ptr<const FontFace> face = loadFont(path);
-        if (!face) return false;
+        if (!face) {
+            foundDamaged = true;  // read before the fallbacks are tried: the requested font
+            return false;
+        }
         font_ = face;
         fontPath_ = path;
         return true;
@@ -206,7 +210,7 @@ void Label::resolveFont() {
     if (tryName(fontName_)) return;
     if (fontName_.find('.') == std::string::npos && tryName(fontName_ + ".ttf")) return;
 
-    if (reportedFonts().insert(fontName_).second)
+    if (reportedFonts().insert(fontName_).second && !foundDamaged)
         log("Label: no usable font %s, using a fallback", fontName_.c_str());
     if (tryName(engineConfig().fallbackFont)) return;
     if (tryName(kSystemFallback)) return;

@@ -70,6 +70,12 @@ std::map<std::string, ValueDict>& definitionCache() {
     return cache;
 }
 
+// Files that were missing or gave no definition: named once, and not read again either.
+ReportedOnce& reportedDefinitions() {
+    static ReportedOnce reported;
+    return reported;
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistName) {
@@ -83,22 +89,28 @@ ParticleSystem::~ParticleSystem() = default;
 bool ParticleSystem::initWithFile(const std::string& plistName) {
     const std::string path = FileSystem::instance().fullPathFor(plistName);
     if (path.empty()) {
-        log("ParticleSystem: can't find %s", plistName.c_str());
+        if (reportedDefinitions().first(plistName)) log("ParticleSystem: can't find %s", plistName.c_str());
         return false;
     }
     auto cached = definitionCache().find(path);
     if (cached == definitionCache().end()) {
-        ValueDict read = PropertyList::readDictionary(path);
-        if (!read.empty()) cached = definitionCache().emplace(path, std::move(read)).first;
-    }
-    if (cached == definitionCache().end()) {
-        log("ParticleSystem: %s has no definition", plistName.c_str());
-        return false;
+        if (reportedDefinitions().has(path)) return false;  // named before, not read again
+        std::optional<Value> read = PropertyList::readFile(path);
+        if (!read || !read->isDict() || read->asDict().empty()) {
+            reportedDefinitions().first(path);
+            // A file that would not read or parse the reader has named already.
+            if (read) log("ParticleSystem: %s has no definition", plistName.c_str());
+            return false;
+        }
+        cached = definitionCache().emplace(path, std::move(read->asDict())).first;
     }
     return applyDefinition(cached->second, plistName);
 }
 
-void ParticleSystem::clearDefinitionCache() { definitionCache().clear(); }
+void ParticleSystem::clearDefinitionCache() {
+    definitionCache().clear();
+    reportedDefinitions().forget();
+}
 
 bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name) {
     auto number = [&](const char* key, float fallback) {

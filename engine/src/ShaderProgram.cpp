@@ -63,6 +63,13 @@ bool loadDefault(ShaderProgram* program, const std::string& name) {
     return linked;
 }
 
+// Shader files already reported missing or unreadable (forgotten with the program cache):
+// every lit backdrop loads the same pair.
+ReportedOnce& reportedShaderFiles() {
+    static ReportedOnce reported;
+    return reported;
+}
+
 }  // namespace
 
 // --- ShaderProgram ----------------------------------------------------------------------
@@ -85,14 +92,16 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     for (const auto& [name, path] :
          {std::pair{vertexFile, vertexPath}, std::pair{fragmentFile, fragmentPath}}) {
         if (path.empty()) {
-            log("%s: shader file not found", name.c_str());
+            if (reportedShaderFiles().first(name)) log("%s: shader file not found", name.c_str());
             ok = false;
         }
     }
     if (!ok) return false;
+    if (reportedShaderFiles().has(vertexFile + ", " + fragmentFile)) return false;  // did not build before
     auto vertexSource = fs.readText(vertexPath), fragmentSource = fs.readText(fragmentPath);
     if (!vertexSource || !fragmentSource) {
-        log("%s: can't read shader file", (!vertexSource ? vertexFile : fragmentFile).c_str());
+        const std::string& unread = !vertexSource ? vertexFile : fragmentFile;
+        if (reportedShaderFiles().first(unread)) log("%s: can't read shader file", unread.c_str());
         return false;
     }
     freeHandle();
@@ -130,6 +139,7 @@ bool ShaderProgram::build(const std::string& vertexName, const std::string& frag
     handle_ = renderer->createProgram(vertexSource_, fragmentSource_, vertexName, fragmentName);
     renderer_ = renderer;
     rendererSerial_ = renderer->serial();
+    if (handle_ == 0) reportedShaderFiles().first(name_);  // the driver said why
     return handle_ != 0;
 }
 
@@ -149,14 +159,15 @@ bool ShaderProgram::link() {
         return false;
     }
     if (!isLive()) {
-        log("%s: link failed: %s", name_.c_str(),
-            !Renderer::current() ? "there is no renderer to build it in" : "a shader did not compile");
+        // A shader that did not compile was named by the driver, with the reason.
+        if (!Renderer::current()) log("%s: link failed: there is no renderer to build it in", name_.c_str());
         return false;
     }
     locations_.clear();
     mvpLocation_ = textureLocation_ = -1;
     touch();  // a program linked again has lost its uniform values in the backend
     linked_ = renderer_->linkProgram(handle_, attributes_, name_);
+    if (!linked_) reportedShaderFiles().first(name_);  // the driver said why
     return linked_;
 }
 
@@ -282,6 +293,7 @@ void ProgramCache::removeAll() {
     programs_.clear();
     loaders_.clear();
     sprite_ = label_ = nullptr;
+    reportedShaderFiles().forget();
 }
 
 void ProgramCache::reloadDefaultPrograms() {

@@ -121,17 +121,24 @@ unsigned char* decodePng(const std::vector<uint8_t>& bytes, int& width, int& hei
     return rgba;
 }
 
-// Decodes a PNG file to RGBA8; null when it cannot be read or decoded (logged). Free with
+// Pictures and atlases already reported missing or damaged (the cache forgets them with its
+// textures): a picture is asked for by name every frame.
+ReportedOnce& reportedImages() {
+    static ReportedOnce reported;
+    return reported;
+}
+
+// Decodes a PNG file to RGBA8; null when it cannot be read or decoded (logged once). Free with
 // stbi_image_free.
 unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* who) {
     auto bytes = FileSystem::instance().readBinary(path);
     if (!bytes) {
-        log("%s: can't read image %s", who, path.c_str());
+        if (reportedImages().first(path)) log("%s: can't read image %s", who, path.c_str());
         return nullptr;
     }
     const char* why = "";
     unsigned char* rgba = decodePng(*bytes, w, h, why);
-    if (!rgba) log("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
+    if (!rgba && reportedImages().first(path)) log("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
     return rgba;
 }
 
@@ -356,7 +363,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         path = files.fullPathFor(name);
     }
     if (path.empty()) {
-        log("TextureCache: can't find image %s", name.c_str());
+        if (reportedImages().first(name)) log("TextureCache: can't find image %s", name.c_str());
         return nullptr;
     }
     return addFile(path);
@@ -380,11 +387,13 @@ Texture* TextureCache::addFile(const std::string& path) {
     } else {
         int w = 0, h = 0;
         if (!readPngSize(path, w, h)) {
-            log("TextureCache: %s is not a PNG image", path.c_str());
+            if (reportedImages().first(path)) log("TextureCache: %s is not a PNG image", path.c_str());
             return nullptr;
         }
         if (tooLarge(w, h)) {
-            log("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)", path.c_str());
+            if (reportedImages().first(path))
+                log("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)",
+                    path.c_str());
             return nullptr;
         }
         texture = Texture::create(nullptr, w, h, path);
@@ -428,7 +437,8 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
     const std::string index = FileSystem::joinPath(folder, kAtlasIndex);
     if (!files.isFileExist(index)) return frames;
     const std::optional<Value> list = PropertyList::readFile(index);
-    if (!list || !list->isArray()) {
+    if (!list) return frames;  // the reader said why
+    if (!list->isArray()) {
         log("TextureCache: %s is not a list of atlases", index.c_str());
         return frames;
     }
@@ -437,6 +447,8 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
         const ValueDict atlas = PropertyList::readDictionary(description);
         const ValueDict* rects = atlas.dictFor("frames");
         std::string image = atlas.stringFor("texture");
+        // A description that could not be read at all was named by the reader already.
+        if (atlas.empty()) continue;
         if (!rects || image.empty()) {
             log("TextureCache: atlas %s has no texture or no frames", description.c_str());
             continue;
@@ -464,7 +476,8 @@ Texture* TextureCache::addFrame(const std::string& folder, const std::string& na
     if (!atlas) return nullptr;  // logged
     const Rect& r = frame.rect;
     if (r.maxX() > float(atlas->getPixelsWide()) || r.maxY() > float(atlas->getPixelsHigh())) {
-        log("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
+        if (reportedImages().first(key))
+            log("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
         return nullptr;
     }
     // The picture's path is the loose file it stands for.
@@ -519,6 +532,7 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
     folderFrames_.clear();
     byName_.clear();
+    reportedImages().forget();
 }
 
 void TextureCache::reloadAllTextures() {

@@ -74,14 +74,19 @@ TEST_F(AudioTest, PlayResolvesTheNameAndPassesEveryParameter) {
     EXPECT_EQ(plays[1].gain, 1.0f);
 }
 
-TEST_F(AudioTest, MissingFilesAreLoggedAndNotPlayed) {
+TEST_F(AudioTest, MissingFilesAreLoggedOnceAndNotPlayed) {
+    // A battle plays the same effect at every shot: a missing file is named once.
     iotest::LogLines log;
     EXPECT_EQ(audio.playEffect("nothing.mp3"), 0u);
     audio.preloadEffect("nothing.mp3");
+    EXPECT_EQ(audio.playEffect("nothing.mp3"), 0u);
     EXPECT_TRUE(device.calls().empty());
-    ASSERT_EQ(log.lines().size(), 2u);
+    ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0], "Audio: cannot find the sound nothing.mp3");
-    EXPECT_EQ(log.lines()[1], "Audio: cannot find the sound nothing.mp3");
+    audio.reset();  // a fresh start names it again
+    audio.setDevice(&device);
+    EXPECT_EQ(audio.playEffect("nothing.mp3"), 0u);
+    EXPECT_EQ(log.count("cannot find the sound nothing.mp3"), 2u);
 
     audio.preloadEffect("click.mp3");
     auto preloads = callsOf(Kind::Preload);

@@ -10,9 +10,13 @@
 #include <map>
 #include <string>
 
+#include "eng/Log.h"  // ReportedOnce
+
 namespace eng {
 
-/// What a backend must do. Channels are the backend's own handles.
+/// What a backend must do. Channels are the backend's own handles. A backend names in the log
+/// what fails, with the reason, once (a file it cannot load, a mixer that would not open):
+/// the player adds no line of its own for every effect that then fails.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -27,10 +31,6 @@ public:
     virtual bool isPlaying(int handle) const = 0;
     /// Applies the effects volume (0..1) to every playing effect.
     virtual void setVolume(float volume) = 0;
-    /// False once the device knows it has no output at all (no sound card, a mixer that would
-    /// not open: the device said why when it found out). Its plays and preloads then fail
-    /// without a line each, which would otherwise fill the log with every sound of a battle.
-    virtual bool hasOutput() const { return true; }
 };
 
 /// The process-wide effects player.
@@ -73,6 +73,7 @@ private:
     std::map<unsigned, int> handles_;   // id → device handle
     unsigned nextId_ = 1;
     float volume_ = 1.0f;
+    ReportedOnce reported_;  // sounds missing: effects are played again and again
 };
 
 }  // namespace eng

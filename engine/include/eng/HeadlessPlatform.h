@@ -70,7 +70,6 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
-    bool hasOutput() const override { return output; }
     /// Every call so far, in order.
     const std::vector<RecordedAudioCall>& calls() const { return calls_; }
     /// Forgets the calls so far.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -31,6 +32,21 @@ public:
 
 private:
     int id_;
+};
+
+/// What a reader has already reported: content that is missing or damaged is asked for again
+/// and again (a picture every frame, a sound at every shot), and the log names it once. The
+/// caches forget it with their contents, so a fresh start reports it again.
+class ReportedOnce {
+public:
+    /// True the first time `what` is given since the last forget().
+    bool first(const std::string& what) { return seen_.insert(what).second; }
+    /// Whether `what` was given since the last forget().
+    bool has(const std::string& what) const { return seen_.count(what) > 0; }
+    void forget() { seen_.clear(); }
+
+private:
+    std::set<std::string> seen_;
 };
 
 /// Languages the device can report.

@@ -3,8 +3,10 @@
 // Tests read the calls back (what was preloaded, played with which pitch, pan, gain and
 // volume, stopped); handles behave like a mixer's when a channel count is set, so the ids
 // the Audio core hands out can be checked against handle reuse.
-// Depends on: eng/HeadlessPlatform.h.
+// Depends on: eng/HeadlessPlatform.h, eng/Log.h (a play that finds every channel busy).
 #include "eng/HeadlessPlatform.h"
+
+#include "eng/Log.h"
 
 namespace eng {
 
@@ -37,6 +39,8 @@ int RecordingAudioDevice::play(const std::string& fullPath, bool loop, float pit
                 break;
             }
         }
+        // A device names its own failures (the player adds no line).
+        if (handle < 0) log("Audio: cannot play the sound %s: every channel is busy", fullPath.c_str());
     } else {
         handle = next_++;
     }

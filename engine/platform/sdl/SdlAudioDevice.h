@@ -36,7 +36,6 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
-    bool hasOutput() const override { return !failed_; }
 
     /// True once the mixer is open (opens it if needed).
     bool open();
