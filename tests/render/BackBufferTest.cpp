@@ -19,14 +19,6 @@ using eng::Color4B;
 
 class BackBufferTest : public gfxtest::RenderTest {
 protected:
-    // A red square of `side` points, its bottom-left corner at (x, y) points.
-    void square(float x, float y, float side) {
-        eng::Sprite* sprite = eng::Sprite::create(solid("red.png", 10, 10, Color4B(255, 0, 0, 255)));
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        sprite->setPosition(x, y);
-        sprite->setScale(side / 10);
-        scene->addChild(sprite);
-    }
     // The window's back buffer as GL holds it (bottom row first), before any swap.
     static std::vector<Color4B> backBuffer(int w, int h) {
         std::vector<Color4B> pixels(size_t(w) * size_t(h));

@@ -15,6 +15,7 @@
 #include "eng/Node.h"
 #include "eng/Platform.h"
 #include "eng/SdlPlatform.h"
+#include "eng/Sprite.h"
 #include "gl/GlRenderer.h"
 
 namespace gfxtest {
@@ -65,6 +66,15 @@ protected:
     std::string solid(const std::string& name, int w, int h, eng::Color4B c) {
         EXPECT_TRUE(writeSolidPng(dir.file(name), w, h, c));
         return name;
+    }
+
+    /// Adds a red square of `side` points with its bottom-left corner at `x`, `y` points.
+    void square(float x, float y, float side) {
+        eng::Sprite* sprite = eng::Sprite::create(solid("red.png", 10, 10, eng::Color4B(255, 0, 0, 255)));
+        sprite->setAnchorPoint(eng::Vec2(0, 0));
+        sprite->setPosition(x, y);
+        sprite->setScale(side / 10);
+        scene->addChild(sprite);
     }
 
     sltest::TempDir dir{"sl-gfx"};

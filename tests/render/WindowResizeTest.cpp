@@ -22,15 +22,6 @@ protected:
         SDL_SetWindowSize(window, width, height);
         eng::FrameDriver::instance().runFrame();
     }
-
-    /// A red square of `side` points with its bottom-left corner at `x`, `y` points.
-    void square(float x, float y, float side) {
-        eng::Sprite* sprite = eng::Sprite::create(solid("red.png", 10, 10, Color4B(255, 0, 0, 255)));
-        sprite->setAnchorPoint(eng::Vec2(0, 0));
-        sprite->setPosition(x, y);
-        sprite->setScale(side / 10);
-        scene->addChild(sprite);
-    }
 };
 
 TEST_F(WindowResizeTest, PointsDensityAndTheFrameFollowTheNewSize) {
