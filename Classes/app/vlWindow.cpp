@@ -62,6 +62,13 @@ void vlWindow::listenToTouches() {
         keyListener->onFocusChanged = [](bool focused) { vlWindow::instance().focusChanged(focused); };
     }
     keys.addListener(keyListener.get(), kTouchPriority);
+    // An engine whose frame steps were reset has dropped the notice on screen with them.
+    notices.clear();
+    scheduleUpdate();
+}
+
+void vlWindow::update(float) {
+    if (scene) notices.frame(*scene);
 }
 
 vlWindow::~vlWindow() {

@@ -2,12 +2,14 @@
 // of view controllers and routing every touch to the controller on top.
 //
 // Created on first use and kept until exit. The controllers are its child nodes (the node
-// tree keeps them alive); viewControllers is a non-owning index of them in push order.
-// Depends on eng/Node.h, eng/Touch.h (ui/vlViewController.h in the .cpp).
+// tree keeps them alive); viewControllers is a non-owning index of them in push order. Its
+// frame step shows the notices posted to the engine (app/vlNoticeBoard.h) above them all.
+// Depends on eng/Node.h, eng/Touch.h, app/vlNoticeBoard.h (ui/vlViewController.h in the .cpp).
 #pragma once
 
 #include <vector>
 
+#include "app/vlNoticeBoard.h"
 #include "eng/Keys.h"
 #include "eng/Node.h"
 #include "eng/Ref.h"
@@ -50,9 +52,13 @@ public:
     void focusChanged(bool focused);
 
     /// (Re)registers the window's touch and key listeners with the engine at their fixed
-    /// priority; the window does this when it is made and at every launch, so that an engine
-    /// whose listeners were reset (between tests) reaches the window again.
+    /// priority, and its frame step, with no notice on screen; the window does this when it
+    /// is made and at every launch, so that an engine whose listeners were reset (between
+    /// tests) reaches the window again.
     void listenToTouches();
+
+    /// Shows the notices posted since the last frame (the controllers step themselves).
+    void update(float dt) override;
 
     /// The top controller, or null when none is pushed.
     vlViewController* topViewController() const;
@@ -60,6 +66,8 @@ public:
     eng::RefPtr<eng::Scene> scene;
     /// The controller stack, top last; not owned.
     std::vector<vlViewController*> viewControllers;
+    /// The notices over every screen.
+    vlNoticeBoard notices;
 
 private:
     vlWindow();

@@ -3,13 +3,19 @@
 // The desktop starts the system's opener (host/desktop/WebOpener); the web build opens a new
 // tab of the browser (host/web/TabOpener). Either checks the address first (WebAddress.h)
 // and tells whoever asked, on the frame thread and never inside open(), whether the page was
-// opened. Depends on the standard library only.
+// opened. A page that could not be opened (address refused, no browser, the browser's error)
+// also posts the notice kPageNotOpenedNotice, so the player is not left wondering; a host
+// that opens no pages on purpose (headless, a replay) only logs them. Depends on the standard
+// library only.
 #pragma once
 
 #include <functional>
 #include <string>
 
 namespace host {
+
+/// The localisation key of the notice a page that did not open shows.
+inline constexpr const char* kPageNotOpenedNotice = "pageNotOpened";
 
 /// Opens web pages.
 class PageOpener {

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <limits>  // the earliest priority on the bus
 #include <typeinfo>
+#include <vector>
 
 #include "Digest.h"
 #include "GameLookup.h"
 #include "SavedSettings.h"
+#include "app/vlNoticeOverlay.h"
 #include "battle/FlyingType.h"
 #include "battle/vlBonusType.h"
 #include "battle/vlFlying.h"
@@ -69,8 +71,13 @@ void digestNode(const eng::Node& node, Digest& digest) {
         digest.addNumber(static_cast<double>(node.getContentSize().width));
         digest.addNumber(static_cast<double>(node.getContentSize().height));
     }
-    digest.addNumber(static_cast<long long>(node.getChildrenCount()));
-    for (const eng::Node* child : node.getChildren()) digestNode(*child, digest);
+    // A notice says something about the host (a page that did not open), not about the game,
+    // and a replay, which opens no page, must end in the same state as its recording.
+    std::vector<const eng::Node*> game;
+    for (const eng::Node* child : node.getChildren())
+        if (!dynamic_cast<const vlNoticeOverlay*>(child)) game.push_back(child);
+    digest.addNumber(static_cast<long long>(game.size()));
+    for (const eng::Node* child : game) digestNode(*child, digest);
 }
 
 // JSON of a map of names to counts, names in order.

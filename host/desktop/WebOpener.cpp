@@ -10,6 +10,7 @@
 #include "EscapedText.h"
 #include "WebAddress.h"
 #include "eng/Log.h"
+#include "eng/Notice.h"
 
 extern char** environ;
 
@@ -22,6 +23,7 @@ bool WebOpener::open(const std::string& url, Finished finished) {
     if (!isOpenableAddress(url, reason)) {
         // Whatever it holds, the address cannot break the log's lines.
         eng::log("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
+        eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
     if (program_.empty()) {
@@ -34,6 +36,7 @@ bool WebOpener::open(const std::string& url, Finished finished) {
     const int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (failed != 0) {
         eng::log("web page not opened: cannot start %s: %s", program_.c_str(), std::strerror(failed));
+        eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
     eng::log("web page opened with %s: %s", program_.c_str(), url.c_str());
@@ -52,7 +55,10 @@ void WebOpener::reap() {
         }
         // Exited (or gone: someone else reaped it, which only counts as a failure).
         const bool zero = got == it->first && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (got == it->first && !zero) eng::log("the opener %s ended without success", program_.c_str());
+        if (!zero) {
+            if (got == it->first) eng::log("the opener %s ended without success", program_.c_str());
+            eng::postNotice(kPageNotOpenedNotice);  // no browser, or it would not take the page
+        }
         done.emplace_back(std::move(it->second), zero);
         it = children_.erase(it);
     }

@@ -6,6 +6,7 @@
 #include "EscapedText.h"
 #include "WebAddress.h"
 #include "eng/Log.h"
+#include "eng/Notice.h"
 
 namespace host {
 
@@ -33,10 +34,12 @@ bool TabOpener::open(const std::string& url, Finished finished) {
     std::string reason;
     if (!isOpenableAddress(url, reason)) {
         eng::log("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
+        eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
     if (!sl_open_tab(url.c_str())) {
         eng::log("web page not opened: the browser refused a new tab for %s", url.c_str());
+        eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
     eng::log("web page opened in a new tab: %s", url.c_str());

@@ -50,7 +50,9 @@ const std::string* find(const Table& table, const std::string& key) {
 // Keys the game's code asks for by name, and the keys the UI descriptions give their labels.
 std::set<std::string> keysInUse() {
     std::set<std::string> keys = {"newRecord", "current",  "PostGame",  "PostRecord",  "PostResult",
-                                  "hashTag",   "pageLink", "fbCaption", "totalScores", "max"};
+                                  "hashTag",   "pageLink", "fbCaption", "totalScores", "max",
+                                  // the notices the hosts post
+                                  "pageNotOpened"};
     static const std::regex getStr(R"xx(getStr\(\s*"([^"]+)"\s*\))xx");
     for (const auto& src : filesUnder(kSource / "Classes", {".cpp", ".h"})) {
         const std::string text = readText(src);

@@ -1,14 +1,16 @@
 // Web pages: openURL and showMoreGames start the opener with exactly [opener, address] (no
 // shell) and reap it without blocking; only http and https addresses of at most 2 KB without
 // spaces or control characters and not starting with "-" are passed on; without an opener
-// a page is only logged.
+// a page is only logged; a page that should have opened and did not shows a notice.
 #include <gtest/gtest.h>
 
 #include "HostServicesKit.h"
 #include "WebAddress.h"
+#include "app/vlNoticeOverlay.h"
 #include "bridge/openURL.h"
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlStudioLinks.h"
+#include "services/vlLocalize.h"
 
 using namespace hosttest;
 
@@ -84,6 +86,42 @@ TEST_F(WebPagesTest, AnOpenerThatCannotStartIsLogged) {
     openURL("https://example.com/page");
     EXPECT_EQ(log.count("cannot start /no/such/opener"), 1u);
     EXPECT_EQ(services->opener().running(), 0u);
+}
+
+// The text of the notice up in the window's scene, or "" when there is none.
+std::string noticeShown() {
+    for (eng::Node* child : vlWindow::instance().getScene()->getChildren())
+        if (auto* notice = dynamic_cast<vlNoticeOverlay*>(child)) return notice->getText();
+    return "";
+}
+
+TEST_F(WebPagesTest, APageThatDoesNotOpenShowsTheNoticeAndOneThatOpensShowsNone) {
+    struct Case {
+        const char* what;
+        std::string opener;
+        const char* exitStatus;  // of the recording opener
+        std::string url;
+        bool notice;
+    };
+    const std::string page = "https://example.com/page";
+    const Case cases[] = {
+        {"opened", kOpener, "0", page, false},
+        {"no browser: the opener fails", kOpener, "3", page, true},
+        {"the opener cannot start", "/no/such/opener", "0", page, true},
+        {"the address is refused", kOpener, "0", "file:///etc/passwd", true},
+        {"no opener on purpose (headless, a replay)", "", "0", page, false},
+    };
+    const std::string text = vlLocalize::instance().getStr(host::kPageNotOpenedNotice);
+    ASSERT_NE(text, host::kPageNotOpenedNotice) << "the notice has a text";
+    for (const Case& c : cases) {
+        start([&c](host::ServicesConfig& config) { config.opener = c.opener; });
+        setenv("SL_OPENER_EXIT", c.exitStatus, 1);
+        vlWindow::instance().listenToTouches();  // no notice left from the last case
+        openURL(c.url);
+        frameUntilOpenersExit();
+        frame();
+        EXPECT_EQ(noticeShown(), c.notice ? text : "") << c.what;
+    }
 }
 
 TEST(WebOpenerChoice, OptionThenEnvironmentThenTheSystemsOpenerWithAWindow) {

@@ -25,6 +25,7 @@
 #include "eng/KeyValueStore.h"
 #include "eng/Label.h"
 #include "eng/Log.h"
+#include "eng/Notice.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
@@ -80,7 +81,7 @@ private:
 /// Puts every piece of process-wide engine state back where a fresh process has it: the
 /// frame driver (scene, listeners, actions, clock), the pending releases, every cache
 /// (textures, sprite frames, shader programs, particle definitions, fonts), the audio ids and
-/// volume and the engine configuration. The installed platform, the file system's root and
+/// volume, the notices waiting and the engine configuration. The installed platform, the file system's root and
 /// search paths and the host calls stay: fixtures set those themselves.
 inline void resetEngine() {
     eng::FrameDriver::instance().reset();
@@ -91,6 +92,7 @@ inline void resetEngine() {
     eng::ParticleSystem::clearDefinitionCache();
     eng::Label::clearFontCache();
     eng::Audio::instance().reset();
+    eng::Notices::instance().clear();
     eng::setEngineConfig(eng::EngineConfig{});
     eng::AutoreleasePool::instance().drain();  // what the caches held last
 }

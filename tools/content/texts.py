@@ -306,6 +306,26 @@ T["pl"] = {
     },
 }
 
+# Notices: short texts shown over any screen for a few seconds (the host posts them by key).
+NOTICES = {
+    "pageNotOpened": {
+        "en": "The web page could not be opened",
+        "ru": "Не удалось открыть веб-страницу",
+        "fr": "Impossible d’ouvrir la page web",
+        "it": "Impossibile aprire la pagina web",
+        "de": "Die Webseite konnte nicht geöffnet werden",
+        "es": "No se pudo abrir la página web",
+        "hu": "A weboldalt nem sikerült megnyitni",
+        "pt": "Não foi possível abrir a página da web",
+        "nb": "Kunne ikke åpne nettsiden",
+        "pl": "Nie udało się otworzyć strony internetowej",
+    },
+}
+
+for _key, _texts in NOTICES.items():
+    for _code in LANGUAGES:
+        T[_code][_key] = _texts[_code]
+
 for _code in LANGUAGES:
     T[_code]["hashTag"] = HASH_TAG
     T[_code]["pageLink"] = PAGE_LINK
