@@ -643,6 +643,48 @@ TEST_F(SceneTest, EachIntervalTakesOneDrawEvenWhenItDoesNotUseIt) {
     }
 }
 
+// The ranges above hold at score 0 and at the bounds; between them every coefficient of the
+// score terms shapes the pressure, so each kind is checked at scores where they weigh, with
+// the draw c known: these are the values the schedule must give.
+TEST_F(SceneTest, SpawnIntervalsFollowTheScoreAtEveryCoefficient) {
+    vlGameSceneBly* scene = build();
+    struct Case {
+        FlyingType type;
+        int score, support;
+        float perC0, perC1;  // the interval for c = 0 and its growth per unit of c
+    };
+    // Written out from the schedule's formulas: (a + b c) × f(s), f(s) evaluated here once.
+    const auto f = [](float coefLn, float amp, float freq, float phase, float s) {
+        return 3 - std::log(1 + coefLn * s) + amp * std::sin(freq * s + phase);
+    };
+    const auto crate = [](int support, float s) { return (35 - 4.0f * support) * (1 - std::log(1 + 0.0004f * s)); };
+    const Case cases[] = {
+        {FlyingBigBomber, 150, 0, 6 * f(0.01f, 0.4f, 0.3f, 0, 150), 4 * f(0.01f, 0.4f, 0.3f, 0, 150)},
+        {FlyingBomber, 120, 0, 4 * f(0.006f, 0.4f, 0.3f, 1.57f, 120), 2 * f(0.006f, 0.4f, 0.3f, 1.57f, 120)},
+        {FlyingBomber, 700, 0, 4 * f(0.006f, 0.4f, 0.3f, 1.57f, 700), 2 * f(0.006f, 0.4f, 0.3f, 1.57f, 700)},
+        {FlyingDivingBomber, 400, 0, 3 * f(0.003f, 0.3f, 0.35f, 0, 400), 4 * f(0.003f, 0.3f, 0.35f, 0, 400)},
+        {FlyingFighter, 900, 0, 0.3f * f(0.003f, 0.6f, 0.4f, 0, 900), 0.5f * f(0.003f, 0.6f, 0.4f, 0, 900)},
+        {FlyingBonusParachute, 1000, 0, crate(0, 1000), 5 * (1 - std::log(1 + 0.0004f * 1000))},
+        {FlyingBonusParachute, 400, 2, crate(2, 400), 5 * (1 - std::log(1 + 0.0004f * 400))},
+    };
+    // Spot values that do not lean on the lambdas above: a crate at score 1000 and support 0
+    // comes after 35 × (1 − ln 1.4) ≈ 23.2235 s for c = 0; a bomber at 120 after 4 × 2.40617 s.
+    EXPECT_NEAR(cases[5].perC0, 23.2235f, 1e-3f);
+    EXPECT_NEAR(cases[1].perC0, 4 * 2.40617f, 1e-3f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.score));
+        vlSaves::setSupportLevel(c.support);
+        scene->creditPoints(c.score - scene->getScore());
+        for (int i = 0; i < 5; ++i) {
+            const sltest::RandState before = sltest::RandState::now();
+            const float draw = static_cast<float>(lrand48() % 100) / 100;
+            before.restore();
+            const float expected = std::max(c.perC0 + c.perC1 * draw, vlGameSceneBly::kIntervalBounds[c.type]);
+            EXPECT_NEAR(scene->getRndTimeForType(c.type), expected, 1e-3f) << "c = " << draw;
+        }
+    }
+}
+
 // --- bonus and events -----------------------------------------------------------------------
 
 TEST_F(SceneTest, ABonusFliesToTheTopCentreAndItsEndRestoresTheCircle) {

@@ -518,3 +518,22 @@ TEST_F(HouseBlockTest, EveryPilePictureIsUsed) {
 }
 
 }  // namespace
+
+// A new pile comes up from nothing over exactly 0.4 s (the test above allows any fade that
+// ends within 27 frames): half-way at 0.2 s, whole at 0.4 s, and it stays whole.
+TEST_F(HouseBlockTest, APileFadesInOverFourTenthsOfASecond) {
+    vlTrash* made = vlTrash::create(eng::Vec2(300, 60));
+    scene->addGameObject(made, 35);
+    auto* picture = dynamic_cast<eng::Sprite*>(made->getChildren()[0]);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getOpacity(), 0);
+    // The first frame starts the fade; each later one is 1/60 s of it.
+    frames(1 + 12);  // 0.2 s
+    EXPECT_NEAR(picture->getOpacity(), 127.5, 2);
+    frames(11);  // 1/60 s short of 0.4 s
+    EXPECT_NEAR(picture->getOpacity(), 255 * 23 / 24.0, 2);
+    frames(1);
+    EXPECT_EQ(picture->getOpacity(), 255);
+    frames(30);
+    EXPECT_EQ(picture->getOpacity(), 255);
+}
