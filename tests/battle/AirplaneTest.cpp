@@ -311,6 +311,56 @@ TEST_F(AirplaneTest, BombersDropBombsOnTheirSchedule) {
     }
 }
 
+// The heavy bomber's later pauses: at each drop it draws first (2.5 + r × 2.5 / 100 s), then
+// the bomb draws its sound. The frame's first draw pins the pause, over the whole range of r.
+TEST_F(AirplaneTest, HeavyBomberDrawsEachLaterPauseAtTheDrop) {
+    vlAirplane* plane = launch(FlyingBigBomber, true);
+    eng::RefPtr<vlAirplane> keep(plane);
+    plane->setVelocity(eng::Vec2(0, 0));  // it stays in the sky for as many bombs as needed
+    float lowest = 1e9f, highest = 0;
+    for (int drops = 0; drops < 40 && !plane->isDestroyed();) {
+        const RandState state = RandState::now();
+        const long r = lrand48() % 100;
+        state.restore();
+        const size_t before = bombsDropped();
+        frame();
+        if (bombsDropped() == before) continue;
+        ++drops;
+        SCOPED_TRACE("drop " + std::to_string(drops) + ", r = " + std::to_string(r));
+        EXPECT_FLOAT_EQ(plane->getBombInterval(), 2.5f + static_cast<float>(r) * 2.5f / 100);
+        lowest = std::min(lowest, plane->getBombInterval());
+        highest = std::max(highest, plane->getBombInterval());
+        lastBomb()->destroy();
+    }
+    EXPECT_LT(lowest, 2.7f);
+    EXPECT_GT(highest, 4.7f);
+}
+
+// The fire tints every kind of aircraft yellowish, (122, 122, 90) × how centrally it is hit,
+// in the frame after the hit; out of the circle the tint is gone again.
+TEST_F(AirplaneTest, AircraftAreTintedByHowCentrallyTheCircleHitsThem) {
+    for (FlyingType type : {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter}) {
+        SCOPED_TRACE(type);
+        vlAirplane* plane = launch(type, true);
+        eng::RefPtr<vlAirplane> keep(plane);
+        frame();
+        for (float off : {0.0f, 25.0f, 60.0f}) {
+            // A weak fire, so that the aircraft lives on through the hits.
+            ASSERT_TRUE(plane->damage(vlCircle{plane->getPosition() + eng::Vec2(off, 0), 100}, 1e-3f, kFrameDt));
+            const float f = plane->getHitFactor();
+            EXPECT_GT(f, 0);
+            frame();
+            EXPECT_EQ(plane->getSprite()->getColor(),
+                      eng::Color3B(static_cast<uint8_t>(f * 122), static_cast<uint8_t>(f * 122),
+                                   static_cast<uint8_t>(f * 90)))
+                << "off by " << off;
+        }
+        EXPECT_FALSE(plane->damage(vlCircle{plane->getPosition() + eng::Vec2(5000, 0), 100}, 1e-3f, kFrameDt));
+        frame();
+        EXPECT_EQ(plane->getSprite()->getColor(), eng::Color3B(0, 0, 0));
+    }
+}
+
 // With two bombs falling the due bomb waits, and the pause is not restarted: it falls in the
 // first frame after one of them is gone.
 TEST_F(AirplaneTest, NoBombWhileTwoBombsFall) {
@@ -561,13 +611,16 @@ TEST_F(AirplaneTest, DiveBomberPlungesPullsOutWithOneBombAndFades) {
         EXPECT_LT(plane->getScale(), 0.51f);
         EXPECT_GE(plane->getScale(), 0.5f);
 
-        // Swelling ever faster and fading, gone in about 1.5 s.
+        // Swelling ever faster and fading, gone in about 1.5 s. The n-th frame after the
+        // pull-out adds (n dt / 3)³ to the scale.
         const float pulledOutTime = scene->getGameTime();
         float lastScale = plane->getScale(), lastGrowth = 0;
         int lastOpacity = plane->getSprite()->getOpacity();
-        while (!plane->isDestroyed() && scene->getGameTime() < pulledOutTime + 3) {
+        for (int n = 1; !plane->isDestroyed() && scene->getGameTime() < pulledOutTime + 3; ++n) {
             frame();
             const float growth = plane->getScale() - lastScale;
+            const double swell = std::pow(n * kFrameDt / 3.0, 3);
+            EXPECT_NEAR(growth, swell, 1e-6 + 1e-3 * swell) << "frame " << n;  // float sums
             EXPECT_GE(growth, lastGrowth);
             EXPECT_LT(plane->getSprite()->getOpacity(), lastOpacity);
             lastGrowth = growth;
