@@ -259,6 +259,28 @@ TEST_F(BonusEffects, TheBlastClearsTheSkyOfEnemiesOnly) {
     EXPECT_EQ(scene->getScore(), 0) << "no points for the blast's kills";
 }
 
+// The friendly fighters fire over the whole sky (a circle of radius H at the window's
+// centre) with a power of 70 + random mod 120, drawn afresh for each object hit: every value
+// from 70 to 189 comes, and nothing outside it.
+TEST_F(BonusEffects, TheFriendlyFightersFireWithAFreshPowerFrom70To189) {
+    startBattle();
+    const vlCircle sky = vlBonusEffects::wholeSky();
+    EXPECT_EQ(sky.center, eng::Vec2(win().width / 2, win().height / 2));
+    EXPECT_FLOAT_EQ(sky.radius, win().height);
+    std::set<int> seen;
+    for (int i = 0; i < 3000; ++i) {
+        const sltest::RandState state = sltest::RandState::now();
+        const long r = lrand48();
+        state.restore();
+        const float power = vlBonusEffects::fighterPower();
+        ASSERT_EQ(power, static_cast<float>(70 + r % 120));
+        seen.insert(static_cast<int>(power));
+    }
+    EXPECT_EQ(*seen.begin(), 70);
+    EXPECT_EQ(*seen.rbegin(), 189);
+    EXPECT_EQ(seen.size(), 120u);
+}
+
 // --- mends ----------------------------------------------------------------------------------
 
 // With the friendly fighters in the air, the light's kill still counts and shows flak; a kill
