@@ -16,10 +16,12 @@
 #include "BattleTestKit.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleMath.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBonusParachute.h"
 #include "battle/vlBullet.h"
 #include "battle/vlFlying.h"
+#include "battle/vlGun.h"
 #include "battle/vlHouseBlock.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
@@ -190,6 +192,40 @@ TEST_F(BattleStep, ThreeObjectsUnderTheCircleFireThreeTimesButFlashOnce) {
     for (size_t i = 1; i < flashTimes.size(); ++i) {
         EXPECT_GT(flashTimes[i] - flashTimes[i - 1], 0.25f);
         EXPECT_LE(flashTimes[i] - flashTimes[i - 1], 0.5f + kFrameDt + 1e-4f);
+    }
+}
+
+// While the circle hits, every installed gun swings its barrel toward the circle (the mean of
+// its last aims); with nothing under the circle the barrels stay upright.
+TEST_F(BattleStep, WhileTheCircleHitsTheGunsTurnTowardIt) {
+    for (const bool target : {false, true}) {
+        SCOPED_TRACE(target ? "a target under the circle" : "nothing under it");
+        vlGameSceneBly* scene = startBattle();
+        clearSky({});
+        scene->rayLookTo(eng::Vec2(win().width * 0.45f, win().height * 0.6f));  // between the guns
+        frame();
+        if (target) scene->addGameObject(Target::create(circleAt(), 1e9f), 100);
+        for (int i = 0; i < 120; ++i) {
+            clearSky({});
+            frame();
+        }
+        int installed = 0;
+        for (vlGun* gun : scene->getGuns()) {
+            if (!gun->isActive()) continue;
+            ++installed;
+            const eng::Vec2 at = gun->getPosition() + gun->getParent()->getPosition();
+            // The barrel's angle for the circle, and how far the ring's mean has come to it.
+            const float toward = aimDegrees(at, circleAt());
+            ASSERT_GT(std::fabs(toward), 5) << "the circle is well to the side of every gun";
+            if (target) {
+                const float share = gun->getBarrel()->getRotation() / toward;
+                EXPECT_GT(share, 0.3f);
+                EXPECT_LE(share, 1 + 1e-4f);
+            } else {
+                EXPECT_EQ(gun->getBarrel()->getRotation(), 0);
+            }
+        }
+        EXPECT_GE(installed, 2);
     }
 }
 

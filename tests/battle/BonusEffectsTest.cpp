@@ -281,6 +281,43 @@ TEST_F(BonusEffects, TheFriendlyFightersFireWithAFreshPowerFrom70To189) {
     EXPECT_EQ(seen.size(), 120u);
 }
 
+// Their fire reaches every object, the one the light holds too: in a frame a heavy bomber held
+// at the circle's centre loses the light's burn plus theirs, 70 to 189 × how near it is to the
+// window's centre (against the whole sky's radius).
+TEST_F(BonusEffects, TheFriendlyFightersAlsoBurnWhatTheLightHolds) {
+    vlGameSceneBly* scene = startBattle();
+    frames(60);
+    const auto lossInAFrame = [&]() {
+        auto* plane = static_cast<vlAirplane*>(scene->addAirplane(FlyingBigBomber));
+        eng::RefPtr<vlAirplane> keep(plane);
+        frame();
+        clearSky({plane});
+        for (vlFriendAirplane* friendly : all<vlFriendAirplane>()) friendly->destroy();
+        const eng::Vec2 at = scene->getCircle()->getPosition();
+        plane->setVelocity(eng::Vec2());
+        plane->setFlightLine(at);
+        plane->setPosition(at);
+        const float before = plane->getHealth();
+        frame();
+        const float loss = before - plane->getHealth();
+        plane->destroy();
+        frame();
+        return loss;
+    };
+    const float burn = kFrameDt * scene->getTimeCoef();
+    const float light = lossInAFrame();
+    EXPECT_NEAR(light, 150 * burn, 1e-3f) << "the light alone, at its centre";
+    drop(BonusFighter);
+    frame();
+    ASSERT_TRUE(scene->isBonusActive(BonusFighter));
+    const vlCircle sky = vlBonusEffects::wholeSky();
+    const float near = (sky.radius - (scene->getCircle()->getPosition() - sky.center).length()) / sky.radius;
+    ASSERT_GT(near, 0.3f);
+    const float extra = lossInAFrame() - light;
+    EXPECT_GE(extra, 70 * near * burn - 1e-3f);
+    EXPECT_LE(extra, 189 * near * burn + 1e-3f);
+}
+
 // --- mends ----------------------------------------------------------------------------------
 
 // With the friendly fighters in the air, the light's kill still counts and shows flak; a kill
