@@ -75,7 +75,14 @@ TEST_F(BackBufferTest, AWindowWhoseSurfaceKeepsItsSizeDrawsThroughATarget) {
     EXPECT_TRUE(gl()->canReadFrame()) << "the target keeps the frame after the swap";
     const sltest::Image shot = sltest::screenshot(dir.file("resized.png"));
     ASSERT_EQ(shot.width, 160);
-    EXPECT_EQ(gfxtest::inkOf(shot, gfxtest::isRed).count, 160 * 120);
+    ASSERT_EQ(shot.height, 120);
+    // The points keep their shape: the target holds the window, the frame centred in it.
+    const eng::Rect frame = platform().framePixels();
+    ASSERT_LT(frame.size.width, 160.0f);
+    const gfxtest::Ink ink = gfxtest::inkOf(shot, gfxtest::isRed);
+    EXPECT_EQ(ink.count, int(frame.size.width * frame.size.height));
+    EXPECT_EQ(ink.minX, int(frame.minX()));
+    EXPECT_EQ(ink.maxX, int(frame.maxX()));
 }
 
 }  // namespace

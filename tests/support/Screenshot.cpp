@@ -23,7 +23,12 @@ eng::Color4B Image::at(int x, int yFromBottom) const {
 }
 
 eng::Color4B Image::atPoint(float x, float y) const {
-    return at(int(x * pixelsPerPoint), int(y * pixelsPerPoint));
+    return at(int(originX + x * pixelsPerPoint), int(originY + y * pixelsPerPoint));
+}
+
+eng::Rect Image::pixelsOf(const eng::Rect& box) const {
+    return eng::Rect(originX + box.minX() * pixelsPerPoint, originY + box.minY() * pixelsPerPoint,
+                     box.size.width * pixelsPerPoint, box.size.height * pixelsPerPoint);
 }
 
 Image readPng(const std::string& path, float pixelsPerPoint) {
@@ -41,9 +46,14 @@ Image screenshot(const std::string& path) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     if (!driver.getPlatform() || !driver.getPlatform()->screenshot(path)) return Image();
     Image image = readPng(path);
-    // Measured on the picture itself: the screenshot has the window's drawable pixels.
+    // The screenshot has the window's drawable pixels; the points are drawn in its frame.
     const float pointsWide = driver.getWinSize().width;
-    if (!image.empty() && pointsWide > 0) image.pixelsPerPoint = float(image.width) / pointsWide;
+    const eng::Rect frame = driver.getPlatform()->framePixels();
+    if (!image.empty() && pointsWide > 0) {
+        image.pixelsPerPoint = frame.size.width / pointsWide;
+        image.originX = frame.minX();
+        image.originY = frame.minY();
+    }
     return image;
 }
 

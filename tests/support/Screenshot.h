@@ -22,6 +22,9 @@ struct Image {
     std::vector<uint8_t> rgba;
     /// Pixels per world point (the window's, for a screenshot).
     float pixelsPerPoint = 1;
+    /// The pixel (from the bottom-left) where world point (0, 0) lies: the width of the
+    /// backdrop left of and below the game's rectangle, for a screenshot.
+    float originX = 0, originY = 0;
 
     /// True when nothing could be read.
     bool empty() const { return rgba.empty(); }
@@ -29,13 +32,16 @@ struct Image {
     eng::Color4B at(int x, int yFromBottom) const;
     /// The pixel under world point (x, y), origin bottom-left; transparent black outside.
     eng::Color4B atPoint(float x, float y) const;
+    /// The pixels a box in world points covers (bottom-left origin, max exclusive).
+    eng::Rect pixelsOf(const eng::Rect& box) const;
 };
 
 /// Reads a PNG file; an empty image when it cannot.
 Image readPng(const std::string& path, float pixelsPerPoint = 1);
 
 /// Saves the last frame drawn to `path` through the frame driver's platform and reads it
-/// back, addressed in the window's points; an empty image when either step fails.
+/// back: the whole window, addressed in its points through the platform's frame rectangle;
+/// an empty image when either step fails.
 Image screenshot(const std::string& path);
 
 /// Channel `c` of a colour (0 red, 1 green, 2 blue, 3 alpha), as a number that prints as one.

@@ -24,7 +24,9 @@ struct WindowConfig {
     int pixelWidth = 0,
         pixelHeight =
             0;  ///< 0 = choose (the largest window of the default points' aspect in 90 % of the display)
-    int pointWidth = 0, pointHeight = 0;  ///< 0 = the default points' width, the height from the aspect
+    /// 0 = the default points' width, the height from the window's aspect at start, never
+    /// less than the default points' aspect gives (see eng/FrameFit.h). The points stay.
+    int pointWidth = 0, pointHeight = 0;
     bool fullscreen = false;
     bool vsync = true;
 };
@@ -48,6 +50,13 @@ public:
     virtual Size windowPoints() const = 0;
     /// Pixels per point (1 headless).
     virtual float pixelsPerPoint() const = 0;
+    /// Where the points are drawn in the window's pixels (bottom-left origin): the whole
+    /// window, or a centred part of it when the window's shape is not the points' (the
+    /// rest is backdrop).
+    virtual Rect framePixels() const {
+        const Size points = windowPoints();
+        return Rect(0, 0, points.width * pixelsPerPoint(), points.height * pixelsPerPoint());
+    }
     /// Switches the window between full screen and a window; false when the backend cannot
     /// (a backend without such a window keeps this default).
     virtual bool setFullscreen(bool /*on*/) { return false; }
@@ -66,7 +75,8 @@ public:
     virtual Renderer* renderer() = 0;
     /// The device sounds play on.
     virtual AudioDevice& audioDevice() = 0;
-    /// Writes a PNG of the last frame drawn at the window's pixel size. Returns success.
+    /// Writes a PNG of the last frame drawn, the whole window at its pixel size (backdrop
+    /// included). Returns success.
     virtual bool screenshot(const std::string& path) = 0;
 };
 

@@ -2,10 +2,12 @@
 //
 // Sizes: the window is W × H pixels (by default the largest window of the engine
 // configuration's default points' aspect inside 90 % of the display's usable area); the game
-// sees points, as wide as the default points unless set, the height following the window's
-// aspect, and the renderer maps points to pixels. Fixed points (--points, or the points the
-// game had when the window went full screen) keep their shape: the frame is centred in the
-// window with black bars. Input: mouse and
+// sees points, fixed when the window opens (eng/FrameFit.h: as wide as the default points
+// unless set, the height following the window's aspect then, never wider in shape than the
+// default points). Whatever the window's shape then or later (full screen, a resize), the
+// points are drawn scaled to fit and centred, with a black backdrop around them. Input goes
+// through the same fit: a press on the backdrop is no touch, and a finger that slides onto
+// it stays at the rectangle's edge. Mouse and
 // touch-screen fingers share one map of small ids, so a lone mouse is always finger 0, a
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
@@ -25,13 +27,14 @@
 
 #include <algorithm>  // min
 #include <climits>    // LLONG_MIN
-#include <cmath>      // floor, lround
+#include <cmath>      // floor
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "eng/EngineConfig.h"
 #include "eng/FrameDriver.h"
+#include "eng/FrameFit.h"
 #include "eng/Log.h"
 #include "eng/Renderer.h"
 #include "eng/ShaderProgram.h"
@@ -55,8 +58,6 @@ namespace {
 // Assumed when SDL cannot tell the display's size.
 constexpr SDL_Rect kAssumedDisplay{0, 0, 1024, 768};
 
-// The configuration's default point width (what the game's screens are laid out for).
-int defaultPointWidth() { return std::max(1, int(engineConfig().defaultPoints.width)); }
 constexpr long long kMouseFinger = LLONG_MIN;  // the mouse's key in the finger map
 
 // The largest window of aspect w:h inside 90 % of `area`.
@@ -80,10 +81,9 @@ public:
     bool createWindow(const WindowConfig& config) override;
     std::string windowFailure() const override { return failure_; }
     bool hasWindow() const override { return window_ != nullptr; }
-    Size windowPoints() const override { return points_; }
-    float pixelsPerPoint() const override {
-        return points_.width > 0 ? float(frameW_) / points_.width : 1.0f;
-    }
+    Size windowPoints() const override { return fit_.points; }
+    float pixelsPerPoint() const override { return fit_.pixelsPerPoint(); }
+    Rect framePixels() const override { return fit_.rect(); }
     PlatformEvent pollEvents(FrameDriver& driver) override;
     void present() override;
     double now() const override;
@@ -99,11 +99,11 @@ public:
 
 private:
     void updateSizes();
-    /// Window coordinates (top-left origin) to points.
-    Vec2 windowToPoints(float x, float y) const;
-    /// Fractions of the window (top-left origin) to points.
-    Vec2 fractionToPoints(float fx, float fy) const;
-    void dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at);
+    /// Window coordinates (top-left origin) to fractions of the window.
+    Vec2 windowToFraction(float x, float y) const;
+    /// Delivers one phase of finger `id` at a position in fractions of the window (top-left
+    /// origin), as the point under it (the nearest one of the rectangle's edge).
+    void dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& fraction);
 
     /// Records and logs why the window could not be made; returns false.
     bool fail(const std::string& why);
@@ -116,16 +116,13 @@ private:
     TouchIdMap fingers_;
     bool mouseDown_ = false;
     bool background_ = false;
-    int fixedPointW_ = 0, fixedPointH_ = 0;  // from --points; 0 = follow the window
     int pixelW_ = 0, pixelH_ = 0;
-    // Where the frame goes in the drawable (GL's bottom-left origin): all of it, unless the
-    // points are fixed and their shape differs from the window's, then centred with bars.
-    int frameX_ = 0, frameY_ = 0, frameW_ = 0, frameH_ = 0;
+    // The points (fixed when the window opens) and where they go in the drawable.
+    FrameFit fit_ = FrameFit::of(1, 1, engineConfig().defaultPoints);
     // The offscreen driver's surface has the window's first size for good.
     bool fixedSurface_ = false;
     long long framesShown_ = 0;
     int surfaceW_ = 0, surfaceH_ = 0;
-    Size points_ = engineConfig().defaultPoints;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -146,8 +143,7 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 
-    fixedPointW_ = config.pointWidth;
-    fixedPointH_ = config.pointHeight;
+    const int pointW = config.pointWidth, pointH = config.pointHeight;
     int width = config.pixelWidth, height = config.pixelHeight;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (config.fullscreen) {
@@ -159,9 +155,8 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
         if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
             SDL_GetDisplayBounds(0, &area);
         // With both point sizes given the window takes their aspect, so nothing is stretched.
-        const bool pointsGiven = fixedPointW_ > 0 && fixedPointH_ > 0;
-        const Size aspect =
-            pointsGiven ? Size(float(fixedPointW_), float(fixedPointH_)) : engineConfig().defaultPoints;
+        const bool pointsGiven = pointW > 0 && pointH > 0;
+        const Size aspect = pointsGiven ? Size(float(pointW), float(pointH)) : engineConfig().defaultPoints;
         fitWindow(area, aspect.width, aspect.height, width, height);
     }
     if (width <= 0 || height <= 0) {
@@ -195,6 +190,9 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     fixedSurface_ = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
     SDL_GL_GetDrawableSize(window_, &surfaceW_, &surfaceH_);
     if (surfaceW_ <= 0 || surfaceH_ <= 0) SDL_GetWindowSize(window_, &surfaceW_, &surfaceH_);
+    // The game lays its screens out once, for these points; a later shape only rescales them.
+    fit_ = FrameFit::of(surfaceW_, surfaceH_,
+                        FrameFit::startPoints(surfaceW_, surfaceH_, pointW, pointH, engineConfig().defaultPoints));
     updateSizes();
     // Whatever was made before this context (sizes only, or in a lost context) gets real
     // GL objects now.
@@ -212,44 +210,22 @@ bool SdlPlatform::fail(const std::string& why) {
 void SdlPlatform::updateSizes() {
     SDL_GL_GetDrawableSize(window_, &pixelW_, &pixelH_);
     if (pixelW_ <= 0 || pixelH_ <= 0) SDL_GetWindowSize(window_, &pixelW_, &pixelH_);
-    frameX_ = frameY_ = 0;
-    frameW_ = pixelW_;
-    frameH_ = pixelH_;
-    if (fixedPointW_ > 0 && fixedPointH_ > 0) {
-        points_ = Size(float(fixedPointW_), float(fixedPointH_));
-        // The game laid itself out for these points: the frame keeps their shape.
-        const double scale = std::min(double(pixelW_) / fixedPointW_, double(pixelH_) / fixedPointH_);
-        frameW_ = std::max(1, int(std::lround(fixedPointW_ * scale)));
-        frameH_ = std::max(1, int(std::lround(fixedPointH_ * scale)));
-        frameX_ = (pixelW_ - frameW_) / 2;
-        frameY_ = (pixelH_ - frameH_) / 2;
-    } else {
-        const int w = fixedPointW_ > 0 ? fixedPointW_ : defaultPointWidth();
-        points_ = Size(float(w), float(std::lround(double(w) * pixelH_ / std::max(1, pixelW_))));
-    }
+    fit_ = FrameFit::of(pixelW_, pixelH_, fit_.points);
     if (gl_) {
-        gl_->setFrame(pixelW_, pixelH_, frameX_, frameY_, frameW_, frameH_);
+        gl_->setFrame(fit_.windowW, fit_.windowH, fit_.x, fit_.y, fit_.w, fit_.h);
         gl_->setDrawThroughTarget(fixedSurface_ && (pixelW_ != surfaceW_ || pixelH_ != surfaceH_));
     }
 }
 
-Vec2 SdlPlatform::windowToPoints(float x, float y) const {
+Vec2 SdlPlatform::windowToFraction(float x, float y) const {
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
-    return fractionToPoints(x / float(std::max(1, w)), y / float(std::max(1, h)));
+    return Vec2(x / float(std::max(1, w)), y / float(std::max(1, h)));
 }
 
-Vec2 SdlPlatform::fractionToPoints(float fx, float fy) const {
-    // Into the frame's pixels (bottom-left origin), then points.
-    const float px = fx * float(pixelW_) - float(frameX_);
-    const float py = (1.0f - fy) * float(pixelH_) - float(frameY_);
-    return Vec2(px * points_.width / float(std::max(1, frameW_)),
-                py * points_.height / float(std::max(1, frameH_)));
-}
-
-void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& at) {
+void SdlPlatform::dispatch(FrameDriver& driver, TouchPhase phase, int id, const Vec2& fraction) {
     if (id < 0) return;
-    driver.deliver(InputEvent::touch(phase, {Touch(id, at)}));
+    driver.deliver(InputEvent::touch(phase, {Touch(id, fit_.pointAt(fraction.x, fraction.y))}));
 }
 
 namespace {
@@ -313,39 +289,43 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 // A held key repeats; the game hears one press.
                 if (!e.key.repeat) driver.deliver(InputEvent::press(keyFor(e.key.keysym.sym)));
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
                     break;
+                const Vec2 at = windowToFraction(float(e.button.x), float(e.button.y));
+                if (!fit_.covers(at.x, at.y)) break;  // the backdrop: the game is not there
                 mouseDown_ = true;
-                dispatch(driver, TouchPhase::Began, fingers_.acquire(kMouseFinger),
-                         windowToPoints(float(e.button.x), float(e.button.y)));
+                dispatch(driver, TouchPhase::Began, fingers_.acquire(kMouseFinger), at);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 // Only a pressed mouse is a finger; hovering is not a touch.
                 if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
                 dispatch(driver, TouchPhase::Moved, fingers_.find(kMouseFinger),
-                         windowToPoints(float(e.motion.x), float(e.motion.y)));
+                         windowToFraction(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
                     break;
                 mouseDown_ = false;
                 dispatch(driver, TouchPhase::Ended, fingers_.release(kMouseFinger),
-                         windowToPoints(float(e.button.x), float(e.button.y)));
+                         windowToFraction(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 // Finger positions are fractions of the window, top-left origin.
-                const Vec2 at = fractionToPoints(e.tfinger.x, e.tfinger.y);
+                const Vec2 at(e.tfinger.x, e.tfinger.y);
                 // A finger id is unique within its touch device; fold the device in.
                 const long long key = (static_cast<long long>(e.tfinger.touchId) << 20) ^ e.tfinger.fingerId;
-                if (e.type == SDL_FINGERDOWN)
-                    dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
-                else if (e.type == SDL_FINGERMOTION)
+                if (e.type == SDL_FINGERDOWN) {
+                    // One landing on the backdrop is no touch, nor are its moves and lifting.
+                    if (fit_.covers(at.x, at.y)) dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
+                } else if (e.type == SDL_FINGERMOTION) {
                     dispatch(driver, TouchPhase::Moved, fingers_.find(key), at);
-                else
+                } else {
                     dispatch(driver, TouchPhase::Ended, fingers_.release(key), at);
+                }
                 break;
             }
             default:
@@ -365,12 +345,7 @@ void SdlPlatform::present() {
 
 bool SdlPlatform::setFullscreen(bool on) {
     if (!window_) return false;
-    // The game laid itself out for the points it has now: they stay, and the frame keeps
-    // their shape on the new screen.
-    if (fixedPointW_ <= 0 || fixedPointH_ <= 0) {
-        fixedPointW_ = int(std::lround(points_.width));
-        fixedPointH_ = int(std::lround(points_.height));
-    }
+    // The points stay; the frame keeps their shape on the new screen.
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("SDL: can't switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
         return false;

@@ -20,6 +20,9 @@ namespace eng {
 
 namespace {
 
+// What the window shows around the game's rectangle: quiet, and nothing of the game.
+constexpr Color4F kBackdrop(0, 0, 0, 1);
+
 // 16-bit indices address 65536 vertices: 16384 quads; one less keeps the arithmetic simple.
 constexpr size_t kMaxQuadsPerDraw = 16383;
 
@@ -184,27 +187,25 @@ void GlRenderer::beginFrame(const Size& points, const Size& pixels, const Color4
     int windowW = w, windowH = h;
     if (windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0)
         x = frameX_, y = frameY_, w = frameW_, h = frameH_, windowW = windowW_, windowH = windowH_;
-    drawnW_ = w, drawnH_ = h;
-    const bool bars = x != 0 || y != 0 || w != windowW || h != windowH;
+    drawnW_ = windowW, drawnH_ = windowH;
     glDisable(GL_SCISSOR_TEST);
     if (throughTarget_) {
-        ensureTarget(w, h);
+        ensureTarget(windowW, windowH);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glViewport(0, 0, w, h);
     } else {
         freeTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (bars) {
-            // The back buffer holds nothing after a swap: the bars are cleared every frame,
-            // and the scissor keeps the frame's drawing out of them.
-            glViewport(0, 0, windowW, windowH);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x, y, w, h);
-        }
-        glViewport(x, y, w, h);
     }
+    if (x != 0 || y != 0 || w != windowW || h != windowH) {
+        // The backdrop is cleared every frame (a back buffer holds nothing after a swap), and
+        // the scissor keeps whatever the scene draws inside its rectangle.
+        glViewport(0, 0, windowW, windowH);
+        glClearColor(kBackdrop.r, kBackdrop.g, kBackdrop.b, kBackdrop.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+    }
+    glViewport(x, y, w, h);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     // Points → clip space: x in [0, W] and y in [0, H] to [-1, 1], y up.
@@ -392,18 +393,10 @@ void GlRenderer::presentFrame() {
     }
     ShaderProgram* blit = blitProgram();
     if (!blit->isUsable()) return;
+    // The target holds the whole window, backdrop included.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    int x = 0, y = 0, w = targetWidth_, h = targetHeight_, windowW = w, windowH = h;
-    if (windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0)
-        x = frameX_, y = frameY_, w = frameW_, h = frameH_, windowW = windowW_, windowH = windowH_;
-    if (x != 0 || y != 0 || w != windowW || h != windowH) {
-        // Bars beside (or above and below) a frame that keeps its shape.
-        glViewport(0, 0, windowW, windowH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glViewport(x, y, w, h);
+    glViewport(0, 0, targetWidth_, targetHeight_);
     glDisable(GL_BLEND);
     blit->use();
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
@@ -425,16 +418,9 @@ bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     height = drawnH_;
     std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (throughTarget_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const bool framed = windowW_ > 0 && windowH_ > 0 && frameW_ > 0 && frameH_ > 0;
-        glReadPixels(framed ? frameX_ : 0, framed ? frameY_ : 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                     raw.data());
-        // A window without an alpha channel reads as opaque; one with it holds the coverage.
-    }
+    // A window without an alpha channel reads as opaque; one with it holds the coverage.
+    glBindFramebuffer(GL_FRAMEBUFFER, throughTarget_ ? framebuffer_ : 0);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL's first row is the bottom one; images start at the top.
     rgba.resize(raw.size());
     const size_t row = size_t(width) * 4;

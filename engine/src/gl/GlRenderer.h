@@ -1,9 +1,9 @@
 // GlRenderer.h — the OpenGL ES 2.0 renderer (engine-internal).
 //
 // Frames are drawn straight into the window's back buffer, inside the frame's rectangle (the
-// rest of the window black). Only a window whose surface cannot follow its size (the
-// offscreen video driver's, once resized) gets frames drawn into a colour target of the
-// frame's size and copied to it. Each batch of the Renderer base becomes one
+// rest of the window a black backdrop, which the scissor keeps the scene out of). Only a
+// window whose surface cannot follow its size (the offscreen video driver's, once resized)
+// gets frames drawn into a colour target of the window's size and copied to it. Each batch of the Renderer base becomes one
 // glDrawElements of indexed quads.
 // Points map to pixels through the projection, so the scene is the same at every density.
 // Depends on: Renderer, ShaderProgram/ProgramCache, Texture, GLES 2.0.
@@ -61,8 +61,8 @@ public:
     bool canReadFrame() const { return drewFrame_ && (throughTarget_ || !presented_); }
     /// True once a frame has been drawn.
     bool drewFrame() const { return drewFrame_; }
-    /// The last frame's pixels, RGBA8, top row first, at the frame's size. False when they
-    /// cannot be read (see canReadFrame()).
+    /// The last frame's pixels, RGBA8, top row first: the whole window, backdrop included.
+    /// False when they cannot be read (see canReadFrame()).
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// glDrawElements calls in the last complete frame (a batch larger than one index
     /// buffer takes more than one).
