@@ -5,11 +5,14 @@
 // drawn there (their world boxes mapped to window pixels), a click at a button's centre
 // (an SDL mouse event in window coordinates, through the platform) presses it, and a click
 // on the backdrop reaches nothing. A live resize and F11 change the scale, not the layout.
+// SL_SCREENSHOT_DIR keeps the pictures for a look.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>  // getenv
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -148,7 +151,17 @@ protected:
     }
     void click(const std::string& tag) { clickWindow(windowAt(centre(boxOf(tag)))); }
 
-    sltest::Image shot(const std::string& name) { return sltest::screenshot(dir.file(name + ".png")); }
+    /// The frame as a screenshot; SL_SCREENSHOT_DIR keeps a copy for a look.
+    sltest::Image shot(const std::string& name) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+        const std::string file = name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        sltest::Image image = sltest::screenshot(dir.file(file));
+        if (const char* keep = std::getenv("SL_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(dir.file(file), std::string(keep) + "/" + file,
+                                       std::filesystem::copy_options::overwrite_existing);
+        return image;
+    }
 
     /// `box` (world points) is whole inside the game's rectangle in the window's pixels.
     void expectWholeInside(const sltest::Image& image, const eng::Rect& box, const std::string& what) {
