@@ -168,8 +168,13 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --points WxH        screen size the game sees, in points (default: " +
            std::to_string(int(gameConfig().defaultPoints.width)) +
            " wide,\n"
-           "                      the height from the window's aspect), e.g. 640x960\n"
-           "  --fullscreen        fill the display (F11 switches while playing)\n"
+           "                      the height from the window's aspect at start, at\n"
+           "                      least " +
+           std::to_string(int(gameConfig().defaultPoints.height)) +
+           "), e.g. 640x960; any window shows them whole,\n"
+           "                      scaled to fit\n"
+           "  --fullscreen        fill the display (F11 switches while playing); the game\n"
+           "                      keeps its shape between black bars\n"
            "  --no-auto-pause     go on with a battle when the window loses the focus\n"
            "                      (default: the pause dialog opens)\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE before exiting\n"
