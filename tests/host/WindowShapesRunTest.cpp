@@ -18,7 +18,9 @@
 
 namespace {
 
-const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+// The GL driver keeps allocations of its own until exit: no leak check in a sanitizer build.
+const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                             "ASAN_OPTIONS=detect_leaks=0"};
 
 std::vector<std::string> gameArgs(const sltest::TempDir& dir, std::vector<std::string> more) {
     std::vector<std::string> args = {"--content", SL_CONTENT_DIR, "--save-dir", dir.file("saves"),
@@ -94,7 +96,7 @@ TEST_F(WindowShapesUnderX, AClickOnTheBarDoesNothingAndOneOnPlayStartsABattle) {
         args.push_back(a);
     const std::string xvfbRun = "/usr/bin/xvfb-run";
     const hosttest::ProgramResult run =
-        hosttest::runProgram(xvfbRun, args, {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"});
+        hosttest::runProgram(xvfbRun, args, {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     const std::string before = hosttest::readFile(dir.file("before-play.log"));
     const std::string after = hosttest::readFile(dir.file("analytics.log"));

@@ -176,6 +176,21 @@ protected:
         EXPECT_LE(frame.maxY(), float(image.height));
     }
 
+    /// Every pixel of `image` outside the game's rectangle is the black backdrop: nothing of
+    /// the game (an aircraft, the beam, a dialog) is drawn there.
+    void expectQuietBackdrop(const sltest::Image& image, const std::string& what) {
+        const eng::Rect frame = platform_->framePixels();
+        int drawn = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                if (frame.containsPoint(eng::Vec2(float(x) + 0.5f, float(y) + 0.5f))) continue;
+                const eng::Color4B c = image.at(x, y);
+                if (c.r > 8 || c.g > 8 || c.b > 8) ++drawn;
+            }
+        }
+        EXPECT_EQ(drawn, 0) << "pixels drawn on the backdrop of " << what;
+    }
+
     /// The mean difference of the channels of two pictures over `box` (world points).
     static float difference(const sltest::Image& a, const sltest::Image& b, const eng::Rect& box) {
         long sum = 0, count = 0;
@@ -230,6 +245,7 @@ TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirBut
     const sltest::Image menuShot = shot("menu");
     ASSERT_EQ(menuShot.width, s.w) << "the screenshot is the window";
     ASSERT_EQ(menuShot.height, s.h);
+    expectQuietBackdrop(menuShot, "the menu");
     for (const char* tag : kMenuButtons) {
         expectWholeInside(menuShot, boxOf(tag), tag);
         for (const char* other : kMenuButtons) {
@@ -274,6 +290,7 @@ TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirBut
     driverDraw();
     const sltest::Image pausedShot = shot("paused");
     for (const char* tag : kPauseButtons) expectWholeInside(pausedShot, boxOf(tag), tag);
+    expectQuietBackdrop(pausedShot, "the pause dialog");
     click("closeBtn");
     frames(2);
     EXPECT_EQ(top(), hud) << "the click on Close closed the dialog";
@@ -308,6 +325,7 @@ TEST_F(WindowShapes, ALiveResizeKeepsTheLayoutAndChangesOnlyTheScale) {
         ASSERT_EQ(image.height, s.h);
         expectWholeInside(image, pauseBox, "pause button");
         expectWholeInside(image, panelBox, "score panel");
+        expectQuietBackdrop(image, "the battle");
         click("pauseBtn");
         frames(1);
         ASSERT_NE(dynamic_cast<vlPauseView*>(top()), nullptr) << "the pause button answers at the new size";

@@ -73,6 +73,31 @@ TEST_F(FramedWindowTest, FixedPointsOfAnotherShapeAreCentredAndTheMouseFindsThem
     EXPECT_TRUE(ended.empty());
 }
 
+TEST_F(FramedWindowTest, AFingerOfATouchScreenMapsAsTheMouseDoes) {
+    ASSERT_TRUE(open(300, 200, 100, 100));  // bars at the sides: the frame spans x 50 to 250
+    listen();
+    // SDL gives fingers in fractions of the window, top-left origin.
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x, e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    finger(SDL_FINGERDOWN, 1, 0.5f, 0.25f);  // in the game: (50, 75) points
+    finger(SDL_FINGERUP, 1, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 2, 0.1f, 0.5f);   // on the left bar
+    finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f);
+    finger(SDL_FINGERUP, 2, 0.5f, 0.5f);
+    while (platform().pollEvents(eng::FrameDriver::instance()) != eng::PlatformEvent::None) {
+    }
+    ASSERT_EQ(began.size(), 1u) << "the finger on the bar is no touch, nor are its moves";
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_NEAR(began[0].x, 50, 0.01f);
+    EXPECT_NEAR(began[0].y, 75, 0.01f);
+}
+
 TEST_F(FramedWindowTest, AFingerDraggedOntoTheBackdropStaysAtTheEdge) {
     ASSERT_TRUE(open(300, 200, 100, 100));  // bars at the sides: the frame spans x 50 to 250
     std::vector<eng::Vec2> moved;
