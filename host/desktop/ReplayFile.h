@@ -50,6 +50,15 @@ struct Replay {
     static constexpr int kVersion = 1;
     /// Fingers of one touch event, at most.
     static constexpr size_t kMaxTouches = 32;
+    /// The longest run a score server takes, in scene seconds (frames × frame time): two
+    /// hours hold several battles at the highest levels, whose longest lasts about 19 minutes.
+    static constexpr double kMaxSceneSeconds = 2 * 60 * 60;
+    /// The largest replay file a score server takes: a finger moving in every frame of
+    /// the longest run writes about 20 MB.
+    static constexpr size_t kMaxFileBytes = 24u << 20;
+
+    /// Scene seconds the run lasts.
+    double sceneSeconds() const { return double(frames) * double(header.frameTime); }
 
     ReplayHeader header;
     std::vector<ReplayEntry> entries;  ///< in frame order
