@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "ContentDigest.h"
 #include "EngineTest.h"  // TempDir
 #include "Progress.h"    // the keys a progress has
+#include "ReplayFile.h"
 #include "RunProgram.h"  // readFile, runProgram
 
 extern char** environ;
@@ -41,8 +43,16 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+/// A golden replay, stamped with the digest of the content as it is now: the goldens are
+/// recorded again only when the battle changes, not when a text or a picture does, and a
+/// server takes a run only with the content it plays.
 inline std::string goldenReplay(const std::string& name) {
-    return hosttest::readFile(std::string(SL_SOURCE_DIR) + "/tests/golden/data/" + name + ".rpl");
+    const std::string text =
+        hosttest::readFile(std::string(SL_SOURCE_DIR) + "/tests/golden/data/" + name + ".rpl");
+    host::ReplayReadResult read = host::parseReplay(text);
+    EXPECT_TRUE(read.ok) << name << ": " << read.error;
+    read.replay.header.contentDigest = host::contentDigest(SL_CONTENT_DIR);
+    return host::formatReplay(read.replay);
 }
 inline json goldenReport(const std::string& name) {
     return json::parse(
