@@ -108,6 +108,14 @@ void cacheColorTone() {
 constexpr float kFlashEvery = 0.25f, kFlashSpread = 0.25f;
 constexpr float kSmokeEvery = 0.45f, kSmokeSpread = 0.45f;
 const eng::Color4F kFlakLight(220 / 255.0f, 155 / 255.0f, 113 / 255.0f, 1);
+// With fewer flashes asked for, the flak's flash and light and a crash's glow and shake are
+// this much of their full strength.
+constexpr float kSoftFlash = 0.3f;
+constexpr float kSoftShake = 0.25f;
+eng::Color4F softened(eng::Color4F light) {
+    if (!vlSaves::getFewerFlashes()) return light;
+    return eng::Color4F(light.r * kSoftFlash, light.g * kSoftFlash, light.b * kSoftFlash, light.a);
+}
 // A crash lights the ground under it.
 const eng::Color4F kCrashLight(200 / 255.0f, 165 / 255.0f, 123 / 255.0f, 1);
 constexpr float kCrashGlowOnGround = 0.8f;  // × the ground strip's height
@@ -167,7 +175,7 @@ bool vlGameSceneBly::init() {
     cacheColorTone();
 
     eng::Audio& audio = eng::Audio::instance();
-    audio.setEffectsVolume(vlSaves::getSoundOn() ? 1.0f : 0.0f);
+    audio.setEffectsVolume(vlSaves::effectsVolume());
     for (const char* sound : kSounds) audio.preloadEffect(sound);
     for (const char* texture : kTextures) eng::TextureCache::instance().addImage(texture);
 
@@ -547,14 +555,28 @@ void vlGameSceneBly::rayLookTo(eng::Vec2 p) {
     layBeam(aimRadians(head, p), (head - p).length());
 }
 
+void vlGameSceneBly::aimDirectly(eng::Vec2 p) {
+    const eng::Vec2 head = projector->getPosition();
+    const float a = aimRadians(head, p);
+    const float l = layBeam(a, (head - p).length());
+    // As a drag places it: along the beam, within its lengths, always above the head.
+    circle->setPosition(eng::Vec2(head.x - l * std::cos(a), head.y + l * std::sin(a)));
+}
+
 bool vlGameSceneBly::touchBegan(const eng::Vec2& point, int) {
     aimPoint = point;
-    updateRay(point);
+    if (vlSaves::getDirectAim())
+        aimDirectly(point);
+    else
+        updateRay(point);
     return true;
 }
 
 void vlGameSceneBly::touchMoved(const eng::Vec2& point, int) {
-    updateRay(point);
+    if (vlSaves::getDirectAim())
+        aimDirectly(point);
+    else
+        updateRay(point);
     aimPoint = point;
 }
 
@@ -671,8 +693,10 @@ void vlGameSceneBly::showFlak(vlFlying* target) {
         vlBangCloud* flash = vlBangCloud::create(at, area, false);
         target->randPosUnderAttack();
         addGameObject(flash, kZFlakFlash);
+        if (vlSaves::getFewerFlashes() && flash->getSprite())
+            flash->getSprite()->setOpacity(static_cast<uint8_t>(255 * kSoftFlash));
         vlEventManager::instance()->sendEvent(
-            new vlEventLightFlash(flash->getPosition(), kFlakLight, eng::Vec2(0.0002f, 0.8f)));
+            new vlEventLightFlash(flash->getPosition(), softened(kFlakLight), eng::Vec2(0.0002f, 0.8f)));
         const std::string boom = "air_boom_0" + toString(static_cast<int>(1 + lrand48() % 3)) + ".mp3";
         eng::Audio::instance().playEffect(boom, false, 1, 0, 1);
     }
@@ -688,7 +712,8 @@ void vlGameSceneBly::showCrash(eng::Vec2 at) {
     for (float* phase : {&bottomShakePhase, &housesShakePhase, &stationShakePhase, &townShakePhase})
         *phase = static_cast<float>(lrand48() % 1000) / 100 - 5;
     const eng::Vec2 glow(at.x, at.y + kCrashGlowOnGround * bottom->getBoundingBox().size.height);
-    vlEventManager::instance()->sendEvent(new vlEventLightFlash(glow, kCrashLight, eng::Vec2(0.0002f, 2.6f)));
+    vlEventManager::instance()->sendEvent(
+        new vlEventLightFlash(glow, softened(kCrashLight), eng::Vec2(0.0002f, 2.6f)));
 }
 
 void vlGameSceneBly::shakeGround() {
@@ -696,7 +721,7 @@ void vlGameSceneBly::shakeGround() {
     // After the window the nodes stay where the last shaking frame put them.
     if (e >= kShakeWindow) return;
     const float a = 1 - e;  // 1 down to −1 over the window
-    const float unit = battleWinSize().height / 2048;
+    const float unit = battleWinSize().height / 2048 * (vlSaves::getFewerFlashes() ? kSoftShake : 1.0f);
     struct Shaken {
         eng::Node* node;
         float factor;

@@ -147,9 +147,14 @@ public:
     /// Puts the circle on `p` and lays the beam toward it.
     void rayLookTo(eng::Vec2 p);
 
-    /// Every finger aims: the beam turns toward it. Always taken.
+    /// Puts the circle where `p` is as far as the beam reaches: toward it, at its distance
+    /// held within the beam's lengths, always above the head (the direct aim).
+    void aimDirectly(eng::Vec2 p);
+
+    /// Every finger aims: the beam turns toward it (the direct aim: the circle goes to it).
+    /// Always taken.
     bool touchBegan(const eng::Vec2& point, int id) override;
-    /// Dragging turns and stretches the beam.
+    /// Dragging turns and stretches the beam (the direct aim: the circle follows the finger).
     void touchMoved(const eng::Vec2& point, int id) override;
     void touchEnded(const eng::Vec2& point, int id) override;
     void touchCancelled(const eng::Vec2& point, int id) override;

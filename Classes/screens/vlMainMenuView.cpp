@@ -129,14 +129,24 @@ bool vlMainMenuView::init(const eng::ValueDict& dict) {
     // Only the VK button is offered.
     if (fbButton) fbButton->hide();
     if (twButton) twButton->hide();
-    if (auto* start = taggedNode<vlScaleButton>(*this, "startBtn", kScreen))
-        start->setNormalSprite("start_" + vlLocalize::instance().getCurrentLocal() + ".png");
+    showStartLettering();
     if (currentScoreLabel) currentScoreLabel->setVisible(false);
     setText(recordLabel, toString(vlSaves::getRecord()));
     vlSoundSwitch::show(taggedNode<vlScaleButton>(*this, "soundBtn", kScreen));
     lastScore = -1;
     newRecord = false;
     return true;
+}
+
+void vlMainMenuView::showStartLettering() {
+    if (auto* start = taggedNode<vlScaleButton>(*this, "startBtn", kScreen))
+        start->setNormalSprite("start_" + vlLocalize::instance().getCurrentLocal() + ".png");
+}
+
+void vlMainMenuView::localeChanged() {
+    vlView::localeChanged();
+    showStartLettering();
+    if (lastScore != -1) setText(currentScoreCaption, L(newRecord ? "newRecord" : "current"));
 }
 
 void vlMainMenuView::setCurrentScore(int score) {

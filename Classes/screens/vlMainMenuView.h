@@ -42,6 +42,9 @@ public:
     void setCurrentScore(int score);
     /// Logs the view to analytics ("mainView") and shows the points to spend.
     void viewWillAppear() override;
+    /// The labels of the description, the start button's lettering and the result's caption
+    /// in the new language.
+    void localeChanged() override;
     /// Turns the spinners; blinks the sharing reward (0.7 s on, 0.7 s off).
     void update(float dt) override;
     /// The buttons get the touch; the answer is always true, so the battle below gets none.
@@ -105,6 +108,8 @@ public:
 
 protected:
     vlMainMenuView() = default;
+    /// The start button lettered in the current language ("start_" + code + ".png").
+    void showStartLettering();
 
 private:
     /// One social network: its names, button, reward flag and requests.

@@ -1,11 +1,25 @@
-// vlSettings.cpp — the settings dialog's links.
+// vlSettings.cpp — the settings dialog's settings and links.
 #include "screens/vlSettings.h"
+
+#include <algorithm>  // find
 
 #include "bridge/openURL.h"
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlStudioLinks.h"
+#include "eng/Audio.h"
+#include "eng/Label.h"
+#include "screens/vlSoundSwitch.h"
 #include "services/DictionaryFromFile.h"
+#include "services/vlLocalize.h"
+#include "services/vlSaves.h"
+#include "services/vlUtils.h"
 #include "ui/vlViewController.h"
+
+namespace {
+std::string L(const std::string& key) { return vlLocalize::instance().getStr(key); }
+std::string onOff(bool on) { return L(on ? "optOn" : "optOff"); }
+std::string percent(int value) { return toString(value) + " %"; }
+}  // namespace
 
 vlSettings* vlSettings::create() {
     eng::Dictionary* dict = DictionaryFromFile("settingsUI.plist");
@@ -21,7 +35,17 @@ bool vlSettings::init(const eng::ValueDict& dict) {
     registerButtonSelector("twClick", &vlSettings::twBtnClickSelector);
     registerButtonSelector("fbClick", &vlSettings::fbBtnClickSelector);
     registerButtonSelector("moreClick", &vlSettings::moreClicked);
+    registerButtonSelector("musicSwitch", &vlSettings::musicSwitched);
+    registerButtonSelector("soundSwitch", &vlSettings::soundSwitched);
+    registerButtonSelector("musicVolumeDown", &vlSettings::musicVolumeDown);
+    registerButtonSelector("musicVolumeUp", &vlSettings::musicVolumeUp);
+    registerButtonSelector("soundVolumeDown", &vlSettings::soundVolumeDown);
+    registerButtonSelector("soundVolumeUp", &vlSettings::soundVolumeUp);
+    registerButtonSelector("languageNext", &vlSettings::languageNext);
+    registerButtonSelector("aimSwitch", &vlSettings::aimSwitched);
+    registerButtonSelector("flashesSwitch", &vlSettings::flashesSwitched);
     bindKey(eng::Key::Escape, "closeBtn");
+    showValues();
     return true;
 }
 
@@ -32,9 +56,88 @@ bool vlSettings::touchBegan(const eng::Vec2& point, int id) {
 
 void vlSettings::viewWillAppear() { vlMarcketing::instance()->logViewShowed("settings"); }
 
+void vlSettings::localeChanged() {
+    vlView::localeChanged();
+    showValues();
+}
+
+void vlSettings::setValue(const std::string& tag, const std::string& text) {
+    if (auto* label = dynamic_cast<eng::Label*>(getNodeForTag(tag))) label->setString(text);
+}
+
+void vlSettings::showValues() {
+    setValue("musicValue", onOff(vlSaves::getMusicOn()));
+    setValue("soundValue", onOff(vlSaves::getSoundOn()));
+    setValue("musicVolumeValue", percent(vlSaves::getMusicVolume()));
+    setValue("soundVolumeValue", percent(vlSaves::getSoundVolume()));
+    const std::string language = vlSaves::getLanguage();
+    setValue("languageValue",
+             language.empty() ? L("optDevice") : vlLocalize::instance().languageName(language));
+    setValue("aimValue", L(vlSaves::getDirectAim() ? "optAimDirect" : "optAimClassic"));
+    setValue("flashesValue", onOff(vlSaves::getFewerFlashes()));
+}
+
 void vlSettings::closeBtnSelector(vlButtonInterface*) {
     if (viewController) viewController->pullView(this);
 }
+
+// --- settings -----------------------------------------------------------------------------
+
+void vlSettings::musicSwitched(vlButtonInterface*) {
+    vlSaves::setMusicOn(!vlSaves::getMusicOn());
+    showValues();
+}
+
+void vlSettings::soundSwitched(vlButtonInterface*) {
+    vlSoundSwitch::flip(nullptr);
+    showValues();
+}
+
+void vlSettings::changeMusicVolume(int by) {
+    vlSaves::setMusicVolume(vlSaves::getMusicVolume() + by);
+    showValues();
+}
+
+void vlSettings::changeSoundVolume(int by) {
+    vlSaves::setSoundVolume(vlSaves::getSoundVolume() + by);
+    eng::Audio::instance().setEffectsVolume(vlSaves::effectsVolume());
+    showValues();
+}
+
+void vlSettings::musicVolumeDown(vlButtonInterface*) { changeMusicVolume(-kVolumeStep); }
+void vlSettings::musicVolumeUp(vlButtonInterface*) { changeMusicVolume(kVolumeStep); }
+void vlSettings::soundVolumeDown(vlButtonInterface*) { changeSoundVolume(-kVolumeStep); }
+void vlSettings::soundVolumeUp(vlButtonInterface*) { changeSoundVolume(kVolumeStep); }
+
+void vlSettings::languageNext(vlButtonInterface*) {
+    const std::vector<std::string>& codes = vlLocalize::instance().getLanguages();
+    const std::string chosen = vlSaves::getLanguage();
+    // The device's (empty) comes first, then the shipped ones in order, then round again.
+    auto at = std::find(codes.begin(), codes.end(), chosen);
+    std::string next;
+    if (chosen.empty())
+        next = codes.empty() ? "" : codes.front();
+    else if (at != codes.end() && at + 1 != codes.end())
+        next = *(at + 1);
+    vlSaves::setLanguage(next);
+    vlLocalize::instance().useLanguage(next);
+    if (viewController)
+        viewController->localeChanged();
+    else
+        localeChanged();
+}
+
+void vlSettings::aimSwitched(vlButtonInterface*) {
+    vlSaves::setDirectAim(!vlSaves::getDirectAim());
+    showValues();
+}
+
+void vlSettings::flashesSwitched(vlButtonInterface*) {
+    vlSaves::setFewerFlashes(!vlSaves::getFewerFlashes());
+    showValues();
+}
+
+// --- links --------------------------------------------------------------------------------
 
 // Each link is reported before it is followed: the report stands even when the page cannot
 // be opened.

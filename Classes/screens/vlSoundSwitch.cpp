@@ -12,8 +12,7 @@ void vlSoundSwitch::show(vlScaleButton* button) {
 }
 
 void vlSoundSwitch::flip(vlScaleButton* button) {
-    const bool on = !vlSaves::getSoundOn();
-    vlSaves::setSoundOn(on);
+    vlSaves::setSoundOn(!vlSaves::getSoundOn());
     show(button);
-    eng::Audio::instance().setEffectsVolume(on ? 1.0f : 0.0f);
+    eng::Audio::instance().setEffectsVolume(vlSaves::effectsVolume());
 }

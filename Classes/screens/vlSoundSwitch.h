@@ -1,7 +1,7 @@
 // vlSoundSwitch.h — the sound switch that the pause dialog and the main menu both offer.
 //
 // The saved switch is the one truth: flipping it writes it through, sets the effects volume
-// at once (1 on, 0 off) and shows the new state on the screen's button. Depends on
+// at once (the saved volume on, 0 off) and shows the new state on the screen's button. Depends on
 // services/vlSaves.h, ui/vlScaleButton.h and the engine's Audio (in the .cpp).
 #pragma once
 

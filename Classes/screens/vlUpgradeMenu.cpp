@@ -115,6 +115,11 @@ bool vlUpgradeMenu::touchBegan(const eng::Vec2& point, int id) {
     return true;
 }
 
+void vlUpgradeMenu::localeChanged() {
+    vlView::localeChanged();
+    updateLabels();
+}
+
 void vlUpgradeMenu::upgradeHouse(vlButtonInterface*) { buy(kHouse); }
 
 void vlUpgradeMenu::upgradeGun(vlButtonInterface*) { buy(kGun); }

@@ -26,6 +26,8 @@ public:
     bool init(const eng::ValueDict& dict) override;
     /// Logs the view to analytics ("upgrades") and refreshes every label.
     void viewWillAppear() override;
+    /// The labels of the description, then the points and levels in the new language.
+    void localeChanged() override;
     /// The buttons get the touch; the answer is always true, so nothing behind reacts.
     bool touchBegan(const eng::Vec2& point, int id) override;
 

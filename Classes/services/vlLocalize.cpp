@@ -1,9 +1,12 @@
 // vlLocalize.cpp — choosing the language and merging its texts.
 #include "services/vlLocalize.h"
 
+#include <algorithm>  // find
+
 #include "eng/Ref.h"
 #include "eng/Value.h"
 #include "services/DictionaryFromFile.h"
+#include "services/vlSaves.h"
 
 namespace {
 // Nested dictionaries only group texts in the file: their entries join the top level.
@@ -19,31 +22,42 @@ void mergeTexts(const eng::ValueDict& texts, std::map<std::string, std::string>&
 }  // namespace
 
 vlLocalize& vlLocalize::instance() {
-    static vlLocalize table("applicationSettings.plist", "localization.plist");
+    static vlLocalize table("applicationSettings.plist", "localization.plist", vlSaves::getLanguage());
     return table;
 }
 
-vlLocalize::vlLocalize(const std::string& settingsFile, const std::string& textsFile) {
-    const eng::ValueArray* codes = nullptr;
+vlLocalize::vlLocalize(const std::string& settingsFile, const std::string& textsFile,
+                       const std::string& chosen)
+    : textsFile_(textsFile) {
     eng::RefPtr<eng::Dictionary> settings(DictionaryFromFile(settingsFile));
-    if (settings) codes = settings->values().arrayFor("localization");
-
-    std::string device = getDeviceLocal();
-    currentLocale = "en";
-    if (codes) {
+    if (const eng::ValueArray* codes = settings ? settings->values().arrayFor("localization") : nullptr) {
         for (const eng::Value& code : *codes) {
-            if (code.isString() && code.asString() == device) {
-                currentLocale = device;
-                break;
-            }
+            if (code.isString()) languages.push_back(code.asString());
         }
     }
+    useLanguage(chosen);
+}
 
-    eng::RefPtr<eng::Dictionary> texts(DictionaryFromFile(textsFile));
+void vlLocalize::useLanguage(const std::string& chosen) {
+    auto shipped = [&](const std::string& code) {
+        return std::find(languages.begin(), languages.end(), code) != languages.end();
+    };
+    const std::string device = getDeviceLocal();
+    currentLocale = !chosen.empty() && shipped(chosen) ? chosen : shipped(device) ? device : "en";
+
+    strings.clear();
+    eng::RefPtr<eng::Dictionary> texts(DictionaryFromFile(textsFile_));
     if (texts) {
         if (const eng::ValueDict* language = texts->values().dictFor(currentLocale))
             mergeTexts(*language, strings);
     }
+}
+
+std::string vlLocalize::languageName(const std::string& code) const {
+    eng::RefPtr<eng::Dictionary> texts(DictionaryFromFile(textsFile_));
+    const eng::ValueDict* language = texts ? texts->values().dictFor(code) : nullptr;
+    const std::string name = language ? language->stringFor("languageName") : "";
+    return name.empty() ? code : name;
 }
 
 std::string vlLocalize::getStr(const std::string& key) const {

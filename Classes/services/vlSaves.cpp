@@ -23,7 +23,27 @@ void writeInt(const char* key, int value) {
     store.setInt(key, value);
     store.flush();
 }
+int readPercent(const char* key) { return std::clamp(readInt(key, 100), 0, 100); }
+
+void writeString(const char* key, const std::string& value) {
+    auto& store = eng::KeyValueStore::shared();
+    store.setString(key, value);
+    store.flush();
+}
 }  // namespace
+
+int vlSaves::getMusicVolume() { return readPercent("MusicVolume"); }
+void vlSaves::setMusicVolume(int percent) { writeInt("MusicVolume", std::clamp(percent, 0, 100)); }
+int vlSaves::getSoundVolume() { return readPercent("SoundVolume"); }
+void vlSaves::setSoundVolume(int percent) { writeInt("SoundVolume", std::clamp(percent, 0, 100)); }
+float vlSaves::effectsVolume() { return getSoundOn() ? static_cast<float>(getSoundVolume()) / 100 : 0.0f; }
+float vlSaves::musicVolume() { return getMusicOn() ? static_cast<float>(getMusicVolume()) / 100 : 0.0f; }
+std::string vlSaves::getLanguage() { return eng::KeyValueStore::shared().getString("Language", ""); }
+void vlSaves::setLanguage(const std::string& code) { writeString("Language", code); }
+bool vlSaves::getDirectAim() { return readBool("isDirectAim", false); }
+void vlSaves::setDirectAim(bool direct) { writeBool("isDirectAim", direct); }
+bool vlSaves::getFewerFlashes() { return readBool("isFewerFlashes", false); }
+void vlSaves::setFewerFlashes(bool fewer) { writeBool("isFewerFlashes", fewer); }
 
 bool vlSaves::getMusicOn() { return readBool("isMusic", true); }
 void vlSaves::setMusicOn(bool on) { writeBool("isMusic", on); }

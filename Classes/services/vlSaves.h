@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 /// Saved settings and progress.
 class vlSaves {
@@ -17,6 +18,25 @@ public:
     /// Sound effects switched on ("isSound", default true).
     static bool getSoundOn();
     static void setSoundOn(bool on);
+    /// Music volume in percent ("MusicVolume", default 100; read within 0..100).
+    static int getMusicVolume();
+    static void setMusicVolume(int percent);
+    /// Effects volume in percent ("SoundVolume", default 100; read within 0..100).
+    static int getSoundVolume();
+    static void setSoundVolume(int percent);
+    /// The effects volume the audio plays at, 0..1: the volume while the sound is on, else 0.
+    static float effectsVolume();
+    /// The music volume the audio plays at, 0..1: the volume while the music is on, else 0.
+    static float musicVolume();
+    /// The language code the player chose ("Language"); empty (the default) for the device's.
+    static std::string getLanguage();
+    static void setLanguage(const std::string& code);
+    /// Aiming by putting the circle on the finger ("isDirectAim", default false: dragging).
+    static bool getDirectAim();
+    static void setDirectAim(bool direct);
+    /// Flak flashes and the ground's shake softened ("isFewerFlashes", default false).
+    static bool getFewerFlashes();
+    static void setFewerFlashes(bool fewer);
     /// Best battle score ("Record", default 0).
     static int getRecord();
     static void setRecord(int record);

@@ -35,11 +35,21 @@ float vlLabel::scaledFontSize(int fontSize, float winWidth) {
     return std::trunc(p + p);
 }
 
-bool vlLabel::init(const eng::ValueDict& dict) {
-    std::string text = dict.stringFor("text");
-    const std::string localKey = dict.stringFor("textLocalKey");
-    if (!localKey.empty()) text = vlLocalize::instance().getStr(localKey);
+namespace {
+std::string shownText(std::string text) {
     replace(text, "$break", "\n");
+    return text;
+}
+}  // namespace
+
+void vlLabel::relabel() {
+    if (!localKey.empty()) setString(shownText(vlLocalize::instance().getStr(localKey)));
+}
+
+bool vlLabel::init(const eng::ValueDict& dict) {
+    localKey = dict.stringFor("textLocalKey");
+    const std::string text =
+        shownText(localKey.empty() ? dict.stringFor("text") : vlLocalize::instance().getStr(localKey));
 
     const std::string fontName = dict.stringFor("fontName");
     const float size =

@@ -19,6 +19,12 @@ public:
     /// node initialisation (so children are built after the text exists). Always true.
     bool init(const eng::ValueDict& dict) override;
 
+    /// Shows the text of its "textLocalKey" again from the table (after a change of language);
+    /// a label without a key keeps its text.
+    void relabel();
+    /// The description's "textLocalKey" (empty when its text was given as it is).
+    const std::string& getLocalKey() const { return localKey; }
+
     /// The font size for a description size `fontSize` at window width `winWidth`: twice
     /// fontSize × winWidth / 1536, truncated (unchanged on a 768-wide window).
     static float scaledFontSize(int fontSize, float winWidth);
@@ -26,4 +32,7 @@ public:
 protected:
     friend class vlUINodeFactory;
     vlLabel() = default;
+
+private:
+    std::string localKey;
 };

@@ -6,6 +6,7 @@
 #include "eng/Log.h"
 #include "services/DictionaryFromFile.h"
 #include "ui/vlButtonInterface.h"
+#include "ui/vlLabel.h"
 
 namespace {
 // The finger a key press is recorded with: no real finger has it.
@@ -164,3 +165,12 @@ void vlView::removeButton(vlButtonInterface* button) {
     buttons.erase(std::remove(buttons.begin(), buttons.end(), button), buttons.end());
     if (activeButton == button) activeButton = nullptr;
 }
+
+namespace {
+void relabelTree(eng::Node* node) {
+    if (auto* label = dynamic_cast<vlLabel*>(node)) label->relabel();
+    for (eng::Node* child : node->getChildren()) relabelTree(child);
+}
+}  // namespace
+
+void vlView::localeChanged() { relabelTree(this); }

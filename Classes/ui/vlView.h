@@ -58,6 +58,9 @@ public:
     /// A key went down while this view was the top one: presses the button bound to `key`
     /// (bindKey). True when a button was pressed.
     virtual bool keyPressed(eng::Key key);
+    /// The player chose another language: every label of the view with a "textLocalKey"
+    /// shows its text anew. A screen that sets texts itself adds them.
+    virtual void localeChanged();
     /// Stops (true) or restarts the controller's per-frame step of this view.
     virtual void pause(bool p);
     /// The per-frame step, called by the controller while not paused; empty here.

@@ -158,3 +158,8 @@ void vlViewController::cancelTouches() {
         if (v) v->touchCancelled(points[id], id);
     }
 }
+
+void vlViewController::localeChanged() {
+    for (vlView* view : views) view->localeChanged();
+    for (const eng::RefPtr<vlView>& view : viewsToAdd) view->localeChanged();
+}

@@ -59,6 +59,9 @@ public:
     /// The window gained or lost the keyboard focus; nothing here (a game's controller may
     /// pause what runs).
     virtual void focusChanged(bool focused);
+    /// The player chose another language: every view on the stack and every view waiting
+    /// to be inserted shows its texts anew.
+    void localeChanged();
     /// Cancels every finger down on this controller's views, each at the last point it was
     /// seen, and forgets them (the window does this when the controller stops being the top:
     /// the ends of those fingers will not come here).

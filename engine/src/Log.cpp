@@ -135,14 +135,10 @@ LogCapture::~LogCapture() {
     s.sinks.erase(id_);
 }
 
-LanguageType languageFromLocale(const std::string& locale) {
-    // The language part ends at the territory, the code set or the modifier: "ru_RU.UTF-8@x".
-    std::string lang;
-    for (char c : locale) {
-        if (c == '_' || c == '.' || c == '@' || c == '-' || c == ':') break;
-        lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    }
-    static const std::map<std::string, LanguageType> table = {
+namespace {
+using LanguageNames = std::map<std::string, LanguageType>;
+const LanguageNames& languageNames() {
+    static const LanguageNames table = {
         {"c", LanguageType::English},    {"posix", LanguageType::English}, {"en", LanguageType::English},
         {"zh", LanguageType::Chinese},   {"fr", LanguageType::French},     {"it", LanguageType::Italian},
         {"de", LanguageType::German},    {"es", LanguageType::Spanish},    {"nl", LanguageType::Dutch},
@@ -151,11 +147,42 @@ LanguageType languageFromLocale(const std::string& locale) {
         {"nb", LanguageType::Norwegian}, {"no", LanguageType::Norwegian},  {"nn", LanguageType::Norwegian},
         {"pl", LanguageType::Polish},
     };
-    auto it = table.find(lang);
-    return it == table.end() ? LanguageType::Other : it->second;
+    return table;
 }
 
+struct SetLanguage {
+    bool set = false;
+    LanguageType language = LanguageType::English;
+};
+SetLanguage& setLanguage() {
+    static SetLanguage chosen;
+    return chosen;
+}
+}  // namespace
+
+LanguageType languageFromLocale(const std::string& locale) {
+    // The language part ends at the territory, the code set or the modifier: "ru_RU.UTF-8@x".
+    std::string lang;
+    for (char c : locale) {
+        if (c == '_' || c == '.' || c == '@' || c == '-' || c == ':') break;
+        lang.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    auto it = languageNames().find(lang);
+    return it == languageNames().end() ? LanguageType::Other : it->second;
+}
+
+std::string localeOfLanguage(LanguageType language) {
+    if (language == LanguageType::English) return "en";
+    if (language == LanguageType::Norwegian) return "nb";
+    for (const auto& [name, type] : languageNames())
+        if (type == language) return name;
+    return "und";  // "undetermined": no language of the table, read back as Other
+}
+
+void setDeviceLanguage(LanguageType language) { setLanguage() = SetLanguage{true, language}; }
+
 LanguageType deviceLanguage() {
+    if (setLanguage().set) return setLanguage().language;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) {
         const char* value = std::getenv(name);
         if (value && *value) return languageFromLocale(value);

@@ -130,6 +130,7 @@ std::vector<std::string> formatHeader(const ReplayHeader& h) {
     lines.push_back("content " + escapeField(h.contentDigest));
     lines.push_back(std::string("screens ") + (h.screens ? "1" : "0"));
     lines.push_back(std::string("auto-pause ") + (h.autoPause ? "1" : "0"));
+    if (!h.deviceLanguage.empty()) lines.push_back("device-language " + escapeField(h.deviceLanguage));
     for (const auto& [key, value] : h.settings)
         lines.push_back("setting " + escapeField(key) + " " + escapeField(value));
     return lines;
@@ -199,6 +200,10 @@ bool parseHeaderLine(const std::vector<std::string>& f, ReplayHeader& h, std::st
     if ((name == "screens" || name == "auto-pause") && f.size() == 2 && (f[1] == "0" || f[1] == "1")) {
         (name == "screens" ? h.screens : h.autoPause) = f[1] == "1";
         return true;
+    }
+    if (name == "device-language" && f.size() == 2) {
+        if (unescapeField(f[1], h.deviceLanguage) && !h.deviceLanguage.empty()) return true;
+        return why = "a badly written device language", false;
     }
     if (name == "setting" && f.size() == 3) {
         std::string key, value;

@@ -3,11 +3,11 @@
 // A text file, one record per line, so a replay can be read in a bug report and its changes
 // read in a review. The header holds the format version, the screen in points, the fixed
 // frame time, a digest of the content folder, whether the host showed its screens over the
-// game, whether losing the focus paused a battle, and the saved settings at the start; then, in frame order,
-// every input the game got and every call-back the host's services made; the last line holds the number of
-// frames the run lasted and a digest of everything before it, so a damaged or cut file is refused instead of
-// replayed wrongly. Texts are written with spaces, control characters and backslashes as \xHH. Numbers are
-// written shortest and exact, whatever the locale. Depends on Digest.h, eng/InputEvent.h.
+// game, whether losing the focus paused a battle, the device's language, and the saved settings at the start;
+// then, in frame order, every input the game got and every call-back the host's services made; the last line
+// holds the number of frames the run lasted and a digest of everything before it, so a damaged or cut file is
+// refused instead of replayed wrongly. Texts are written with spaces, control characters and backslashes as
+// \xHH. Numbers are written shortest and exact, whatever the locale. Depends on Digest.h, eng/InputEvent.h.
 #pragma once
 
 #include <fstream>
@@ -27,6 +27,9 @@ struct ReplayHeader {
     std::string contentDigest;  ///< ContentDigest of the content folder
     bool screens = false;       ///< the host's own screens shown over the game (a window)
     bool autoPause = true;      ///< a battle pauses when the window loses the focus
+    /// The device's language as a locale name ("ru"), which the game shows when the player
+    /// chose none; empty in replays made before it was recorded (they play in this device's).
+    std::string deviceLanguage;
     /// The saved settings at the start: key and stored text, in key order.
     std::vector<std::pair<std::string, std::string>> settings;
 };

@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
         }
         eng::KeyValueStore::setSaveDirectory(replaySaves->path());
         host::writeSavedSettings(replay->header.settings);
+        if (!replay->header.deviceLanguage.empty())
+            eng::setDeviceLanguage(eng::languageFromLocale(replay->header.deviceLanguage));
         if (digest != replay->header.contentDigest)
             std::fprintf(
                 stderr,
@@ -230,6 +232,7 @@ int main(int argc, char** argv) {
         header.contentDigest = digest;
         header.screens = services.showScreens;
         header.autoPause = pauseOnFocusLoss;
+        header.deviceLanguage = eng::localeOfLanguage(eng::deviceLanguage());
         // Read before the launch, which already saves (the count of sessions, the first settings).
         header.settings = host::readSavedSettings(eng::KeyValueStore::getSaveDirectory());
         if (!recorder.start(options.record, header)) {

@@ -312,6 +312,51 @@ TEST_F(BattleStep, ACrashShakesTheGroundForTwoSecondsThenItStays) {
     EXPECT_NE(settled[0], townBase) << "not put back";
 }
 
+// With fewer flashes asked for: the flak's flash shows at 30 % and lights at 30 %, a crash
+// glows at 30 % and shakes the ground a quarter as far; the random draws are the same.
+TEST_F(BattleStep, FewerFlashesSoftenTheFlakTheCrashsGlowAndTheShake) {
+    vlSaves::setFewerFlashes(true);
+    vlGameSceneBly* scene = startBattle();
+    frames(60);  // the flak timers are past their first intervals
+    FlashRecorder lights;
+    clearSky({});
+    for (vlBangCloud* cloud : all<vlBangCloud>()) cloud->destroy();
+    scene->addGameObject(Target::create(circleAt(), 1e6f), 100);
+    frame();
+    ASSERT_EQ(lights.flashes.size(), 1u);
+    EXPECT_FLOAT_EQ(lights.flashes[0].color.r, 0.3f * 220 / 255.0f);
+    EXPECT_FLOAT_EQ(lights.flashes[0].color.g, 0.3f * 155 / 255.0f);
+    EXPECT_FLOAT_EQ(lights.flashes[0].color.b, 0.3f * 113 / 255.0f);
+    EXPECT_FLOAT_EQ(lights.flashes[0].color.a, 1);
+    int flashes = 0;
+    for (vlBangCloud* cloud : all<vlBangCloud>()) {
+        if (cloud->isSmoke()) continue;
+        ++flashes;
+        EXPECT_EQ(cloud->getSprite()->getOpacity(), static_cast<uint8_t>(255 * 0.3f));
+    }
+    EXPECT_EQ(flashes, 1);
+    clearSky({});
+
+    lights.flashes.clear();
+    vlEventManager::instance()->sendEvent(new vlEventEnemyDown(300, -20));
+    const float crashAt = scene->getGameTime();
+    ASSERT_EQ(lights.flashes.size(), 1u);
+    EXPECT_FLOAT_EQ(lights.flashes[0].color.r, 0.3f * 200 / 255.0f);
+    const eng::Vec2 base = scene->getStationBase();
+    const float full = win().height / 2048 * 8;  // the station's full shake at its strongest
+    float largest = 0;
+    while (scene->getGameTime() - crashAt < 2) {
+        frame();
+        const float e = scene->getGameTime() - crashAt;
+        if (e >= 2) break;
+        const eng::Vec2 offset = scene->getStation()->getPosition() - base;
+        ASSERT_LE(std::fabs(offset.x), std::fabs(1 - e) * full * 0.25f + 1e-4f) << e;
+        ASSERT_LE(std::fabs(offset.y), std::fabs(1 - e) * full * 0.25f + 1e-4f) << e;
+        largest = std::max(largest, std::max(std::fabs(offset.x), std::fabs(offset.y)));
+    }
+    EXPECT_GT(largest, 0.5f * full * 0.25f) << "it still shakes";
+}
+
 // --- spawning -------------------------------------------------------------------------------
 
 // With two bombers in the sky (one of them falling) a due bomber waits 2 s and then comes

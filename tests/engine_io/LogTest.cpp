@@ -130,6 +130,19 @@ TEST(DeviceLanguage, LocaleNamesMapToLanguages) {
     }
 }
 
+// A replay keeps the device's language as a locale name, which must read back as the same
+// language, Other included.
+TEST(DeviceLanguage, EveryLanguageHasALocaleNameThatReadsBackAsIt) {
+    for (int i = 0; i <= static_cast<int>(LanguageType::Other); ++i) {
+        const auto language = static_cast<LanguageType>(i);
+        const std::string locale = eng::localeOfLanguage(language);
+        EXPECT_FALSE(locale.empty()) << i;
+        EXPECT_EQ(eng::languageFromLocale(locale), language) << i << " as " << locale;
+    }
+    EXPECT_EQ(eng::localeOfLanguage(LanguageType::English), "en");
+    EXPECT_EQ(eng::localeOfLanguage(LanguageType::Norwegian), "nb");
+}
+
 TEST(DeviceLanguage, FirstNonEmptyVariableWins) {
     // clang-format off
     struct Case {

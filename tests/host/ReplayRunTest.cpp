@@ -2,7 +2,8 @@
 // replayed while being recorded again gives the same recording and the same report; a replay
 // in a window (offscreen), one headless and one that draws nothing agree; a replay starts from the settings
 // of its header and never touches the player's own saves; bad files stop it with one line and exit status 2;
-// other content gives a warning; a recording always has a fixed frame time.
+// other content gives a warning; a recording always has a fixed frame time; a replay plays in
+// the language and with the aim of its recording.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +137,52 @@ TEST_F(ReplayRun, AReplayStartsFromItsSettingsAndLeavesThePlayersSavesAlone) {
     EXPECT_FALSE(std::filesystem::exists(home));
     EXPECT_FALSE(std::filesystem::exists(data));
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the temporary folder it played in is gone";
+}
+
+// The language and the aim are the player's settings, so a replay needs them: the device's
+// language (shown while the player chose none) goes into the recording's header, and the
+// aim comes with the saved settings.
+TEST_F(ReplayRun, AReplayPlaysInTheLanguageAndWithTheAimOfItsRecording) {
+    writeText(file("script.rpl"), host::formatReplay(scriptedSession()));
+    auto speaking = [](const char* lang) {
+        return std::vector<std::string>{std::string("LANG=") + lang, "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="};
+    };
+    ASSERT_EQ(runHost({"--headless", "--replay", file("script.rpl"), "--record", file("ru.rpl"), "--report",
+                       file("ru.json")},
+                      speaking("ru_RU.UTF-8"))
+                  .status,
+              0);
+    host::ReplayReadResult russian = host::readReplay(file("ru.rpl"));
+    ASSERT_TRUE(russian.ok) << russian.error;
+    EXPECT_EQ(russian.replay.header.deviceLanguage, "ru");
+    hosttest::ProgramResult replayed = runHost(
+        {"--headless", "--replay", file("ru.rpl"), "--report", file("again.json")}, speaking("en_GB.UTF-8"));
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(readFile(file("again.json")), readFile(file("ru.json")));
+    // The language shows in the final state: played on an English device it ends elsewhere.
+    ASSERT_EQ(runHost({"--headless", "--replay", file("script.rpl"), "--report", file("en.json")},
+                      speaking("en_GB.UTF-8"))
+                  .status,
+              0);
+    EXPECT_NE(finalState(readFile(file("en.json"))), finalState(readFile(file("ru.json"))));
+
+    // The direct aim saved at the start: its replay ends as its recording did, and elsewhere
+    // than the same touches with the drag.
+    host::Replay direct = scriptedSession();
+    direct.header.settings = {{"isDirectAim", "true"}};
+    writeText(file("direct.rpl"), host::formatReplay(direct));
+    ASSERT_EQ(runHost({"--headless", "--replay", file("direct.rpl"), "--record", file("direct-again.rpl"),
+                       "--report", file("direct.json")})
+                  .status,
+              0);
+    ASSERT_EQ(
+        runHost({"--headless", "--replay", file("direct-again.rpl"), "--report", file("direct-again.json")})
+            .status,
+        0);
+    EXPECT_EQ(readFile(file("direct-again.json")), readFile(file("direct.json")));
+    ASSERT_EQ(runHost({"--headless", "--replay", file("script.rpl"), "--report", file("drag.json")}).status,
+              0);
+    EXPECT_NE(finalState(readFile(file("direct.json"))), finalState(readFile(file("drag.json"))));
 }
 
 TEST_F(ReplayRun, BadFilesStopItWithOneLineAndStatusTwo) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "battle/vlBullet.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"
+#include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
 #include "framework/vlGameObject.h"
 #include "screens/vlGameView.h"
@@ -114,6 +116,64 @@ TEST_F(GameScreenTest, TheMenuShowsTheSavedRecordAndPointsShort) {
     show(vlMainMenuView::create());
     EXPECT_EQ(text("recordScore"), "1234");
     EXPECT_EQ(text("scores"), "20k");
+}
+
+// The aim chosen in the settings: with the direct aim a finger puts the circle where it is
+// and the circle follows it, as far as the beam reaches and always above the head.
+TEST_F(GameScreenTest, TheDirectAimPutsTheCircleOnTheFingerWithinTheBeamsReach) {
+    ASSERT_TRUE(tap("settingsBtn"));
+    frames(1);
+    ASSERT_TRUE(tap("aimBtn"));
+    ASSERT_TRUE(tap("closeBtn"));
+    frames(1);
+    startBattle();
+    const eng::Vec2 head = battle()->getProjector()->getPosition();
+    const float h = battleWinSize().height;
+    const float shortest = vlGameSceneBly::kShortestBeam * h, longest = vlGameSceneBly::kLongestBeam * h;
+    // Where the circle must be for a finger at `p`.
+    auto expected = [&](eng::Vec2 p) {
+        const eng::Vec2 d = p - head;
+        const float length = d.length();
+        const float l = std::clamp(length, shortest, longest);
+        return head + eng::Vec2(d.x / length * l, std::fabs(d.y) / length * l);
+    };
+    struct Case {
+        const char* what;
+        eng::Vec2 offset;  // from the head
+    };
+    const Case cases[] = {
+        {"in reach", {-150, 400}},
+        {"too near", {10, 20}},
+        {"too far", {-380, 0.95f * h}},
+        {"below the head", {100, -100}},
+    };
+    for (const Case& c : cases) {
+        const eng::Vec2 p = head + c.offset;
+        tapAt(p);
+        const eng::Vec2 circle = battle()->getCircle()->getPosition();
+        EXPECT_NEAR(circle.x, expected(p).x, 0.05f) << c.what;
+        EXPECT_NEAR(circle.y, expected(p).y, 0.05f) << c.what;
+        EXPECT_GT(circle.y, head.y) << c.what;
+    }
+    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), shortest, 0.05f);
+    // A drag: the circle on the finger at every step.
+    const std::vector<eng::Vec2> path = {head + eng::Vec2(-200, 300), head + eng::Vec2(-100, 450),
+                                         head + eng::Vec2(120, 500)};
+    touch(eng::TouchPhase::Began, path[0]);
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (i) touch(eng::TouchPhase::Moved, path[i]);
+        frames(1);
+        EXPECT_NEAR(battle()->getCircle()->getPosition().x, path[i].x, 0.05f) << i;
+        EXPECT_NEAR(battle()->getCircle()->getPosition().y, path[i].y, 0.05f) << i;
+    }
+    touch(eng::TouchPhase::Ended, path.back());
+    frames(1);
+
+    // Back to the drag: a finger turns the beam and keeps its length.
+    vlSaves::setDirectAim(false);
+    const float before = (battle()->getCircle()->getPosition() - head).length();
+    tapAt(head + eng::Vec2(-150, 400));
+    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), before, 0.05f);
 }
 
 struct PlayCase {

@@ -326,6 +326,39 @@ for _key, _texts in NOTICES.items():
     for _code in LANGUAGES:
         T[_code][_key] = _texts[_code]
 
+# The settings dialog's texts (a nested group, merged flat by the game) and each language's own
+# name, which the dialog's language button shows whatever language is in use.
+# Order: music, music volume, effects volume, language, aim, fewer flashes, vibration, on, off,
+# the two aims, the device's language.
+_OPTIONS = {
+    "en": ("English", "Music", "Music volume", "Effects volume", "Language", "Aim", "Fewer flashes",
+           "Vibration", "On", "Off", "Drag", "Direct", "Device"),
+    "ru": ("Русский", "Музыка", "Громкость музыки", "Громкость звуков", "Язык", "Прицел", "Меньше вспышек",
+           "Вибрация", "Вкл", "Выкл", "Тянуть", "Прямой", "Системный"),
+    "fr": ("Français", "Musique", "Volume musique", "Volume effets", "Langue", "Visée", "Moins de flashs",
+           "Vibration", "Oui", "Non", "Glisser", "Directe", "Appareil"),
+    "it": ("Italiano", "Musica", "Volume musica", "Volume effetti", "Lingua", "Mira", "Meno lampi",
+           "Vibrazione", "Sì", "No", "Trascina", "Diretta", "Dispositivo"),
+    "de": ("Deutsch", "Musik", "Musiklautstärke", "Effektlautstärke", "Sprache", "Zielen", "Weniger Blitze",
+           "Vibration", "An", "Aus", "Ziehen", "Direkt", "Gerät"),
+    "es": ("Español", "Música", "Volumen música", "Volumen efectos", "Idioma", "Puntería", "Menos destellos",
+           "Vibración", "Sí", "No", "Arrastrar", "Directa", "Dispositivo"),
+    "hu": ("Magyar", "Zene", "Zene hangereje", "Effektek hangereje", "Nyelv", "Célzás", "Kevesebb villanás",
+           "Rezgés", "Be", "Ki", "Húzás", "Közvetlen", "Eszköz"),
+    "pt": ("Português", "Música", "Volume da música", "Volume dos efeitos", "Idioma", "Mira", "Menos clarões",
+           "Vibração", "Sim", "Não", "Arrastar", "Direta", "Dispositivo"),
+    "nb": ("Norsk", "Musikk", "Musikkvolum", "Effektvolum", "Språk", "Sikting", "Færre blink",
+           "Vibrasjon", "På", "Av", "Dra", "Direkte", "Enhet"),
+    "pl": ("Polski", "Muzyka", "Głośność muzyki", "Głośność efektów", "Język", "Celowanie", "Mniej błysków",
+           "Wibracje", "Wł.", "Wył.", "Przeciągnij", "Bezpośrednie", "Urządzenie"),
+}
+_OPTION_KEYS = ("optMusic", "optMusicVolume", "optSoundVolume", "optLanguage", "optAim", "optFlashes",
+                "optVibration", "optOn", "optOff", "optAimClassic", "optAimDirect", "optDevice")
+
+for _code in LANGUAGES:
+    T[_code]["languageName"] = _OPTIONS[_code][0]
+    T[_code]["options"] = dict(zip(_OPTION_KEYS, _OPTIONS[_code][1:]))
+
 for _code in LANGUAGES:
     T[_code]["hashTag"] = HASH_TAG
     T[_code]["pageLink"] = PAGE_LINK

@@ -69,9 +69,15 @@ enum class LanguageType {
     Other
 };
 
-/// The device's current language, from the locale settings.
+/// The device's current language, from the locale settings (or the one set by
+/// setDeviceLanguage).
 LanguageType deviceLanguage();
+/// Makes deviceLanguage() answer `language` from now on, whatever the locale says: a replay
+/// plays in the language its recording's device had.
+void setDeviceLanguage(LanguageType language);
 /// The language of one locale name ("ru_RU.UTF-8" → Russian; "C"/"POSIX" → English).
 LanguageType languageFromLocale(const std::string& locale);
+/// A locale name languageFromLocale reads back as `language` ("ru"; "und" for Other).
+std::string localeOfLanguage(LanguageType language);
 
 }  // namespace eng
