@@ -1,7 +1,8 @@
 // The program in windows of another shape than the game's, as a player starts it: full
 // screen and a window of the screen's size give the same picture, the game's rectangle
-// between black bars; and under a real X display (xvfb-run), a click of the mouse (xdotool)
-// on the backdrop does nothing while one at the Play button's centre starts a battle.
+// between black bars; and under a real X display (xvfb-run), in a window opened landscape or
+// resized to it while running, a click of the mouse (xdotool) on the backdrop does nothing
+// while one at the Play button's centre starts a battle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,26 +88,37 @@ TEST_F(WindowShapesUnderX, AClickOnTheBarDoesNothingAndOneOnPlayStartsABattle) {
     const int playY = int(std::lround(windowH - (fit.y + play.y * fit.pixelsPerPoint())));
     const int barX = fit.x / 2;  // the left bar, at Play's height
 
-    sltest::TempDir dir("sl-shapes-x");
-    std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1024x24", SL_SOURCE_DIR "/tests/host/data/click-in-window.sh",
-                                      dir.file("before-play.log"), dir.file("analytics.log"),
-                                      std::to_string(barX), std::to_string(playY),
-                                      std::to_string(playX), std::to_string(playY), SL_SEARCHLIGHT_EXE};
-    for (const std::string& a : gameArgs(dir, {"--size", "1024x768", "--frames", "300", "--screenshot", dir.file("shot.png")}))
-        args.push_back(a);
-    const std::string xvfbRun = "/usr/bin/xvfb-run";
-    const hosttest::ProgramResult run =
-        hosttest::runProgram(xvfbRun, args, {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_EQ(run.status, 0) << run.err << run.out;
-    const std::string before = hosttest::readFile(dir.file("before-play.log"));
-    const std::string after = hosttest::readFile(dir.file("analytics.log"));
-    EXPECT_NE(before.find("logViewShowed\tmainView"), std::string::npos) << "the menu was shown: " << before;
-    EXPECT_EQ(before.find("logViewShowed"), before.rfind("logViewShowed"))
-        << "the click on the bar opened nothing: " << before;
-    EXPECT_NE(after.find("logViewShowed\tgame"), std::string::npos) << "the click on Play started a battle: " << after;
-    const sltest::Image shot = sltest::readPng(dir.file("shot.png"));
-    ASSERT_EQ(shot.width, windowW);
-    EXPECT_EQ(blackColumns(shot), fit.x) << "the window shows the backdrop, then the game";
+    struct Case {
+        const char* startSize;  // --size
+        const char* resizeTo;   // by xdotool once the window shows; "-" = not resized
+    };
+    // Opened landscape, and opened in the game's shape, then resized while running.
+    for (const Case& c : {Case{"1024x768", "-"}, Case{"768x1024", "1024x768"}}) {
+        SCOPED_TRACE(std::string(c.startSize) + " resized to " + c.resizeTo);
+        sltest::TempDir dir("sl-shapes-x");
+        std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1024x24",
+                                         SL_SOURCE_DIR "/tests/host/data/click-in-window.sh",
+                                         dir.file("before-play.log"), dir.file("analytics.log"), c.resizeTo,
+                                         std::to_string(barX), std::to_string(playY), std::to_string(playX),
+                                         std::to_string(playY), SL_SEARCHLIGHT_EXE};
+        for (const std::string& a :
+             gameArgs(dir, {"--size", c.startSize, "--frames", "300", "--screenshot", dir.file("shot.png")}))
+            args.push_back(a);
+        const hosttest::ProgramResult run = hosttest::runProgram(
+            "/usr/bin/xvfb-run", args, {"SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_EQ(run.status, 0) << run.err << run.out;
+        const std::string before = hosttest::readFile(dir.file("before-play.log"));
+        const std::string after = hosttest::readFile(dir.file("analytics.log"));
+        EXPECT_NE(before.find("logViewShowed\tmainView"), std::string::npos) << "the menu was shown: " << before;
+        EXPECT_EQ(before.find("logViewShowed"), before.rfind("logViewShowed"))
+            << "the click on the bar opened nothing: " << before;
+        EXPECT_NE(after.find("logViewShowed\tgame"), std::string::npos)
+            << "the click on Play started a battle: " << after;
+        const sltest::Image shot = sltest::readPng(dir.file("shot.png"));
+        ASSERT_EQ(shot.width, windowW);
+        ASSERT_EQ(shot.height, windowH);
+        EXPECT_EQ(blackColumns(shot), fit.x) << "the window shows the backdrop, then the game";
+    }
 }
 
 }  // namespace
