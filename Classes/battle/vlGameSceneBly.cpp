@@ -407,6 +407,10 @@ void vlGameSceneBly::reset() {
     // Forgotten once pulled: the controller destroys the HUD, a later reset must not reach it.
     if (gameView && viewController) viewController->pullView(gameView);
     gameView = nullptr;
+    // The tutorial belongs to the battle that showed it (a battle left from the pause dialog
+    // before the overlay was touched): left up, it would hold the next battle back unseen.
+    if (tutorial && viewController) viewController->pullView(tutorial);
+    tutorial = nullptr;
 
     endBonus(true);
     prepareToGame();

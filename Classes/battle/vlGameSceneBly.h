@@ -99,8 +99,8 @@ public:
     /// Pushes the tutorial overlay for a player who has played at most 9 battles.
     void showTutorial();
     /// Ends the battle without a result screen: what flies is made harmless, the points are
-    /// saved (once per battle), the HUD and the bonus go, the houses are rebuilt. The score
-    /// keeps its value until the next start.
+    /// saved (once per battle), the HUD, the tutorial and the bonus go, the houses are
+    /// rebuilt. The score keeps its value until the next start.
     void reset();
     /// Ends a running battle with its result: reset(), the main menu with the score pushed,
     /// analytics told. Outside a battle it does nothing.

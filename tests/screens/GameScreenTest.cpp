@@ -503,6 +503,76 @@ TEST_F(GameScreenTest, LosingTheFocusPausesARunningBattleOnly) {
     EXPECT_NE(top<vlTutorial>(), nullptr) << "the tutorial again";
 }
 
+// A new player's first battle left from the pause dialog the lost focus opened over the
+// tutorial: the overlay goes with that battle. The next battle (Play again, or Restart) has
+// at most one overlay, spawns once it is dismissed (or at once after a restart), credits its
+// kills and lets a finger aim the searchlight.
+class StrandedTutorialTest : public GameScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    /// Whether an aircraft is spawned within `seconds` of scene time, without a touch.
+    bool spawnsWithin(float seconds) {
+        std::vector<float> due;
+        for (const vlAirplaneTimeApear& entry : battle()->getAirplaneTimes()) due.push_back(entry.lastTime);
+        const float until = battle()->getGameTime() + seconds;
+        while (battle()->getGameTime() < until) {
+            frames(1);
+            const std::vector<vlAirplaneTimeApear>& now = battle()->getAirplaneTimes();
+            for (size_t i = 0; i < now.size() && i < due.size(); ++i)
+                if (now[i].lastTime != due[i] && !now[i].deferred) return true;
+        }
+        return false;
+    }
+    /// Whether a bomber held under the circle is burnt down and credited within 20 s.
+    bool aKillIsCredited() {
+        eng::RefPtr<vlGameObject> bomber(battle()->addAirplane(FlyingBomber));
+        const int before = battle()->getScore();
+        for (int f = 0; f < 20 * 60 && battle()->getScore() == before; ++f) {
+            battle()->rayLookTo(bomber->getPosition());
+            frames(1);
+        }
+        return battle()->getScore() > before;
+    }
+};
+
+TEST_P(StrandedTutorialTest, TheTutorialGoesWithTheBattleLeftFromThePauseDialog) {
+    const std::string button = GetParam();
+    ASSERT_EQ(vlSaves::getCountSession(), 0) << "fresh saves";
+    ASSERT_TRUE(tap("startBtn"));
+    ASSERT_NE(top<vlTutorial>(), nullptr);
+    focus(false);
+    frames(1);
+    ASSERT_NE(top<vlPauseView>(), nullptr) << "paused over the tutorial";
+    focus(true);
+    ASSERT_TRUE(tap(button));
+    frames(3);  // the dialog, the HUD and the overlay taken away
+
+    if (button == "menuBtn") {
+        ASSERT_NE(top<vlMainMenuView>(), nullptr);
+        EXPECT_EQ(countOnStack<vlTutorial>(), 0) << "no overlay left under the menu";
+        EXPECT_FALSE(battle()->isTutorialShown());
+        ASSERT_TRUE(tap("startBtn"));
+        EXPECT_EQ(countOnStack<vlTutorial>(), 1) << "one overlay, not two stacked";
+        ASSERT_NE(top<vlTutorial>(), nullptr);
+        EXPECT_FALSE(spawnsWithin(5)) << "the battle waits for the overlay";
+        tapAt(eng::Vec2(300, 500));
+        frames(1);
+    }
+    EXPECT_EQ(countOnStack<vlTutorial>(), 0);
+    EXPECT_FALSE(battle()->isTutorialShown());
+    ASSERT_TRUE(battle()->isRunning());
+    EXPECT_EQ(topView(), hud());
+    EXPECT_TRUE(spawnsWithin(10)) << "aircraft come";
+    EXPECT_TRUE(aKillIsCredited()) << "kills count";
+    const eng::Vec2 aim(200, 640);
+    tapAt(aim);
+    EXPECT_EQ(battle()->getAimPoint(), aim) << "a finger aims the searchlight";
+}
+
+INSTANTIATE_TEST_SUITE_P(PauseButtons, StrandedTutorialTest, ::testing::Values("menuBtn", "restartBtn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).size() - 3);
+                         });
+
 TEST_F(GameScreenTest, WithoutAutoPauseLosingTheFocusLeavesTheBattleRunning) {
     game()->pauseOnFocusLoss = false;
     startBattle();
