@@ -69,6 +69,8 @@ bool vlBonus::init(vlBonusType type) {
 void vlBonus::moveFromTo(eng::Vec2 start, eng::Vec2 end) {
     from = start;
     to = end;
+    // Drawn before its first step (the frame that admits it): there already, not at (0, 0).
+    setPosition(start);
     startTime = scene ? scene->getGameTime() : 0.0f;
     // The countdown shows its full count from the start (a 20-second bonus starts at 40);
     // the first step already takes a frame off it.

@@ -35,8 +35,8 @@ public:
     /// The kind, its duration, the icon (1.2 times larger on a 640-wide window), the empty
     /// countdown label in the game's font, and the balloon subscription.
     bool init(vlBonusType type);
-    /// The icon's flight, starting now (the scene's time; 0 while in no scene), and the
-    /// countdown at its full count.
+    /// The icon's flight, starting now (the scene's time; 0 while in no scene) from where it
+    /// is put at once, and the countdown at its full count.
     void moveFromTo(eng::Vec2 from, eng::Vec2 to);
     /// Flies, counts down, and ends the bonus when its time is up or it was ended early.
     void update(float dt) override;

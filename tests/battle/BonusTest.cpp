@@ -99,6 +99,18 @@ TEST_F(Bonus, FliesToItsPlaceInAThirdOfASecondOfSceneTime) {
     EXPECT_EQ(bonus->getPosition(), to);
 }
 
+// The frame that admits the icon draws it before its first step: where the crate opened,
+// not in the bottom-left corner.
+TEST_F(Bonus, StandsWhereItsFlightStartsBeforeItsFirstStep) {
+    frames(10);
+    const eng::Vec2 from(500, 640);
+    vlBonus* bonus = add(BonusTime, from);
+    EXPECT_EQ(bonus->getPosition(), from);
+    frame();  // admitted and drawn, not stepped yet
+    EXPECT_EQ(bonus->getPosition(), from);
+    EXPECT_EQ(bonus->getParent()->convertToWorldSpace(from), bonus->getWorldOrigin()) << "drawn there";
+}
+
 TEST_F(Bonus, CountsDownTwiceAsFastAndEndsOnceWhenItsTimeIsUp) {
     EventCounter ended(EventBonusEnded);
     vlBonus* bonus = add(BonusTime);  // 5 s
