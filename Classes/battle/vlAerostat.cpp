@@ -53,7 +53,9 @@ void vlAerostat::update(float dt) {
 }
 
 void vlAerostat::intersectWithObject(vlGameObject* other) {
-    if (!reactsToContactWith(other)) return;
+    // A bomb shot down still reports its last movement before it explodes: it breaks nothing,
+    // as it breaks no house.
+    if (!vlFlying::isArmedBomb(other)) return;
     addSceneEffect("smokeHouseBang.plist", kBurstZ);
     burst();
 }

@@ -103,3 +103,9 @@ bool vlFlying::isFlyingOfType(vlGameObject* other, FlyingType kind) {
     auto* flying = vlKnownCast<vlFlying>::from(other);
     return flying && flying->flyingType == kind;
 }
+
+bool vlFlying::isArmedBomb(vlGameObject* other) {
+    if (!isFlyingOfType(other, FlyingBullet)) return false;
+    const vlFlying* bomb = vlKnownCast<vlFlying>::from(other);
+    return bomb->damageable && bomb->health > 0;
+}

@@ -61,6 +61,9 @@ public:
     float getHitFactor() const { return hitFactor; }
     bool isDamageable() const { return damageable; }
     void setDamageable(bool on) { damageable = on; }
+    /// Whether `other` is a bomb that can still do harm: not shot down (it explodes in its
+    /// step, after its last movement report) and not made harmless by a battle reset.
+    static bool isArmedBomb(vlGameObject* other);
 
     /// The kind's tag shared by every flying object.
     static const char* const kTypeTag;

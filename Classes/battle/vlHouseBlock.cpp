@@ -133,9 +133,7 @@ bool vlHouseBlock::reactsToContactWith(vlGameObject* other) const {
 }
 
 void vlHouseBlock::intersectWithObject(vlGameObject* other) {
-    if (!reactsToContactWith(other)) return;
-    auto* bomb = vlKnownCast<vlFlying>::from(other);
-    if (!bomb->isDamageable() || bomb->getHealth() <= 0) return;
+    if (!vlFlying::isArmedBomb(other)) return;
     if (floors.empty()) return;
 
     eng::Sprite* top = floors.back();

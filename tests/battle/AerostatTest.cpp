@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "BattleTestKit.h"
@@ -161,6 +162,40 @@ TEST_F(AerostatTest, TwoBombsInOneFrameBurstItOnceAndTheSecondFallsOn) {
     frame();
     EXPECT_LT(second->getPositionY(), y) << "keeps falling";
     EXPECT_EQ(destroyed.count, 1);
+}
+
+// A bomb shot down reports its last movement in the step it explodes in; like a house, the
+// balloon ignores it (and a bomb a reset made harmless).
+TEST_F(AerostatTest, ABombThatCanDoNoMoreHarmDoesNotBurstIt) {
+    struct Case {
+        const char* what;
+        std::function<void(vlBullet*)> disarm;
+    };
+    const Case cases[] = {
+        {"shot down by the circle", [](vlBullet* b) { b->damage(vlCircle{b->getPosition(), 100}, 100500, 1); }},
+        {"made harmless by a reset", [](vlBullet* b) { b->setDamageable(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EventCounter destroyed(EventBalloonDestroyed);
+        vlAerostat* balloon = raise();
+        eng::RefPtr<vlAerostat> keepBalloon(balloon);
+        untilPosted(balloon);
+        vlBullet* bomb = vlBullet::create(balloon->getPosition() + eng::Vec2(0, 5), eng::Vec2());
+        eng::RefPtr<vlBullet> keepBomb(bomb);
+        scene->addGameObject(bomb, 100);
+        frame();  // admitted
+        c.disarm(bomb);
+        frame();  // it reports its movement inside the balloon's box
+        ASSERT_TRUE(balloon->getBoundingBox().intersectsRect(bomb->getBoundingBox()));
+        EXPECT_FALSE(balloon->isDestroyed());
+        EXPECT_EQ(destroyed.count, 0);
+        for (eng::ParticleSystem* effect : sceneEffects())
+            EXPECT_FALSE(isEffect(effect, "smokeHouseBang.plist")) << "no burst";
+        balloon->destroy();
+        bomb->destroy();
+        frame();
+    }
 }
 
 TEST_F(AerostatTest, OnlyBombsBurstIt) {
