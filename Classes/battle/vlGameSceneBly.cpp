@@ -438,18 +438,25 @@ bool vlGameSceneBly::pushOnController(vlView* view) {
 
 // --- timing and spawning ------------------------------------------------------------------
 
+int vlGameSceneBly::pace() const {
+    // The score keeps its value after a battle for the result screen; the demonstration
+    // under that screen runs at the speed of a battle that has scored nothing.
+    return running ? score : 0;
+}
+
 float vlGameSceneBly::getTimeCoef() const {
     // Asked for every flying object in every frame: the logarithm only when the score moved.
-    if (score != timeCoefScore) {
-        timeCoef = 1 + std::min(0.6f * std::log(1 + static_cast<float>(score) / 100), 1.0f);
-        timeCoefScore = score;
+    const int s = pace();
+    if (s != timeCoefScore) {
+        timeCoef = 1 + std::min(0.6f * std::log(1 + static_cast<float>(s) / 100), 1.0f);
+        timeCoefScore = s;
     }
     return timeCoef;
 }
 
 float vlGameSceneBly::getGameSpeed() const {
     // In floating point: the speed grows with every point, not once per thousand.
-    float v = 1 + static_cast<float>(score) / 1000;
+    float v = 1 + static_cast<float>(pace()) / 1000;
     if (isBonusActive(BonusTime)) v = kSlowMotionSpeed;
     return v * getTimeCoef();
 }

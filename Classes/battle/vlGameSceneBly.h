@@ -120,10 +120,11 @@ public:
     eng::Vec2 getLiveHouseTopPos();
 
     // --- timing and spawning -------------------------------------------------------
-    /// 1 + min(0.6 ln(1 + score / 100), 1): 1 at score 0, 2 from about 430 on.
+    /// 1 + min(0.6 ln(1 + score / 100), 1): 1 at score 0, 2 from about 430 on; 1 while no
+    /// battle runs (the demonstration).
     float getTimeCoef() const;
     /// The speed of the scene's clock: (1 + score / 1000) × getTimeCoef(), or
-    /// 0.4 × getTimeCoef() while the slow-motion bonus is in effect.
+    /// 0.4 × getTimeCoef() while the slow-motion bonus is in effect; 1 while no battle runs.
     float getGameSpeed() const;
     /// Seconds until the next object of `type` is due, drawn afresh (at least the kind's bound).
     float getRndTimeForType(FlyingType type) const;
@@ -210,6 +211,8 @@ protected:
     vlGameSceneBly() = default;
 
 private:
+    /// The score the clock's speed follows: the battle's, or 0 while none runs.
+    int pace() const;
     void buildBackdrop();
     /// A picture of `fileName` with `anchor` at `at`, scaled by `scale`, added at `z`.
     eng::Sprite* addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale, int z);

@@ -503,6 +503,37 @@ TEST_F(GameScreenTest, LosingTheFocusPausesARunningBattleOnly) {
     EXPECT_NE(top<vlTutorial>(), nullptr) << "the tutorial again";
 }
 
+// The demonstration under the menu runs at its own pace, not at the pace of the battle
+// before it (4 times as fast at 1000 points), whether that battle was left or lost.
+TEST_F(GameScreenTest, TheDemonstrationAfterABattleRunsAtItsOwnPace) {
+    const float dt = 1.0f / 60;
+    auto clockStep = [&] {
+        const float before = battle()->getGameTime();
+        frames(1);
+        return battle()->getGameTime() - before;
+    };
+    EXPECT_NEAR(clockStep(), dt, 1e-5f) << "the demonstration at launch";
+    for (const char* ending : {"menuBtn", "lost"}) {
+        SCOPED_TRACE(ending);
+        startBattle();
+        battle()->creditPoints(1000);
+        EXPECT_NEAR(clockStep(), 4 * dt, 1e-5f) << "the battle at 1000 points";
+        if (std::string(ending) == "lost") {
+            battle()->lose();
+        } else {
+            pauseBattle();
+            ASSERT_TRUE(tap(ending));
+        }
+        frames(3);
+        ASSERT_NE(top<vlMainMenuView>(), nullptr);
+        EXPECT_EQ(text("currentScore"), "1000") << "the result still shows the battle's points";
+        EXPECT_NEAR(clockStep(), dt, 1e-5f) << "the demonstration";
+        EXPECT_FLOAT_EQ(battle()->getTimeCoef(), 1) << "its circle burns as at launch";
+        frames(60);
+        EXPECT_NEAR(clockStep(), dt, 1e-5f) << "and stays so";
+    }
+}
+
 // A new player's first battle left from the pause dialog the lost focus opened over the
 // tutorial: the overlay goes with that battle. The next battle (Play again, or Restart) has
 // at most one overlay, spawns once it is dismissed (or at once after a restart), credits its
