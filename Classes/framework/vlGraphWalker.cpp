@@ -180,7 +180,14 @@ void vlGraphWalker::update(float dt) {
         if (route.empty()) pathComplited();
     }
     if (!isWalk() && !route.empty() && scene) {
-        nextNode = route.back();
-        moveTo(nodeWorldPosition(nextNode));
+        const int next = route.back();
+        if (moveTo(nodeWorldPosition(next))) {
+            nextNode = next;
+            return;
+        }
+        // A wall between the nodes: the walker stays where it is and reports no arrival.
+        eng::log("vlGraphWalker: no way from node %d to node %d", currentNode, next);
+        route.clear();
+        nextNode = -1;
     }
 }

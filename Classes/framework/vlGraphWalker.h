@@ -3,7 +3,9 @@
 // Description key "graph": an array of nodes, each with "pos" ("{x, y}", percent of the
 // scene's world size) and "edges" (neighbour indices, both ways). Shortest routes between all
 // pairs of nodes are computed once, every edge of length 1; the walker then goes from node to
-// node, one moveTo per node, and hears pathComplited() when the route is used up.
+// node, one moveTo per node, and hears pathComplited() when the route is used up. A node the
+// scene's grid gives no way to (a wall between) ends the walk where the walker stands, with
+// no arrival and no pathComplited().
 // Depends on vlMovable, vlGraphNode and vlGameScene (percentage coordinates).
 #pragma once
 

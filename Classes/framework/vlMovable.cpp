@@ -50,18 +50,21 @@ void vlMovable::update(float dt) {
     setPosition(position + d * (step / dist));
 }
 
-void vlMovable::moveTo(eng::Vec2 target) {
+bool vlMovable::moveTo(eng::Vec2 target) {
     vlAStarPathFinder* finder = scene ? scene->getPathFinder() : nullptr;
     if (!finder) {
         setPath({PathMapCoord{target.x, target.y, nullptr}});
-        return;
+        return true;
     }
+    const PathTileCoord start = finder->getTilePos(getPosition());
     const PathTileCoord goal = finder->getTilePos(target);
-    std::vector<PathTileCoord> tiles = finder->FindPath(finder->getTilePos(getPosition()), goal);
-    if (tiles.empty()) return;
+    std::vector<PathTileCoord> tiles = finder->FindPath(start, goal);
+    // The finder gives no route from a tile to itself; that is no wall in between.
+    if (tiles.empty()) return start == goal;
     // The route ends on the tile before the goal: walk on to the goal tile itself.
     tiles.push_back(goal);
     setPath(drawPath(kMarkerImage, finder->convertTilePathToMapPath(tiles)));
+    return true;
 }
 
 void vlMovable::setPath(std::vector<PathMapCoord> newPath) {

@@ -21,9 +21,11 @@ public:
 
     using vlGameObject::init;
 
-    /// Plans a path to `target` and follows it.
-    void moveTo(eng::Vec2 target);
-    void moveTo(float x, float y) { moveTo(eng::Vec2(x, y)); }
+    /// Plans a path to `target` and follows it. False when the scene's grid has no way there
+    /// (a wall between, or off the map): the path is then left as it was. Standing on the
+    /// target's tile already counts as a way.
+    bool moveTo(eng::Vec2 target);
+    bool moveTo(float x, float y) { return moveTo(eng::Vec2(x, y)); }
     /// Replaces the path; the old path's markers go, and so does the new first point's
     /// marker (that point is where the object stands) when more points follow.
     void setPath(std::vector<PathMapCoord> newPath);

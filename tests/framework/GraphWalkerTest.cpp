@@ -219,10 +219,10 @@ TEST_F(WalkTest, NoRouteLeavesThePathAsItWas) {
     useGrid("wall8.map");
     Mover* m = add(Mover::make());
     m->setSpeed(10);
-    m->moveTo(30, 0);
+    EXPECT_TRUE(m->moveTo(30, 0));
     const size_t points = m->getPath().size();
     ASSERT_GT(points, 1u);
-    m->moveTo(70, 0);  // beyond the wall
+    EXPECT_FALSE(m->moveTo(70, 0)) << "beyond the wall";
     EXPECT_EQ(m->getPath().size(), points);
     EXPECT_EQ(markerLayers(scene.get()).size(), 1u);
 }
@@ -356,6 +356,31 @@ TEST_F(WalkTest, AnUnreachableTargetUnderWayStopsTheWalker) {
     EXPECT_FALSE(w->isWalk());
     EXPECT_EQ(w->getCurrentNode(), 0);
     EXPECT_EQ(w->completions, 0);
+}
+
+// On a grid with a wall between nodes 1 and 2 of the chain, the walk ends at node 1: the
+// walker neither reports reaching nodes 2 and 3 nor completes its route.
+TEST_F(WalkTest, ANodeBehindAWallIsNeverReported) {
+    scene->setWorldSize(eng::Size(100, 100));  // the chain at x = 10, 30, 50, 70: tiles 1, 3, 5, 7
+    useGrid("wall8.map");                        // a wall down tile column 4
+    Walker* w = add(Walker::make("chain.plist"));
+    w->setSpeed(40);
+    w->setToNode(0);
+    w->goToNode(3);
+    step(0.1f, 100);
+    EXPECT_EQ(w->visited, std::vector<int>{1});
+    EXPECT_EQ(w->getCurrentNode(), 1);
+    EXPECT_EQ(w->getNextNode(), -1);
+    EXPECT_TRUE(w->getRoute().empty());
+    EXPECT_EQ(w->completions, 0);
+    EXPECT_EQ(w->getPosition(), eng::Vec2(30, 50)) << "it stays at node 1";
+    EXPECT_TRUE(log.contains("no way from node 1 to node 2"));
+
+    // Back the other way there is a way: that walk goes on as before.
+    w->goToNode(0);
+    step(0.1f, 100);
+    EXPECT_EQ(w->visited, (std::vector<int>{1, 0}));
+    EXPECT_EQ(w->completions, 1);
 }
 
 TEST_F(WalkTest, GoingToTheCurrentNodeCompletesWhereItStands) {
