@@ -280,27 +280,32 @@ void vlMainMenuView::loginCompleted(const Network& net) {
 void vlMainMenuView::postAndWait(const Network& net) {
     // A button already waiting keeps its one spinner and its one post: a second login
     // answer (the button was tapped again while logging in) posts nothing more.
-    if (spinners.count(net.key)) return;
-    if (!net.post(*this)) {
-        // Nothing will answer a post that never reached the host.
-        postFailed(net);
-        return;
+    if (pendingPosts.count(net.key)) return;
+    // Waiting before the request: a host may answer inside it, and that answer ends the wait.
+    pendingPosts.insert(net.key);
+    if (vlScaleButton* button = this->*net.button) {  // else logged when looked up
+        vlUINodeCreator make = vlUINodeFactory::instance().GetStrCallBacks("vlSprite");
+        auto* spinner = make ? dynamic_cast<vlSprite*>(make()) : nullptr;
+        if (spinner) {
+            button->addChild(spinner);
+            spinner->init("loader.png");
+            spinner->setPosition(centreOf(button));
+            spinners[net.key] = spinner;
+        }
+        // In sight, but deaf until the network answers.
+        button->enabled = false;
     }
-    vlScaleButton* button = this->*net.button;
-    if (!button) return;  // logged when the buttons were looked up
-    vlUINodeCreator make = vlUINodeFactory::instance().GetStrCallBacks("vlSprite");
-    auto* spinner = make ? dynamic_cast<vlSprite*>(make()) : nullptr;
-    if (spinner) {
-        button->addChild(spinner);
-        spinner->init("loader.png");
-        spinner->setPosition(centreOf(button));
-        spinners[net.key] = spinner;
-    }
-    // In sight, but deaf until the network answers.
-    button->enabled = false;
+    // Nothing will answer a post that never reached the host.
+    if (!net.post(*this)) postFailed(net);
 }
 
 void vlMainMenuView::postCompleted(const Network& net) {
+    // An answer to no post of this screen (a host that reports posts it was never asked
+    // for): reported as a post, but it pays nothing and leaves the reward waiting.
+    if (!pendingPosts.erase(net.key)) {
+        vlMarcketing::instance()->logEvent("Marcketing", net.postAction);
+        return;
+    }
     const char* action = net.postAction;
     bool& rewarded = this->*net.rewarded;
     if (newRecord && !rewarded) {
@@ -316,6 +321,7 @@ void vlMainMenuView::postCompleted(const Network& net) {
 }
 
 void vlMainMenuView::postFailed(const Network& net) {
+    pendingPosts.erase(net.key);
     removeSpinner(net.key);
     giveButtonBack(net);
 }

@@ -9,13 +9,14 @@
 //
 // The screen is the social connector's delegate while it waits for a network and withdraws
 // before it is destroyed. A network's button shows one spinner and takes no touches from
-// its post until the network answers; a post that does not reach the host is answered as
-// failed at once. Keys: Enter and Space play, M switches the sound. The screen takes every
+// its post until the network answers (even inside the request); a post that does not reach
+// the host is answered as failed at once, and only an answer to a waiting post pays. Keys: Enter and Space play, M switches the sound. The screen takes every
 // touch. Depends on ui/vlView.h, bridge/vlSocialDelegate.h (the battle, the game screen, the
 // dialogs, services and bridge in the .cpp).
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "bridge/vlSocialDelegate.h"
@@ -92,6 +93,8 @@ public:
     vlScaleButton* twButton = nullptr;
     vlScaleButton* vkButton = nullptr;
     vlScaleButton* fbButton = nullptr;
+    /// The networks whose post was sent and not answered yet: only their answers pay.
+    std::set<std::string> pendingPosts;
     /// The spinner on each network's button while it waits (the button's child).
     std::map<std::string, eng::Node*> spinners;
     /// The sharing reward on each network's button (the button's child).
@@ -122,11 +125,13 @@ private:
     void share(const Network& net);
     /// A login completed: posts, then reports the login.
     void loginCompleted(const Network& net);
-    /// Posts and waits with a spinner on the button, unless a post of that network is
-    /// already waiting; a post that does not reach the host has failed.
+    /// Waits with a spinner on the button and posts, unless a post of that network is
+    /// already waiting; a post that does not reach the host has failed. The wait comes
+    /// first, so an answer given inside the request finds it.
     void postAndWait(const Network& net);
     /// The post completed: the reward (once per network for a new record), the report, the
-    /// spinner and the reward label gone, the button back.
+    /// spinner and the reward label gone, the button back. An answer to no waiting post only
+    /// reports it: nothing is paid for a post this screen never sent.
     void postCompleted(const Network& net);
     /// The post failed: the spinner gone, the button back.
     void postFailed(const Network& net);

@@ -320,6 +320,74 @@ TEST_F(MainMenuTest, APostThatNeverReachedTheHostHasFailedAtOnce) {
     EXPECT_TRUE(vk()->enabled) << "the button takes the next try";
 }
 
+// A host that delivers the three post answers after a login only (no post was sent): they
+// pay nothing and the reward still waits; the post that follows the login pays, once.
+TEST_F(MainMenuTest, OnlyAnAnswerToAPostThatWasSentPays) {
+    vlSaves::setRecord(100);
+    vlSaves::setScore(0);
+    vlMainMenuView* menu = open(300);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(tap("vkBtn"));  // not logged in: the login request only
+    ASSERT_TRUE(host.only({"postFB", "postTW", "postVK"}).empty());
+    host.clear();
+    Java_com_hovnik_vlNDKSocialConnector_postFBComplited(nullptr, nullptr);
+    Java_com_hovnik_vlNDKSocialConnector_postTWComplited(nullptr, nullptr);
+    Java_com_hovnik_vlNDKSocialConnector_postVKComplited(nullptr, nullptr);
+    EXPECT_EQ(vlSaves::getScores(), 0) << "nothing was posted";
+    EXPECT_EQ(text("scores"), "0");
+    EXPECT_EQ(host.analytics(), (Texts{"logEvent(Marcketing, postFBComplited)", "logEvent(Marcketing, postTWComplited)",
+                                       "logEvent(Marcketing, postVKComplited)"}));
+    EXPECT_EQ(menu->rewardLabels.count("vk"), 1u) << "the reward still waits";
+    EXPECT_TRUE(vk()->enabled);
+    EXPECT_FALSE(menu->fbButton->enabled) << "hidden buttons stay out of reach";
+    EXPECT_FALSE(menu->twButton->enabled);
+
+    Java_com_hovnik_vlNDKSocialConnector_loginVKComplited(nullptr, nullptr);
+    EXPECT_EQ(host.only({"postVK"}).size(), 1u);
+    Java_com_hovnik_vlNDKSocialConnector_postVKComplited(nullptr, nullptr);
+    EXPECT_EQ(vlSaves::getScores(), 300);
+    Java_com_hovnik_vlNDKSocialConnector_postVKComplited(nullptr, nullptr);
+    EXPECT_EQ(vlSaves::getScores(), 300) << "one post, one payment";
+    EXPECT_TRUE(menu->rewardLabels.empty());
+}
+
+// A host that answers while the post request is still running: the answer is taken, the
+// button is not left disabled under a spinner.
+TEST_F(MainMenuTest, AnAnswerInsideThePostRequestEndsTheWait) {
+    struct Case {
+        const char* what;
+        void (*answer)(void*, void*);
+        int paid;
+    };
+    const Case cases[] = {{"completed", Java_com_hovnik_vlNDKSocialConnector_postVKComplited, 300},
+                          {"failed", Java_com_hovnik_vlNDKSocialConnector_postVKError, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vlSaves::setRecord(100);
+        vlSaves::setScore(0);
+        vlMainMenuView* menu = open(300);
+        ASSERT_NE(menu, nullptr);
+        host.answer = true;
+        host.onCall = [&](const std::string& method) {
+            if (method == "postVK") c.answer(nullptr, nullptr);
+        };
+        host.clear();
+        ASSERT_TRUE(tap("vkBtn"));
+        host.onCall = nullptr;
+        EXPECT_EQ(host.only({"postVK"}).size(), 1u);
+        EXPECT_EQ(spinnersUnder(vk()), 0) << "no spinner left turning";
+        EXPECT_TRUE(menu->spinners.empty());
+        EXPECT_TRUE(vk()->enabled) << "the button takes the next tap";
+        EXPECT_EQ(vlSaves::getScores(), c.paid);
+        frames(60);
+        host.clear();
+        ASSERT_TRUE(tap("vkBtn"));
+        EXPECT_EQ(host.only({"postVK"}).size(), 1u) << "and posts again";
+        controller()->pullView(menu);
+        frames(2);
+    }
+}
+
 // The FB and TW buttons are hidden, but their flows are whole: called as the buttons would.
 TEST_F(MainMenuTest, EveryNetworkPostsItsOwnTextAndPaysOnceForItself) {
     vlSaves::setRecord(100);
