@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -116,6 +117,32 @@ TEST_F(AStarTest, MissingShortAndLongFilesAreReported) {
     EXPECT_EQ(log.count("reading not all file path map"), 1u);
     EXPECT_EQ(log.count("file path map small"), 0u);
     EXPECT_TRUE(longMap.isWalkable(3, 0));
+}
+
+// The warning about bytes left over is for a file longer than the grid: a file of exactly
+// width × height bytes is read whole and says nothing, one byte more says it once.
+TEST_F(AStarTest, OnlyAFileLongerThanTheGridIsReportedAsNotReadWhole) {
+    struct Case {
+        size_t bytes;  // for a 4 × 4 grid
+        size_t small, notAll;
+    };
+    const Case cases[] = {{15, 1, 0}, {16, 0, 0}, {17, 0, 1}};
+    sltest::TempDir dir("sl-path-maps");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string file = dir.file("open" + std::to_string(c.bytes) + ".map");
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        const std::vector<unsigned char> floor(c.bytes, 255);
+        ASSERT_EQ(std::fwrite(floor.data(), 1, floor.size(), out), floor.size());
+        std::fclose(out);
+        log.clear();
+        vlAStarPathFinder finder(file, 4, 4, 1, 1, eng::Vec2());
+        ASSERT_TRUE(finder.hasMap());
+        EXPECT_EQ(log.count("file path map small"), c.small);
+        EXPECT_EQ(log.count("reading not all file path map"), c.notAll);
+        EXPECT_EQ(finder.isWalkable(3, 0), c.bytes >= 16) << "the last tile, read or walled";
+    }
 }
 
 TEST_F(AStarTest, MapPositionsAndTilesConvertBothWays) {
