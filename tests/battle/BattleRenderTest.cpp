@@ -59,7 +59,7 @@ int brightestAround(const sltest::Image& shot, eng::Vec2 at, int radius) {
 }
 
 // Opens an offscreen SDL window of `points` (one pixel per point) under the frame driver, with
-// the real content; false when SDL video cannot start.
+// the real content and the generator of a fresh process; false when SDL video cannot start.
 bool openWindow(eng::Size points) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     driver.reset();
@@ -74,22 +74,13 @@ bool openWindow(eng::Size points) {
     driver.setFixedDeltaTime(1.0f / 60);
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
     vlApplication::addSearchPaths();
+    sltest::freshRandom();
     return true;
 }
 
 TEST(BattleRender, BombBalloonAndCloudsShowWhereTheyStand) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    ASSERT_TRUE(platform) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = 768;
-    config.pixelHeight = config.pointHeight = 1024;
-    config.vsync = false;
-    ASSERT_TRUE(platform->createWindow(config));
-    driver.setPlatform(std::move(platform));
-    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-    vlApplication::addSearchPaths();
+    ASSERT_TRUE(openWindow(eng::Size(768, 1024))) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
 
     {
         eng::RefPtr<eng::Scene> root = eng::Scene::create();

@@ -377,10 +377,10 @@ TEST_F(BattleStep, BombersWaitOnceWhileTwoFlyFightersNever) {
         scene->rayLookTo(eng::Vec2(w / 2, h * 0.3f));  // away from them
     };
     int fightersMade = 0;
-    int deferrals = 0;
+    // When each bomber kind was put off. Two kinds may fall due close together: each waits
+    // once, and the first to wait is the first to come.
+    std::map<FlyingType, float> deferredAt;
     std::map<FlyingType, int> bombersMade;
-    float deferredAt = -1;
-    FlyingType deferredKind = FlyingFighter;
     while (scene->getGameTime() < 60 && bombersMade.empty()) {
         holdThem();
         std::vector<vlAirplaneTimeApear> before = scene->getAirplaneTimes();
@@ -390,9 +390,8 @@ TEST_F(BattleStep, BombersWaitOnceWhileTwoFlyFightersNever) {
             if (!before[i].deferred && after[i].deferred) {
                 EXPECT_NE(after[i].type, FlyingFighter);
                 EXPECT_NEAR(after[i].lastTime, before[i].lastTime + 2, 1e-4f);
-                ++deferrals;
-                deferredAt = scene->getGameTime();
-                deferredKind = after[i].type;
+                EXPECT_EQ(deferredAt.count(after[i].type), 0u) << "put off twice: " << after[i].type;
+                deferredAt[after[i].type] = scene->getGameTime();
             }
         }
         // Spawned after the scene's step: still waiting to be admitted.
@@ -407,15 +406,29 @@ TEST_F(BattleStep, BombersWaitOnceWhileTwoFlyFightersNever) {
             }
         }
     }
-    ASSERT_EQ(deferrals, 1) << "a bomber fell due while two flew";
-    ASSERT_EQ(bombersMade.size(), 1u);
-    EXPECT_EQ(bombersMade.begin()->first, deferredKind) << "the one that waited";
-    EXPECT_NEAR(scene->getGameTime() - deferredAt, 2, 0.1f) << "two seconds later, though two still fly";
+    ASSERT_FALSE(deferredAt.empty()) << "a bomber fell due while two flew";
+    ASSERT_FALSE(bombersMade.empty()) << "the one that waited came";
+    // Only those that waited come while two fly, each once, two seconds after it was put off
+    // (two kinds put off in one frame come in one frame).
+    for (const auto& [kind, count] : bombersMade) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(count, 1);
+        ASSERT_EQ(deferredAt.count(kind), 1u) << "came without waiting while two fly";
+        EXPECT_NEAR(scene->getGameTime() - deferredAt[kind], 2, 0.1f) << "two seconds later, though two still fly";
+    }
     EXPECT_GE(vlFlying::getCountObjByType(FlyingBigBomber) + vlFlying::getCountObjByType(FlyingBomber) +
                   vlFlying::getCountObjByType(FlyingDivingBomber),
               3);
     EXPECT_GT(fightersMade, 3) << "fighters came all along";
-    for (const vlAirplaneTimeApear& entry : scene->getAirplaneTimes()) EXPECT_FALSE(entry.deferred);
+    // Those that came wait no more; one still waiting was put off less than 2 s ago.
+    for (const vlAirplaneTimeApear& entry : scene->getAirplaneTimes()) {
+        if (bombersMade.count(entry.type) || !entry.deferred) {
+            EXPECT_FALSE(entry.deferred) << entry.type;
+            continue;
+        }
+        ASSERT_EQ(deferredAt.count(entry.type), 1u) << entry.type;
+        EXPECT_LT(scene->getGameTime() - deferredAt[entry.type], 2) << entry.type;
+    }
 }
 
 // The first crate comes 35 − 4 × the support level to 5 s later (at least 15.2 s) after the

@@ -162,6 +162,9 @@ TEST_F(BonusParachuteTest, SetUpFillsTheCrateFromTheSavedLevelAndHangsItAboveThe
 
 TEST_F(BonusParachuteTest, GlowsGreenSwingsAndFallsEverSlower) {
     vlBonusParachute* crate = release();
+    // A whole x, wherever the draw put it: the circle 50 to its right below is then exactly
+    // half way out, and the tint exactly half.
+    crate->setPosition(eng::Vec2(384, crate->getPositionY()));
     const float start = scene->getGameTime();
     frame();
     EXPECT_FLOAT_EQ(crate->getStartTime(), start + kFrameDt) << "its first step";

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "EngineTest.h"
+#include "RandState.h"
 #include "Screenshot.h"
 #include "app/vlApplication.h"
 #include "app/vlWindow.h"
@@ -45,6 +46,7 @@ bool openWindow(eng::Size points) {
     driver.setFixedDeltaTime(1.0f / 60);
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
     vlApplication::addSearchPaths();
+    sltest::freshRandom();  // the battle under the menu draws as at a first start
     return true;
 }
 

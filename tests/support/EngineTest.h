@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "GameConfig.h"  // the game's engine configuration (host/common)
+#include "RandState.h"   // freshRandom: the generator is process-wide state too
 #include "eng/Audio.h"
 #include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
@@ -81,8 +82,9 @@ private:
 /// Puts every piece of process-wide engine state back where a fresh process has it: the
 /// frame driver (scene, listeners, actions, clock), the pending releases, every cache
 /// (textures, sprite frames, shader programs, particle definitions, fonts), the audio ids and
-/// volume, the notices waiting and the engine configuration. The installed platform, the file system's root and
-/// search paths and the host calls stay: fixtures set those themselves.
+/// volume, the notices waiting, the engine configuration and the C library's random
+/// generator (the state of a process that has not drawn yet). The installed platform, the
+/// file system's root and search paths and the host calls stay: fixtures set those themselves.
 inline void resetEngine() {
     eng::FrameDriver::instance().reset();
     eng::AutoreleasePool::instance().drain();
@@ -95,6 +97,7 @@ inline void resetEngine() {
     eng::Notices::instance().clear();
     eng::setEngineConfig(eng::EngineConfig{});
     eng::AutoreleasePool::instance().drain();  // what the caches held last
+    freshRandom();
 }
 
 /// The headless engine of a test: reset, a fresh HeadlessPlatform (window open unless a test

@@ -2,7 +2,9 @@
 //
 // The game never seeds lrand48, so a test cannot choose its draws; it can read the state,
 // predict what the next calls will return, and restore the state before the code under test
-// makes those calls. Header-only; depends on <stdlib.h> (seed48).
+// makes those calls. freshRandom() gives every test the state a new process starts with, so
+// what a test draws does not depend on the tests that ran before it (the fixtures call it).
+// Header-only; depends on <stdlib.h> (seed48).
 #pragma once
 
 #include <stdlib.h>  // seed48
@@ -21,11 +23,17 @@ struct RandState {
         s.restore();
         return s;
     }
+    /// The state of a process that has not drawn yet (glibc starts lrand48 at zero).
+    static RandState fresh() { return RandState{{0, 0, 0}}; }
     /// Puts this state back: the next draws repeat those that followed the snapshot.
     void restore() const {
         unsigned short copy[3] = {v[0], v[1], v[2]};
         seed48(copy);
     }
 };
+
+/// Puts lrand48 where a fresh process has it: the game's draws in a test are those of a
+/// first start, whatever ran before.
+inline void freshRandom() { RandState::fresh().restore(); }
 
 }  // namespace sltest
