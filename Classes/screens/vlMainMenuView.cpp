@@ -34,6 +34,10 @@ constexpr float kBlinkInterval = 0.7f;
 constexpr float kSpinnerSpeed = 4;
 /// The sharing reward's font size on a screen of the design width.
 constexpr float kRewardFontSize = 400;
+/// The room between the share button and its reward, × the button's width.
+constexpr float kRewardGap = 0.1f;
+/// The room the reward leaves at the screen's right edge, × the screen's width.
+constexpr float kRewardMargin = 0.02f;
 
 std::string L(const std::string& key) { return vlLocalize::instance().getStr(key); }
 
@@ -44,6 +48,22 @@ void setText(eng::Label* label, const std::string& text) {
 eng::Vec2 centreOf(const eng::Node* node) {
     const eng::Size size = node->getContentSize();
     return eng::Vec2(size.width / 2, size.height / 2);
+}
+
+/// Just right of `node`, level with its middle, in its own space.
+eng::Vec2 besideOf(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return eng::Vec2(size.width * (1 + kRewardGap), size.height / 2);
+}
+
+/// Makes `node` (anchored at its left edge) smaller when it would reach past the screen's
+/// right edge: the reward's size follows the screen's width twice over (its font and its
+/// button's scale), so a long one on a wide screen would not fit.
+void keepOnScreen(eng::Node* node) {
+    const float right = designScale() * kDesignWidth * (1 - kRewardMargin);
+    const eng::Rect box = vlUINodeViewHolder::worldBoundingBox(node);
+    if (box.maxX() <= right || box.size.width <= 0 || right <= box.minX()) return;
+    node->setScale(node->getScale() * (right - box.minX()) / box.size.width);
 }
 
 }  // namespace
@@ -171,10 +191,13 @@ void vlMainMenuView::setCurrentScore(int score) {
     eng::Label* reward = eng::Label::create("+" + toString(score), "STENCIL.ttf", fontSize, eng::Size(),
                                             eng::TextHAlignment::Left, eng::TextVAlignment::Top);
     if (!reward) return;
-    reward->setPosition(centreOf(vkButton));
+    // Beside the button, not over it: the button's icon stays whole while the reward blinks.
+    reward->setAnchorPoint(eng::Vec2(0, 0.5f));
+    reward->setPosition(besideOf(vkButton));
     reward->setColor(kRewardColor);
     reward->setVisible(false);
     vkButton->addChild(reward);
+    keepOnScreen(reward);
     rewardLabels["vk"] = reward;
     rewardButtons["vk"] = vkButton;
 }

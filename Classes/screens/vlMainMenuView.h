@@ -4,8 +4,8 @@
 // upgrade and settings dialogs, the sound switch, and sharing on the social networks (only
 // the VK button is offered; the FB and TW flows work the same). After a battle it shows the
 // battle's points; a new record is saved, reported to the leaderboard and pays its points
-// once more for each network it is shared on, once per network, its reward blinking on the
-// share button until then.
+// once more for each network it is shared on, once per network, its reward blinking beside
+// the share button until then.
 //
 // The screen is the social connector's delegate while it waits for a network and withdraws
 // before it is destroyed. A network's button shows one spinner and takes no touches from
@@ -97,7 +97,7 @@ public:
     std::set<std::string> pendingPosts;
     /// The spinner on each network's button while it waits (the button's child).
     std::map<std::string, eng::Node*> spinners;
-    /// The sharing reward on each network's button (the button's child).
+    /// The sharing reward beside each network's button (the button's child).
     std::map<std::string, eng::Label*> rewardLabels;
     /// The button each reward stands on.
     std::map<std::string, vlScaleButton*> rewardButtons;

@@ -5,17 +5,18 @@
 // and a tall 1080 × 2340, nothing outside the screen, no text outside its plate, no two
 // texts or controls on top of each other, no text too small to read.
 #include <gtest/gtest.h>
-#include <stdlib.h>  // setenv
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "EngineTest.h"
+#include "Languages.h"
 #include "eng/Label.h"
 #include "eng/PropertyList.h"
 #include "eng/Sprite.h"
@@ -111,38 +112,14 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         eng::setLogToStderr(false);
-        savedStrings = vlLocalize::instance().strings;
-        savedLocale = vlLocalize::instance().currentLocale;
+        keepTexts = std::make_unique<sltest::LanguageScope>();
     }
     void TearDown() override {
-        vlLocalize::instance().strings = savedStrings;
-        vlLocalize::instance().currentLocale = savedLocale;
+        keepTexts.reset();
         GameTest::TearDown();
     }
 
-    /// Switches the game's texts to language `code`, as a device set to it would.
-    static void useLanguage(const std::string& code) {
-        const char* before = getenv("LC_ALL");
-        const std::string keep = before ? before : "";
-        setenv("LC_ALL", code.c_str(), 1);
-        vlLocalize::instance() = vlLocalize("applicationSettings.plist", "localization.plist");
-        if (before)
-            setenv("LC_ALL", keep.c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-
-    static std::vector<std::string> shippedLanguages() {
-        std::vector<std::string> codes;
-        eng::RefPtr<eng::Dictionary> settings(DictionaryFromFile("applicationSettings.plist"));
-        if (settings)
-            if (const eng::ValueArray* list = settings->values().arrayFor("localization"))
-                for (const eng::Value& v : *list) codes.push_back(v.asString());
-        return codes;
-    }
-
-    std::map<std::string, std::string> savedStrings;
-    std::string savedLocale;
+    std::unique_ptr<sltest::LanguageScope> keepTexts;  // the texts put back after each test
 };
 
 TEST_F(DescriptionsTest, FollowTheRulesOfTheGamesDescriptions) {
@@ -272,7 +249,7 @@ void checkFit(vlView* view, const eng::Size& screen, const std::string& where) {
 }
 
 TEST_F(DescriptionsTest, FitEveryScreenInEveryLanguage) {
-    const std::vector<std::string> languages = shippedLanguages();
+    const std::vector<std::string> languages = sltest::shippedLanguages();
     ASSERT_GE(languages.size(), 2u);
     const eng::Size sizes[] = {{640, 960}, {768, 1024}, {1080, 2340}, {1536, 2048}};
     // The widest texts the upgrade rows show: four-digit prices, and the "max" texts.
@@ -291,7 +268,7 @@ TEST_F(DescriptionsTest, FitEveryScreenInEveryLanguage) {
         },
     };
     for (const std::string& code : languages) {
-        useLanguage(code);
+        sltest::useLanguage(code);
         ASSERT_EQ(vlLocalize::instance().getCurrentLocal(), code);
         for (const eng::Size& size : sizes) {
             platform().setWindowPoints(size);

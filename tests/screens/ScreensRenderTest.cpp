@@ -2,7 +2,9 @@
 // points, as it starts: the main menu over the battle's demonstration, then a battle under
 // its HUD. The pictures are the game's: not black, the menu's buttons and the HUD's controls
 // drawn where their nodes are, and the three houses standing in their boxes in sight under
-// the menu and under the HUD. SL_SCREENSHOT_DIR keeps the pictures for a look.
+// the menu and under the HUD; and the results screen of a new record, its sharing reward
+// beside the share button on those phones and a tall one, in several languages.
+// SL_SCREENSHOT_DIR keeps the pictures for a look.
 #include <gtest/gtest.h>
 #include <stdlib.h>  // getenv
 
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include "EngineTest.h"
+#include "Languages.h"
 #include "RandState.h"
 #include "Screenshot.h"
 #include "app/vlApplication.h"
@@ -181,6 +184,59 @@ TEST_P(ScreensRender, TheMainMenuOverTheTownThenABattleUnderTheHud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensRender, ::testing::Values(eng::Size(640, 960), eng::Size(768, 1024)),
+                         [](const ::testing::TestParamInfo<eng::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
+
+// The results screen of a new record: the blinking "+N" sharing reward stands beside the
+// VK button, whole on the screen, and leaves the button's picture as it is, in every
+// shipped language (the texts around it change) and on a tall phone.
+class RewardRender : public ScreensRender {};
+
+TEST_P(RewardRender, TheSharingRewardStandsBesideTheShareButton) {
+    vlSaves::setCountSession(10);
+    vlSaves::setRecord(100);
+    eng::RefPtr<vlGameViewController> game(vlGameViewController::create());
+    ASSERT_TRUE(game);
+    vlWindow::instance().pushViewController(game.get());
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.runFrame();
+    const eng::Rect screen(0, 0, GetParam().width, GetParam().height);
+    const sltest::LanguageScope keepTexts;
+    for (const char* language : {"en", "ru", "de", "hu"}) {
+        SCOPED_TRACE(language);
+        sltest::useLanguage(language);
+        vlSaves::setRecord(100);
+        vlMainMenuView* menu = vlMainMenuView::create();
+        ASSERT_NE(menu, nullptr);
+        menu->setCurrentScore(12345);  // a long reward: "+12345"
+        game->pushView(menu);
+        driver.runFrame();
+        ASSERT_EQ(menu->rewardLabels.count("vk"), 1u);
+        eng::Label* reward = menu->rewardLabels["vk"];
+        for (int i = 0; i < 120 && !reward->isVisible(); ++i) driver.runFrame();
+        ASSERT_TRUE(reward->isVisible()) << "it blinks on";
+
+        const eng::Rect button = boxOf(menu, "vkBtn");
+        const eng::Rect shown = vlUINodeViewHolder::worldBoundingBox(reward);
+        EXPECT_FALSE(shown.intersectsRect(button)) << "beside the button, not over it";
+        EXPECT_GE(shown.minX(), screen.minX());
+        EXPECT_LE(shown.maxX(), screen.maxX()) << "whole on the screen";
+        const float middle = (shown.minY() + shown.maxY()) / 2;
+        EXPECT_GT(middle, button.minY()) << "level with the button";
+        EXPECT_LT(middle, button.maxY()) << "level with the button";
+        auto [with, without] = withAndWithout(reward, std::string("reward-") + language);
+        ASSERT_FALSE(with.empty());
+        EXPECT_LT(meanDifference(with, without, button), 1) << "the button's icon as it is";
+        EXPECT_GT(meanDifference(with, without, shown), 10) << "the reward drawn where it stands";
+        game->pullView(menu);
+        for (int i = 0; i < 3; ++i) driver.runFrame();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, RewardRender,
+                         ::testing::Values(eng::Size(640, 960), eng::Size(768, 1024), eng::Size(1080, 2340)),
                          [](const ::testing::TestParamInfo<eng::Size>& info) {
                              return std::to_string(int(info.param.width)) + "x" +
                                     std::to_string(int(info.param.height));
