@@ -4,6 +4,7 @@
 #include "app/vlAppConnector.h"
 #include "app/vlHostConnector.h"
 #include "app/vlWindow.h"
+#include "eng/Audio.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
@@ -86,10 +87,14 @@ bool vlApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void vlApplication::applicationDidEnterBackground() { eng::FrameDriver::instance().stopAnimation(); }
+void vlApplication::applicationDidEnterBackground() {
+    eng::FrameDriver::instance().stopAnimation();
+    eng::Audio::instance().pauseMusic(true);  // silent while the player is elsewhere
+}
 
 void vlApplication::applicationWillEnterForeground() {
     eng::FrameDriver::instance().startAnimation();
+    eng::Audio::instance().pauseMusic(false);
     vlEventManager::instance()->sendEvent(EventAppActive);
     connector().didBecomeActive();
 }

@@ -3,12 +3,16 @@
 
 #include "battle/vlBattleScreens.h"
 #include "battle/vlGameSceneBly.h"
+#include "eng/Audio.h"
 #include "eng/Log.h"
 #include "screens/vlGameScreens.h"
 #include "screens/vlMainMenuView.h"
+#include "services/vlSaves.h"
 
 namespace {
 constexpr const char* kScreen = "vlGameViewController";
+constexpr const char* kMenuMusic = "music_menu.mp3";
+constexpr const char* kBattleMusic = "music_battle.mp3";
 }  // namespace
 
 vlGameViewController* vlGameViewController::create() {
@@ -17,6 +21,7 @@ vlGameViewController* vlGameViewController::create() {
 
 bool vlGameViewController::init() {
     if (!vlViewController::init()) return false;
+    eng::Audio::instance().setMusicVolume(vlSaves::musicVolume());
     // Before the battle exists: it asks for its screens from its first start on.
     vlBattleScreens::install(&vlGameScreens::instance());
     gameScene = vlGameSceneBly::create();
@@ -29,6 +34,13 @@ bool vlGameViewController::init() {
     else
         eng::log("%s: the main menu cannot be built", kScreen);
     return true;
+}
+
+void vlGameViewController::update(float dt) {
+    vlViewController::update(dt);
+    eng::Audio& audio = eng::Audio::instance();
+    audio.playMusic(gameScene && gameScene->isRunning() ? kBattleMusic : kMenuMusic);
+    audio.stepMusic(dt);
 }
 
 void vlGameViewController::focusChanged(bool focused) {

@@ -19,6 +19,8 @@ public:
     /// Installs the battle's screens, pushes the battle scene and the main menu (each that
     /// cannot be made is logged). Always true.
     bool init() override;
+    /// The views' step, then the music: the battle's while a battle runs, the menu's otherwise.
+    void update(float dt) override;
 
     /// Losing the focus during a battle opens the pause dialog (unless pauseOnFocusLoss is off).
     void focusChanged(bool focused) override;

@@ -85,6 +85,7 @@ void vlSettings::closeBtnSelector(vlButtonInterface*) {
 
 void vlSettings::musicSwitched(vlButtonInterface*) {
     vlSaves::setMusicOn(!vlSaves::getMusicOn());
+    eng::Audio::instance().setMusicVolume(vlSaves::musicVolume());
     showValues();
 }
 
@@ -95,6 +96,7 @@ void vlSettings::soundSwitched(vlButtonInterface*) {
 
 void vlSettings::changeMusicVolume(int by) {
     vlSaves::setMusicVolume(vlSaves::getMusicVolume() + by);
+    eng::Audio::instance().setMusicVolume(vlSaves::musicVolume());
     showValues();
 }
 

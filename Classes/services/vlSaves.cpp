@@ -37,7 +37,9 @@ void vlSaves::setMusicVolume(int percent) { writeInt("MusicVolume", std::clamp(p
 int vlSaves::getSoundVolume() { return readPercent("SoundVolume"); }
 void vlSaves::setSoundVolume(int percent) { writeInt("SoundVolume", std::clamp(percent, 0, 100)); }
 float vlSaves::effectsVolume() { return getSoundOn() ? static_cast<float>(getSoundVolume()) / 100 : 0.0f; }
-float vlSaves::musicVolume() { return getMusicOn() ? static_cast<float>(getMusicVolume()) / 100 : 0.0f; }
+float vlSaves::musicVolume() {
+    return getMusicOn() ? kMusicMix * static_cast<float>(getMusicVolume()) / 100 : 0.0f;
+}
 std::string vlSaves::getLanguage() { return eng::KeyValueStore::shared().getString("Language", ""); }
 void vlSaves::setLanguage(const std::string& code) { writeString("Language", code); }
 bool vlSaves::getDirectAim() { return readBool("isDirectAim", false); }

@@ -26,8 +26,11 @@ public:
     static void setSoundVolume(int percent);
     /// The effects volume the audio plays at, 0..1: the volume while the sound is on, else 0.
     static float effectsVolume();
-    /// The music volume the audio plays at, 0..1: the volume while the music is on, else 0.
+    /// The music volume the audio plays at, 0..1: the volume while the music is on, else 0,
+    /// mixed below the effects (kMusicMix of it).
     static float musicVolume();
+    /// The share of its volume the music plays at, so the effects stand out over it.
+    static constexpr float kMusicMix = 0.45f;
     /// The language code the player chose ("Language"); empty (the default) for the device's.
     static std::string getLanguage();
     static void setLanguage(const std::string& code);

@@ -4,7 +4,9 @@
 // device's handle. Devices reuse handles (a mixer channel is free again once its sound has
 // ended), so when a handle comes back the ids still naming it are dropped first: a stale id
 // can then never stop the newer sound on that channel. Ended effects are forgotten on the
-// next play, which keeps the table as small as the number of sounds playing.
+// next play, which keeps the table as small as the number of sounds playing. The music is
+// one stream: a change fades the one playing out before the next fades in (a device streams
+// one music at a time), and a volume of 0 stops it.
 // Depends on: eng/FileSystem (names), eng/FrameDriver + eng/Platform (default device),
 // eng/EngineConfig (the no-effect id), eng/Log.
 #include "eng/Audio.h"
@@ -55,6 +57,12 @@ void Audio::reset() {
     idsDevice_ = nullptr;
     nextId_ = 1;
     volume_ = 1.0f;
+    musicDevice_ = nullptr;
+    wantedMusic_.clear();
+    music_.clear();
+    musicFade_ = 0;
+    musicVolume_ = 1.0f;
+    musicPaused_ = false;
     reported_.forget();
 }
 
@@ -122,6 +130,73 @@ void Audio::setEffectsVolume(float volume) {
     }
     volume_ = std::clamp(volume, 0.0f, 1.0f);
     if (AudioDevice* dev = activeDevice()) dev->setVolume(volume_);
+}
+
+// ---- music ----
+
+AudioDevice* Audio::musicDevice() {
+    AudioDevice* dev = currentDevice();
+    if (musicDevice_ != dev) {
+        music_.clear();
+        musicFade_ = 0;
+        musicDevice_ = dev;
+    }
+    return dev;
+}
+
+void Audio::applyMusicVolume(AudioDevice* device) {
+    if (device && !music_.empty()) device->setMusicVolume(musicFade_ * musicVolume_);
+}
+
+void Audio::playMusic(const std::string& name) {
+    if (name.empty()) {
+        wantedMusic_.clear();
+        return;
+    }
+    const std::string path = FileSystem::instance().fullPathFor(name);
+    if (path.empty() && reported_.first(name)) log("Audio: cannot find the music %s", name.c_str());
+    wantedMusic_ = path;
+}
+
+void Audio::setMusicVolume(float volume) {
+    if (std::isnan(volume)) {
+        log("Audio: music volume NaN ignored");
+        return;
+    }
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    applyMusicVolume(musicDevice());
+}
+
+void Audio::stepMusic(float dt) {
+    AudioDevice* dev = musicDevice();
+    if (!dev || musicPaused_ || !(dt > 0)) return;
+    const float step = dt / kMusicFade;
+    const std::string& target = musicVolume_ > 0 ? wantedMusic_ : std::string();
+    if (music_ == target) {
+        if (!music_.empty() && musicFade_ < 1) {
+            musicFade_ = std::min(1.0f, musicFade_ + step);
+            applyMusicVolume(dev);
+        }
+        return;
+    }
+    // Another music, or none: the one playing fades out first.
+    if (!music_.empty() && musicFade_ > 0) {
+        musicFade_ = std::max(0.0f, musicFade_ - step);
+        applyMusicVolume(dev);
+        if (musicFade_ > 0) return;
+    }
+    if (!music_.empty()) dev->stopMusic();
+    musicFade_ = 0;
+    music_ = target;
+    // A music the device cannot play is kept as the one "playing", so it is not tried again
+    // every frame (the device said why).
+    if (!music_.empty()) dev->playMusic(music_, 0);
+}
+
+void Audio::pauseMusic(bool paused) {
+    musicPaused_ = paused;
+    AudioDevice* dev = musicDevice();
+    if (dev && !music_.empty()) dev->pauseMusic(paused);
 }
 
 }  // namespace eng

@@ -64,7 +64,12 @@ TEST_F(Sounds, EveryMp3DecodesShortNormalisedAndUnclipped) {
         ASSERT_FALSE(x.empty()) << Mix_GetError();
         const float seconds = float(x.size()) / float(rate_);
         EXPECT_GT(seconds, 0.03f);
-        EXPECT_LT(seconds, 6.0f);
+        // Effects are short; the music loops are longer, and small all the same.
+        const bool music = p.filename().string().rfind("music_", 0) == 0;
+        EXPECT_LT(seconds, music ? 16.0f : 6.0f);
+        if (music) {
+            EXPECT_LT(std::filesystem::file_size(p), 100u * 1024) << "a music of a few seconds";
+        }
         float peak = 0;
         size_t fullScale = 0;
         for (float v : x) {
@@ -77,29 +82,39 @@ TEST_F(Sounds, EveryMp3DecodesShortNormalisedAndUnclipped) {
     }
 }
 
-TEST_F(Sounds, TheHeavyBombersDroneLoopsSeamlessly) {
+// The loops: the heavy bomber's drone and the two music loops, each as long as it was made.
+TEST_F(Sounds, TheLoopsJoinSeamlessly) {
     ASSERT_TRUE(ok_) << SDL_GetError();
     ASSERT_EQ(rate_, kRate) << "the check below compares samples one to one";
-    const std::vector<float> x = decode(kContent / "Assets/Sounds/bigbomber_flight.mp3");
-    ASSERT_GT(x.size(), size_t(kRate));
-    // No silent lead-in or tail: the encoder's delay and padding must not reach the loop.
-    const size_t edge = 1024;
-    const float body = rms(x, x.size() / 2 - edge / 2, edge);
-    EXPECT_GT(rms(x, 0, edge), body * 0.3f);
-    EXPECT_GT(rms(x, x.size() - edge, edge), body * 0.3f);
-    // The joint from the last sample back to the first is no bigger than the steps inside.
-    float biggest = 0;
-    for (size_t i = 1; i < x.size(); ++i) biggest = std::max(biggest, std::fabs(x[i] - x[i - 1]));
-    EXPECT_LE(std::fabs(x.front() - x.back()), biggest);
-    // And the waveform carries on across the joint: the samples after it predict the ones
-    // before it about as well as any neighbouring stretch does.
-    double across = 0, inside = 0;
-    const size_t n = 64;
-    for (size_t i = 0; i < n; ++i) {
-        across += std::fabs(x[i] - x[x.size() - n + i]);
-        inside += std::fabs(x[x.size() / 2 + i] - x[x.size() / 2 + i - n]);
+    struct Loop {
+        const char* name;
+        float seconds;
+    };
+    for (const Loop& loop :
+         {Loop{"bigbomber_flight.mp3", 3}, Loop{"music_menu.mp3", 12}, Loop{"music_battle.mp3", 8}}) {
+        SCOPED_TRACE(loop.name);
+        const std::vector<float> x = decode(kContent / "Assets/Sounds" / loop.name);
+        ASSERT_GT(x.size(), size_t(kRate));
+        EXPECT_NEAR(float(x.size()) / float(kRate), loop.seconds, 0.002f);
+        // No silent lead-in or tail: the encoder's delay and padding must not reach the loop.
+        const size_t edge = 1024;
+        const float body = rms(x, x.size() / 2 - edge / 2, edge);
+        EXPECT_GT(rms(x, 0, edge), body * 0.3f);
+        EXPECT_GT(rms(x, x.size() - edge, edge), body * 0.3f);
+        // The joint from the last sample back to the first is no bigger than the steps inside.
+        float biggest = 0;
+        for (size_t i = 1; i < x.size(); ++i) biggest = std::max(biggest, std::fabs(x[i] - x[i - 1]));
+        EXPECT_LE(std::fabs(x.front() - x.back()), biggest);
+        // And the waveform carries on across the joint: the samples after it predict the ones
+        // before it about as well as any neighbouring stretch does.
+        double across = 0, inside = 0;
+        const size_t n = 64;
+        for (size_t i = 0; i < n; ++i) {
+            across += std::fabs(x[i] - x[x.size() - n + i]);
+            inside += std::fabs(x[x.size() / 2 + i] - x[x.size() / 2 + i - n]);
+        }
+        EXPECT_LT(across, inside * 3 + 1e-3);
     }
-    EXPECT_LT(across, inside * 3 + 1e-3);
 }
 
 }  // namespace

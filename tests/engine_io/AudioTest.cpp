@@ -294,3 +294,119 @@ TEST(RecordingAudioDevice, EffectsThatEndAtOnceLeaveNothingBehind) {
 }
 
 }  // namespace
+
+// --- the music ----------------------------------------------------------------------------
+
+class MusicTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        dir.write("content/Assets/Sounds/menu.mp3", "not really audio");
+        dir.write("content/Assets/Sounds/battle.mp3", "not really audio");
+        menu = dir.file("content/Assets/Sounds/menu.mp3");
+        battle = dir.file("content/Assets/Sounds/battle.mp3");
+    }
+    /// Steps the music `seconds` in frames of 1/60 s.
+    void play(float seconds) {
+        for (int i = 0; i < int(std::lround(seconds * 60)); ++i) audio.stepMusic(1.0f / 60);
+    }
+    /// The music calls of the device, as text: "play menu.mp3 0", "volume 0.5", "stop", "pause 1".
+    std::vector<std::string> musicCalls() const {
+        std::vector<std::string> out;
+        for (const auto& c : device.calls()) {
+            const std::string name = c.path.substr(c.path.find_last_of('/') + 1);
+            if (c.kind == Kind::MusicPlay) out.push_back("play " + name + " " + std::to_string(c.volume));
+            if (c.kind == Kind::MusicStop) out.push_back("stop");
+            if (c.kind == Kind::MusicPause) out.push_back(std::string("pause ") + (c.loop ? "1" : "0"));
+        }
+        return out;
+    }
+    std::string menu, battle;
+};
+
+TEST_F(MusicTest, AMusicFadesInAndAChangeFadesItOutBeforeTheNextFadesIn) {
+    audio.setMusicVolume(0.5f);
+    audio.playMusic("menu.mp3");
+    EXPECT_EQ(device.music(), "") << "nothing before the first step";
+    audio.stepMusic(1.0f / 60);
+    EXPECT_EQ(device.music(), menu);
+    EXPECT_EQ(audio.currentMusic(), menu);
+    EXPECT_FLOAT_EQ(device.musicVolume(), 0.0f) << "it starts silent";
+    play(Audio::kMusicFade / 2);
+    EXPECT_NEAR(device.musicVolume(), 0.25f, 0.01f) << "half way in";
+    play(Audio::kMusicFade);
+    EXPECT_FLOAT_EQ(device.musicVolume(), 0.5f);
+
+    audio.playMusic("menu.mp3");  // the same: nothing changes
+    audio.playMusic("battle.mp3");
+    play(Audio::kMusicFade / 2);
+    EXPECT_EQ(device.music(), menu) << "the old one fades out first";
+    EXPECT_NEAR(device.musicVolume(), 0.25f, 0.01f);
+    play(Audio::kMusicFade / 2 + 2.0f / 60);
+    EXPECT_EQ(device.music(), battle);
+    play(Audio::kMusicFade);
+    EXPECT_FLOAT_EQ(device.musicVolume(), 0.5f);
+    EXPECT_EQ(musicCalls(),
+              (std::vector<std::string>{"play menu.mp3 0.000000", "stop", "play battle.mp3 0.000000"}));
+}
+
+TEST_F(MusicTest, AVolumeOfNoneStopsTheMusicAndRaisedItComesBack) {
+    audio.playMusic("menu.mp3");
+    play(1);
+    audio.setMusicVolume(0.8f);
+    EXPECT_FLOAT_EQ(device.musicVolume(), 0.8f) << "at once";
+    audio.setMusicVolume(0);
+    play(Audio::kMusicFade + 0.1f);
+    EXPECT_EQ(device.music(), "");
+    EXPECT_EQ(audio.currentMusic(), "");
+    audio.setMusicVolume(0.3f);
+    play(Audio::kMusicFade + 0.1f);
+    EXPECT_EQ(device.music(), menu);
+    EXPECT_FLOAT_EQ(device.musicVolume(), 0.3f);
+    audio.playMusic("");
+    play(Audio::kMusicFade + 0.1f);
+    EXPECT_EQ(device.music(), "") << "no music asked for";
+}
+
+TEST_F(MusicTest, HeldItStandsStillUntilLetGo) {
+    audio.playMusic("menu.mp3");
+    play(Audio::kMusicFade / 2);
+    audio.pauseMusic(true);
+    EXPECT_TRUE(device.musicPaused());
+    const float level = device.musicVolume();
+    audio.playMusic("battle.mp3");
+    play(2);
+    EXPECT_EQ(device.music(), menu) << "no fade while held";
+    EXPECT_FLOAT_EQ(device.musicVolume(), level);
+    audio.pauseMusic(false);
+    EXPECT_FALSE(device.musicPaused());
+    play(2);
+    EXPECT_EQ(device.music(), battle);
+    EXPECT_EQ(musicCalls(), (std::vector<std::string>{"play menu.mp3 0.000000", "pause 1", "pause 0", "stop",
+                                                      "play battle.mp3 0.000000"}));
+}
+
+TEST_F(MusicTest, AMissingMusicIsLoggedOnceAndAFailingOneIsNotTriedEveryFrame) {
+    iotest::LogLines log;
+    audio.playMusic("nowhere.mp3");
+    audio.playMusic("nowhere.mp3");
+    play(1);
+    EXPECT_EQ(log.count("cannot find the music nowhere.mp3"), 1u);
+    EXPECT_EQ(musicCalls(), std::vector<std::string>{});
+    device.output = false;
+    audio.playMusic("menu.mp3");
+    play(1);
+    EXPECT_EQ(musicCalls(), std::vector<std::string>{"play menu.mp3 0.000000"}) << "once";
+    EXPECT_EQ(device.music(), "");
+}
+
+TEST_F(MusicTest, ANewDeviceStartsTheMusicAfresh) {
+    audio.playMusic("menu.mp3");
+    play(1);
+    eng::RecordingAudioDevice other;
+    audio.setDevice(&other);
+    play(1);
+    EXPECT_EQ(other.music(), menu);
+    EXPECT_NEAR(other.musicVolume(), 1.0f, 1e-6f);
+    audio.setDevice(&device);
+}

@@ -139,6 +139,18 @@ TEST_F(AudioDeviceTest, PitchedAndPannedPlaysStartAndMissingFilesFail) {
     EXPECT_EQ(Audio::instance().playEffect("nowhere.wav"), 0u);
 }
 
+// An SDL platform with a small window whose sound device nothing has opened yet; null when
+// there is none.
+std::unique_ptr<eng::Platform> smallWindow() {
+    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    eng::WindowConfig config;
+    config.pixelWidth = config.pointWidth = 64;
+    config.pixelHeight = config.pointHeight = 64;
+    config.vsync = false;
+    if (!platform || !platform->createWindow(config)) return nullptr;
+    return platform;
+}
+
 // A device nothing has asked to play yet: preloads wait in a list, the mixer stays shut; a
 // play loads its effect on the spot, and each frame shown after the first takes one more
 // from the list.
@@ -146,13 +158,8 @@ TEST(AudioDeviceLoading, PreloadsWaitUntilAFrameIsShownOrTheEffectIsPlayed) {
     sltest::TempDir dir("sl-audio");
     const std::string a = dir.file("a.wav"), b = dir.file("b.wav"), c = dir.file("c.wav");
     for (const std::string& f : {a, b, c}) ASSERT_TRUE(writeTone(f, 0.2));
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    std::unique_ptr<eng::Platform> platform = smallWindow();
     ASSERT_NE(platform, nullptr);
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = 64;
-    config.pixelHeight = config.pointHeight = 64;
-    config.vsync = false;
-    ASSERT_TRUE(platform->createWindow(config));
     auto* device = dynamic_cast<eng::SdlAudioDevice*>(&platform->audioDevice());
     ASSERT_NE(device, nullptr);
 
@@ -175,6 +182,51 @@ TEST(AudioDeviceLoading, PreloadsWaitUntilAFrameIsShownOrTheEffectIsPlayed) {
     EXPECT_FALSE(device->preload(dir.file("missing.wav")));
     EXPECT_TRUE(log.contains("missing.wav"));
     EXPECT_TRUE(device->preload(c));
+}
+
+}  // namespace
+
+namespace {
+
+// A music asked for before anything opened the mixer waits as a preload does: the first
+// frame is shown without it, the next one starts it.
+TEST(AudioDeviceLoading, AMusicWaitsUntilAFrameIsShown) {
+    std::unique_ptr<eng::Platform> platform = smallWindow();
+    ASSERT_NE(platform, nullptr);
+    auto* device = dynamic_cast<eng::SdlAudioDevice*>(&platform->audioDevice());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->playMusic(std::string(SL_CONTENT_DIR) + "/Assets/Sounds/music_battle.mp3", 0.5f));
+    device->setMusicVolume(0.25f);
+    platform->present();
+    EXPECT_EQ(device->channelCount(), 0) << "the first frame waits for no sound";
+    EXPECT_FALSE(device->music().isPlaying());
+    platform->present();
+    EXPECT_GT(device->channelCount(), 0);
+    EXPECT_TRUE(device->music().isPlaying());
+    EXPECT_EQ(device->music().mixerVolume(), 32) << "at the volume set meanwhile";
+}
+
+// The game's music streams through the mixer: it plays looping at the volume asked for,
+// holds and goes on, stops; a file that is not there fails with one line.
+TEST_F(AudioDeviceTest, TheMusicStreamsHoldsAndStops) {
+    const std::string music = std::string(SL_CONTENT_DIR) + "/Assets/Sounds/music_menu.mp3";
+    ASSERT_TRUE(device_->playMusic(music, 0.5f));
+    EXPECT_TRUE(device_->music().isPlaying());
+    EXPECT_EQ(device_->music().mixerVolume(), 64);
+    device_->setMusicVolume(0.25f);
+    EXPECT_EQ(device_->music().mixerVolume(), 32);
+    device_->pauseMusic(true);
+    EXPECT_TRUE(device_->music().isPaused());
+    device_->pauseMusic(false);
+    EXPECT_FALSE(device_->music().isPaused());
+    EXPECT_TRUE(device_->music().isPlaying());
+    device_->stopMusic();
+    EXPECT_FALSE(device_->music().isPlaying());
+
+    sltest::LogLines log;
+    EXPECT_FALSE(device_->playMusic(dir_.file("nowhere.mp3"), 1));
+    EXPECT_FALSE(device_->playMusic(dir_.file("nowhere.mp3"), 1));
+    EXPECT_EQ(log.count("can't load the music"), 1u);
 }
 
 }  // namespace

@@ -176,6 +176,38 @@ TEST_F(GameScreenTest, TheDirectAimPutsTheCircleOnTheFingerWithinTheBeamsReach) 
     EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), before, 0.05f);
 }
 
+// The music: the menu's at launch, the battle's in a battle, the menu's again after it, below
+// the effects; the settings' switch stops and starts it, its volume sets its level.
+TEST_F(GameScreenTest, TheMusicFollowsTheScreenAndTheSettings) {
+    const eng::RecordingAudioDevice& audio = platform().recordingAudio();
+    auto playing = [&](const char* name) { return audio.music().find(name) != std::string::npos; };
+    frames(60);
+    EXPECT_TRUE(playing("music_menu.mp3")) << audio.music();
+    EXPECT_FLOAT_EQ(audio.musicVolume(), vlSaves::kMusicMix);
+    EXPECT_LT(audio.musicVolume(), eng::Audio::instance().getEffectsVolume()) << "below the effects";
+
+    startBattle();
+    frames(30);
+    EXPECT_TRUE(playing("music_menu.mp3")) << "fading out";
+    frames(60);
+    EXPECT_TRUE(playing("music_battle.mp3")) << audio.music();
+    ASSERT_TRUE(tap("pauseBtn"));
+    ASSERT_TRUE(tap("menuBtn"));
+    frames(90);
+    EXPECT_TRUE(playing("music_menu.mp3")) << audio.music();
+
+    ASSERT_TRUE(tap("settingsBtn"));
+    frames(1);
+    ASSERT_TRUE(tap("musicBtn"));
+    frames(60);
+    EXPECT_EQ(audio.music(), "") << "switched off";
+    ASSERT_TRUE(tap("musicBtn"));
+    frames(60);
+    EXPECT_TRUE(playing("music_menu.mp3"));
+    ASSERT_TRUE(tap("musicVolumeDown"));
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.9f * vlSaves::kMusicMix);
+}
+
 struct PlayCase {
     int playedBefore;
     bool tutorial;

@@ -13,6 +13,8 @@
 #include "battle/vlGameSceneBly.h"
 #include "eng/Application.h"
 #include "eng/FileSystem.h"
+#include "eng/HeadlessPlatform.h"
+#include "eng/KeyValueStore.h"
 #include "framework/vlEventListener.h"
 #include "framework/vlEventManager.h"
 #include "screens/vlGameViewController.h"
@@ -195,6 +197,31 @@ TEST_F(AppTest, BackgroundStopsTheLoopAndEachReturnSendsOneActiveEvent) {
         EXPECT_EQ(active.count, round);
     }
     EXPECT_EQ(connector.calls, (std::vector<std::string>{"didBecomeActive", "didBecomeActive"}));
+}
+
+// The game's own first controller plays the menu's music; in the background it is held, and
+// back in the foreground it goes on.
+TEST_F(AppTest, TheMusicIsHeldInTheBackgroundAndGoesOnInTheForeground) {
+    sltest::TempDir saves("sl-app-music");
+    eng::KeyValueStore::setSaveDirectory(saves.path());
+    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+    vlApplication::setFirstControllerFactory(*entryFactory);
+    vlApplication::setConnector(&connector);
+    ASSERT_TRUE(app()->applicationDidFinishLaunching());
+    auto& driver = eng::FrameDriver::instance();
+    for (int i = 0; i < 60; ++i) driver.runFrame();
+    const eng::RecordingAudioDevice& audio = headless->recordingAudio();
+    ASSERT_NE(audio.music().find("music_menu.mp3"), std::string::npos) << audio.music();
+    EXPECT_GT(audio.musicVolume(), 0.0f);
+    EXPECT_FALSE(audio.musicPaused());
+
+    headless->queueEvent(eng::PlatformEvent::EnterBackground);
+    driver.runFrame();
+    EXPECT_TRUE(audio.musicPaused());
+    headless->queueEvent(eng::PlatformEvent::EnterForeground);
+    driver.runFrame();
+    EXPECT_FALSE(audio.musicPaused());
+    EXPECT_NE(audio.music().find("music_menu.mp3"), std::string::npos);
 }
 
 }  // namespace

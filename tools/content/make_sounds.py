@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """Synthesises every sound effect of the game and encodes it to MP3 with lame.
 
-Usage: make_sounds.py <content dir>
+Usage: make_sounds.py <content dir> [name ...]   (names: only those files)
 
 All sounds are mono 44.1 kHz, made with numpy from fixed seeds (so a rerun gives the same
 files), normalised to a peak of -1 dBFS and faded at both ends so nothing clicks. The heavy
 bomber's drone loops: every partial has a whole number of periods in the loop and its noise is
 made in the frequency domain over the loop's length, so the last sample joins the first; lame
 writes the encoder delay and padding into its header, which the MP3 decoder uses to give back
-exactly the loop's samples.
+exactly the loop's samples. The two music loops (menu and battle) are made the same way: every
+note is rendered into a buffer of the loop's length and what rings past its end wraps round to
+its start, with a circular reverb.
 """
 import os
 import subprocess
@@ -135,6 +137,14 @@ def engine(n, base, rng, blades=3, rough=0.3, drift=None):
     return x * buzz + rough * band_noise(n, 60, 900, rng)
 
 
+def from_calmest(x):
+    """The loop `x` turned to start where its wave is quiet and calm: the file begins and ends
+    against the encoder's silent padding, and a soft joint there codes without a click."""
+    calm = np.abs(x) + 4 * np.abs(x - np.roll(x, 1)) + 2 * np.abs(np.roll(x, -1) - x)
+    calm = np.convolve(calm, np.ones(64) / 64, mode="same")
+    return np.roll(x, -int(np.argmin(calm)))
+
+
 def bigbomber_flight():
     # Four engines beating against each other; every frequency is a multiple of 1/T, and the
     # noise is circular, so the loop of T seconds joins seamlessly.
@@ -148,11 +158,7 @@ def bigbomber_flight():
     x += 0.5 * band_noise(n, 40, 700, rng, tilt=0.5)
     wobble = 1 + 0.12 * np.sin(2 * np.pi * tt(n) * 2 / T)  # two swells per loop
     x = lowpass(x * wobble, 1800)
-    # Start the loop where the wave is quiet and calm: the file begins and ends against the
-    # encoder's silent padding, and a soft joint there codes without a click.
-    calm = np.abs(x) + 4 * np.abs(x - np.roll(x, 1)) + 2 * np.abs(np.roll(x, -1) - x)
-    calm = np.convolve(calm, np.ones(64) / 64, mode="same")
-    return finish(np.roll(x, -int(np.argmin(calm))), loop=True)
+    return finish(from_calmest(x), loop=True)
 
 
 def flyby(dur, base, seed, blades=3, bright=2000, rough=0.35):
@@ -276,6 +282,122 @@ SOUNDS = [
 ]
 
 
+# ---------------------------------------------------------------------------------------------
+# The music: two loops. Every note is rendered into a buffer one loop long, and what rings past
+# the loop's end is added back at its start, so the loop joins seamlessly; the reverb is a
+# circular convolution for the same reason.
+
+
+def note_hz(name):
+    """A note name such as "A3" or "C#4" as a frequency (equal temperament, A4 = 440 Hz)."""
+    steps = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+    semis = steps[name[0]] + (1 if "#" in name else 0) - (1 if name[1:2] == "b" else 0)
+    octave = int(name[-1])
+    return 440.0 * 2 ** ((semis + 12 * (octave - 4)) / 12)
+
+
+def wrap_into(loop, start, x):
+    """Adds `x` into the circular buffer `loop` from sample `start`, wrapping past the end."""
+    n = len(loop)
+    i = start % n
+    while len(x):
+        m = min(len(x), n - i)
+        loop[i:i + m] += x[:m]
+        x = x[m:]
+        i = 0
+
+
+def circular_reverb(x, seconds, mix, rng):
+    n = len(x)
+    m = secs(seconds)
+    ir = np.zeros(n)
+    ir[:m] = rng.randn(m) * np.exp(-tt(m) / (seconds / 5))
+    ir = lowpass(ir, 2500)
+    ir /= np.abs(ir).sum() / 6
+    wet = np.fft.irfft(np.fft.rfft(x) * np.fft.rfft(ir), n)
+    return x * (1 - mix) + wet * mix
+
+
+def pad(freqs, dur, attack, release, rng):
+    """A soft string-like chord: a few slightly detuned voices per note, low-passed."""
+    n = secs(dur + release)
+    t = tt(n)
+    env = np.minimum(t / attack, 1) * np.where(t < dur, 1, np.exp(-(t - dur) / (release / 4)))
+    x = np.zeros(n)
+    for f in freqs:
+        for detune in (-0.004, 0.0, 0.005):
+            x += tone(np.full(n, f * (1 + detune)), (1, 0.45, 0.25, 0.12, 0.06), rng.rand() * 6.28)
+    return lowpass(x, 1400) * env
+
+
+def bell(f, dur):
+    n = secs(dur)
+    t = tt(n)
+    x = np.sin(2 * np.pi * f * t) + 0.35 * np.sin(2 * np.pi * 2.76 * f * t) * np.exp(-t / 0.25)
+    return x * decay(n, dur / 4, 0.003)
+
+
+def music_menu():
+    # 80 beats a minute, four chords of four beats: A minor, F, C, G, under a bell arpeggio.
+    beat = 0.75
+    n = secs(16 * beat)
+    rng = np.random.RandomState(31)
+    loop = np.zeros(n)
+    chords = [("A2", "E3", "A3", "C4"), ("F2", "C3", "A3", "C4"), ("C3", "G3", "C4", "E4"), ("G2", "D3", "B3", "D4")]
+    arpeggios = [("A4", "C5", "E5", "C5"), ("A4", "C5", "F5", "C5"), ("G4", "C5", "E5", "C5"), ("G4", "B4", "D5", "B4")]
+    for i, (chord, arp) in enumerate(zip(chords, arpeggios)):
+        wrap_into(loop, secs(4 * beat * i), 0.22 * pad([note_hz(c) for c in chord], 4 * beat, 0.9, 1.6, rng))
+        for j in range(8):  # eighth notes over the chord's four beats
+            wrap_into(loop, secs(4 * beat * i + j * beat / 2), 0.10 * bell(note_hz(arp[j % 4]), 1.4))
+    loop += 0.03 * band_noise(n, 200, 3000, rng, tilt=0.8)  # a faint night air
+    return finish(from_calmest(circular_reverb(loop, 2.5, 0.45, rng)), loop=True)
+
+
+def drum(dur, f0, f1, noise, rng, bright=1500):
+    n = secs(dur)
+    t = tt(n)
+    body = tone(f1 + (f0 - f1) * np.exp(-t / 0.04), (1, 0.3)) * decay(n, dur / 4, 0.002)
+    return body + noise * lowpass(rng.randn(n), bright) * decay(n, dur / 6, 0.001)
+
+
+def brass(f, dur):
+    n = secs(dur + 0.3)
+    t = tt(n)
+    env = np.minimum(t / 0.05, 1) * np.where(t < dur, 1 - 0.3 * t / dur, 0.7 * np.exp(-(t - dur) / 0.08))
+    bright = 0.4 + 0.6 * np.minimum(t / 0.12, 1)
+    x = tone(np.full(n, f), (1, 0.8 * 0.9, 0.6, 0.45, 0.3, 0.2))
+    return lowpass(x, 1600) * env * bright
+
+
+def music_battle():
+    # 120 beats a minute, two bars of four beats twice over (8 s): a marching snare and a low
+    # drum under a bass ostinato in D minor, and a brass call in the second half.
+    beat = 0.5
+    n = secs(16 * beat)
+    rng = np.random.RandomState(37)
+    loop = np.zeros(n)
+    for b in range(16):
+        at = secs(b * beat)
+        wrap_into(loop, at, 0.55 * drum(0.6, 110, 55, 0.15, rng, bright=600))  # every beat
+        if b % 2 == 1:
+            wrap_into(loop, at, 0.30 * drum(0.25, 300, 200, 0.9, rng, bright=5000))  # the snare's back beat
+        wrap_into(loop, at + secs(beat * 0.75), 0.12 * drum(0.12, 320, 220, 0.9, rng, bright=5000))
+    bass = ["D2", "D2", "F2", "D2", "C2", "C2", "A1", "D2"] * 2
+    for b, name in enumerate(bass):
+        wrap_into(loop, secs(b * beat), 0.30 * brass(note_hz(name), beat * 0.8))
+    call = [("D4", 0, 1), ("F4", 1, 0.5), ("A4", 1.5, 1.5), ("G4", 3, 0.5), ("F4", 3.5, 0.5),
+            ("E4", 4, 1), ("C4", 5, 1), ("D4", 6, 2)]
+    for name, start, length in call:
+        wrap_into(loop, secs((8 + start) * beat), 0.16 * brass(note_hz(name), length * beat * 0.9))
+    return finish(from_calmest(circular_reverb(loop, 1.2, 0.25, rng)), loop=True)
+
+
+MUSIC = [
+    ("music_menu.mp3", music_menu),
+    ("music_battle.mp3", music_battle),
+]
+
+
 def write_wav(path, x):
     pcm = np.clip(np.round(x * 32767), -32768, 32767).astype("<i2")
     with wave.open(path, "wb") as w:
@@ -285,10 +407,13 @@ def write_wav(path, x):
         w.writeframes(pcm.tobytes())
 
 
-def encode(x, tmp, out):
+def encode(x, tmp, out, bitrate=96):
     wav = os.path.join(tmp, "in.wav")
     write_wav(wav, x)
-    subprocess.run(["lame", "--silent", "-q", "2", "-m", "m", "-b", "96", "--noreplaygain", wav, out], check=True)
+    # At the music's low bit rate lame would resample to 32 kHz; kept at the game's rate, the
+    # decoder hands back exactly the loop's samples.
+    subprocess.run(["lame", "--silent", "-q", "2", "-m", "m", "-b", str(bitrate),
+                    "--noreplaygain", wav, out], check=True)
 
 
 def decoded_peak(mp3, tmp):
@@ -299,20 +424,28 @@ def decoded_peak(mp3, tmp):
     return np.abs(pcm.astype(float)).max() / 32768
 
 
+# The music streams for minutes on end and only under the effects: a lower bit rate keeps
+# the files small.
+MUSIC_BITRATE = 64
+
+
 def main():
     out_dir = os.path.join(sys.argv[1], "Assets", "Sounds")
+    only = set(sys.argv[2:])  # names to make; none: all of them
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        for name, fn in SOUNDS:
+        for name, fn, bitrate in [(n, f, 96) for n, f in SOUNDS] + [(n, f, MUSIC_BITRATE) for n, f in MUSIC]:
+            if only and name not in only:
+                continue
             x = fn()
             out = os.path.join(out_dir, name)
-            encode(x, tmp, out)
+            encode(x, tmp, out, bitrate)
             # The encoder rounds off sharp transients; scale once more so the decoded peak is the
             # target, without letting the input itself clip.
             gain = min(PEAK / decoded_peak(out, tmp), 0.999 / np.abs(x).max())
             if abs(gain - 1) > 0.01:
                 x = x * gain
-                encode(x, tmp, out)
+                encode(x, tmp, out, bitrate)
             peak = 20 * np.log10(decoded_peak(out, tmp))
             print(f"Sounds/{name}: {len(x) / SR:.2f} s, {len(x)} samples, decoded peak {peak:.2f} dBFS")
 

@@ -1,4 +1,6 @@
-// Audio.h — sound effects: preload, play → id, stop by id, effects volume.
+// Audio.h — sound effects: preload, play → id, stop by id, effects volume; and one music
+// stream that loops, fades over to the next one asked for, follows its own volume and holds
+// while the application is in the background.
 //
 // Audio is the core: it resolves names through the FileSystem, hands out ids and checks
 // them (a stale id stops nothing; ids are never 0 and never the configuration's no-effect
@@ -31,6 +33,22 @@ public:
     virtual bool isPlaying(int handle) const = 0;
     /// Applies the effects volume (0..1) to every playing effect.
     virtual void setVolume(float volume) = 0;
+
+    // The music: one stream at a time, read from its file as it plays. A backend without
+    // music keeps these defaults: nothing plays.
+    /// Starts the music at `fullPath`, looping, at `volume` (0..1), in place of any music.
+    /// False when it cannot be played (the backend names why, once).
+    virtual bool playMusic(const std::string& fullPath, float volume) {
+        (void)fullPath;
+        (void)volume;
+        return false;
+    }
+    /// Stops the music (nothing when none plays).
+    virtual void stopMusic() {}
+    /// Sets the music's volume (0..1) at once.
+    virtual void setMusicVolume(float volume) { (void)volume; }
+    /// Holds the music where it is (true) or lets it go on (false).
+    virtual void pauseMusic(bool paused) { (void)paused; }
 };
 
 /// The process-wide effects player.
@@ -55,6 +73,22 @@ public:
     /// The effects volume, 0..1.
     float getEffectsVolume() const { return volume_; }
 
+    /// Seconds a music fades out, and the next one in, at a change.
+    static constexpr float kMusicFade = 0.6f;
+    /// Plays `name` (bare name or path) as the music from now on, looping: the music playing
+    /// fades out and the new one fades in, as stepMusic advances; an empty name fades the
+    /// music out. The music asked for already changes nothing. A file not found is logged.
+    void playMusic(const std::string& name);
+    /// The music's volume 0..1. At 0 the music fades out and stops; raised again, it comes back.
+    void setMusicVolume(float volume);
+    float getMusicVolume() const { return musicVolume_; }
+    /// Advances the music's fades by `dt` seconds (once a frame).
+    void stepMusic(float dt);
+    /// Holds the music (the application went to the background) or lets it go on.
+    void pauseMusic(bool paused);
+    /// The full path of the music the device plays now ("" when none).
+    const std::string& currentMusic() const { return music_; }
+
     /// The device in use (the frame driver's platform device by default); null when there is none.
     AudioDevice* device();
     /// Replaces the device (tests); null returns to the platform's.
@@ -73,6 +107,15 @@ private:
     std::map<unsigned, int> handles_;   // id → device handle
     unsigned nextId_ = 1;
     float volume_ = 1.0f;
+    /// The device for a music call (null when there is none); a new device plays no music yet.
+    AudioDevice* musicDevice();
+    void applyMusicVolume(AudioDevice* device);
+    AudioDevice* musicDevice_ = nullptr;  // the device music_ plays on
+    std::string wantedMusic_;             // full path asked for, "" for none
+    std::string music_;                   // full path playing on the device, "" for none
+    float musicFade_ = 0;                 // 0 silent .. 1 full, the fade's level
+    float musicVolume_ = 1.0f;
+    bool musicPaused_ = false;
     ReportedOnce reported_;  // sounds missing: effects are played again and again
 };
 

@@ -52,9 +52,9 @@ private:
 
 /// One call the headless device saw.
 struct RecordedAudioCall {
-    enum class Kind { Preload, Play, Stop, Volume } kind;
-    std::string path;  ///< full path (Preload, Play)
-    bool loop = false;
+    enum class Kind { Preload, Play, Stop, Volume, MusicPlay, MusicStop, MusicVolume, MusicPause } kind;
+    std::string path;   ///< full path (Preload, Play, MusicPlay)
+    bool loop = false;  ///< Play: looping; MusicPause: held (true) or going on
     float pitch = 1, pan = 0, gain = 1, volume = 1;
     int handle = -1;  ///< Play: handle given; Stop: handle stopped
 };
@@ -76,6 +76,14 @@ public:
     void clearCalls() { calls_.clear(); }
     /// How many effects are held as playing now.
     size_t effectsPlaying() const { return playing_.size(); }
+    bool playMusic(const std::string& fullPath, float volume) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    void pauseMusic(bool paused) override;
+    /// The music playing now ("" when none), its volume and whether it is held.
+    const std::string& music() const { return music_; }
+    float musicVolume() const { return musicVolume_; }
+    bool musicPaused() const { return musicPaused_; }
     bool holdEffects = true;
     int channels = 0;    ///< 0 = a fresh handle for every play
     bool output = true;  ///< false: a device without output, whose plays and preloads fail
@@ -84,6 +92,9 @@ private:
     std::vector<RecordedAudioCall> calls_;
     std::map<int, bool> playing_;
     int next_ = 0;
+    std::string music_;
+    float musicVolume_ = 0;
+    bool musicPaused_ = false;
 };
 
 /// The headless backend.

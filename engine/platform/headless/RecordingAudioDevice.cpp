@@ -1,9 +1,9 @@
 // RecordingAudioDevice.cpp — the headless sound device: plays nothing, records every call.
 //
 // Tests read the calls back (what was preloaded, played with which pitch, pan, gain and
-// volume, stopped); handles behave like a mixer's when a channel count is set, so the ids
-// the Audio core hands out can be checked against handle reuse.
-// Depends on: eng/HeadlessPlatform.h, eng/Log.h (a play that finds every channel busy).
+// volume, stopped; which music played, at which volume, held or stopped); handles behave like a mixer's when
+// a channel count is set, so the ids the Audio core hands out can be checked against handle reuse. Depends
+// on: eng/HeadlessPlatform.h, eng/Log.h (a play that finds every channel busy).
 #include "eng/HeadlessPlatform.h"
 
 #include "eng/Log.h"
@@ -78,6 +78,38 @@ void RecordingAudioDevice::setVolume(float volume) {
     RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::Volume);
     call.volume = volume;
     calls_.push_back(call);
+}
+
+bool RecordingAudioDevice::playMusic(const std::string& fullPath, float volume) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::MusicPlay);
+    call.path = fullPath;
+    call.volume = volume;
+    calls_.push_back(call);
+    if (!output) return false;
+    music_ = fullPath;
+    musicVolume_ = volume;
+    musicPaused_ = false;
+    return true;
+}
+
+void RecordingAudioDevice::stopMusic() {
+    calls_.push_back(makeCall(RecordedAudioCall::Kind::MusicStop));
+    music_.clear();
+    musicPaused_ = false;
+}
+
+void RecordingAudioDevice::setMusicVolume(float volume) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::MusicVolume);
+    call.volume = volume;
+    calls_.push_back(call);
+    musicVolume_ = volume;
+}
+
+void RecordingAudioDevice::pauseMusic(bool paused) {
+    RecordedAudioCall call = makeCall(RecordedAudioCall::Kind::MusicPause);
+    call.loop = paused;
+    calls_.push_back(call);
+    if (!music_.empty()) musicPaused_ = paused;
 }
 
 }  // namespace eng

@@ -44,7 +44,13 @@ bool load(MixerLibrary& mixer) {
         find(library, "Mix_FreeChunk", mixer.freeChunk) &&
         find(library, "Mix_PlayChannelTimed", mixer.playChannelTimed) &&
         find(library, "Mix_HaltChannel", mixer.haltChannel) && find(library, "Mix_Playing", mixer.playing) &&
-        find(library, "Mix_Volume", mixer.volume) && find(library, "Mix_SetPanning", mixer.setPanning);
+        find(library, "Mix_Volume", mixer.volume) && find(library, "Mix_SetPanning", mixer.setPanning) &&
+        find(library, "Mix_LoadMUS", mixer.loadMusic) && find(library, "Mix_FreeMusic", mixer.freeMusic) &&
+        find(library, "Mix_PlayMusic", mixer.playMusic) && find(library, "Mix_HaltMusic", mixer.haltMusic) &&
+        find(library, "Mix_VolumeMusic", mixer.volumeMusic) &&
+        find(library, "Mix_PauseMusic", mixer.pauseMusic) &&
+        find(library, "Mix_ResumeMusic", mixer.resumeMusic) && find(library, "Mix_PlayingMusic", mixer.playingMusic) &&
+        find(library, "Mix_PausedMusic", mixer.pausedMusic);
     if (!all) {
         log("Audio: SDL2_mixer lacks a function the game needs (%s): no sound", SDL_GetError());
         SDL_UnloadObject(library);

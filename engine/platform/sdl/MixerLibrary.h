@@ -27,6 +27,15 @@ struct MixerLibrary {
     int (*playing)(int channel) = nullptr;
     int (*volume)(int channel, int volume) = nullptr;
     int (*setPanning)(int channel, Uint8 left, Uint8 right) = nullptr;
+    Mix_Music* (*loadMusic)(const char* file) = nullptr;
+    void (*freeMusic)(Mix_Music* music) = nullptr;
+    int (*playMusic)(Mix_Music* music, int loops) = nullptr;
+    int (*haltMusic)() = nullptr;
+    int (*volumeMusic)(int volume) = nullptr;
+    void (*pauseMusic)() = nullptr;
+    void (*resumeMusic)() = nullptr;
+    int (*playingMusic)() = nullptr;
+    int (*pausedMusic)() = nullptr;
 
     /// The library, loaded on the first call (every function found, or none); null when it
     /// cannot be loaded (logged once).

@@ -24,6 +24,7 @@ int pitchKey(float pitch) { return int(std::lround(pitch * 100.0f)); }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!opened_) return;
+    music_.close();
     mix_->haltChannel(-1);
     for (auto& [key, resampled] : pitched_) mix_->freeChunk(resampled.chunk);
     for (auto& [path, chunk] : chunks_)
@@ -58,6 +59,27 @@ bool SdlAudioDevice::open() {
     return true;
 }
 
+bool SdlAudioDevice::playMusic(const std::string& fullPath, float volume) {
+    // Asked for before the mixer was needed: it starts with the next pending load, after a
+    // frame has been shown, as a preloaded effect would.
+    if (!opened_ && !failed_) {
+        pendingMusic_ = fullPath;
+        pendingMusicVolume_ = volume;
+        return true;
+    }
+    return open() && music_.play(*mix_, fullPath, volume);
+}
+
+void SdlAudioDevice::stopMusic() {
+    pendingMusic_.clear();
+    music_.stop();
+}
+
+void SdlAudioDevice::setMusicVolume(float volume) {
+    pendingMusicVolume_ = volume;
+    music_.setVolume(volume);
+}
+
 Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
     auto found = chunks_.find(fullPath);
     if (found != chunks_.end()) return found->second;
@@ -69,6 +91,11 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
 }
 
 void SdlAudioDevice::loadPending() {
+    if (!pendingMusic_.empty()) {
+        const std::string music = pendingMusic_;
+        pendingMusic_.clear();
+        if (open()) music_.play(*mix_, music, pendingMusicVolume_);
+    }
     if (pending_.empty()) return;
     if (!open()) {
         pending_.clear();

@@ -7,8 +7,9 @@
 // The mixer opens on first use, and SDL2_mixer with its codecs is loaded only then
 // (MixerLibrary): an effect preloaded before that waits in a list, taken one effect a frame
 // once the first frame has been shown (loadPending), or loaded when it is first played, so
-// the first frame never waits for sound. Works with SDL_AUDIODRIVER=dummy.
-// Depends on: eng/Audio.h, SDL2, MixerLibrary (SDL2_mixer), Log.
+// the first frame never waits for sound. The music streams beside the effects
+// (SdlMusicStream); one asked for before the mixer is open waits for loadPending too. Works with
+// SDL_AUDIODRIVER=dummy. Depends on: eng/Audio.h, SDL2, MixerLibrary (SDL2_mixer), SdlMusicStream, Log.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "eng/Audio.h"
+#include "sdl/SdlMusicStream.h"
 
 struct Mix_Chunk;
 
@@ -36,6 +38,12 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
+    bool playMusic(const std::string& fullPath, float volume) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    void pauseMusic(bool paused) override { music_.pause(paused); }
+    /// The music stream (tests read its state).
+    const SdlMusicStream& music() const { return music_; }
 
     /// True once the mixer is open (opens it if needed).
     bool open();
@@ -70,6 +78,9 @@ private:
     std::vector<Channel> channels_;
     int nextHandle_ = 0;
     float volume_ = 1;
+    SdlMusicStream music_;
+    std::string pendingMusic_;  // asked for before the mixer was open
+    float pendingMusicVolume_ = 0;
 };
 
 }  // namespace eng

@@ -136,7 +136,84 @@ EM_JS(void, sl_audio_volume, (float volume), {
 });
 // clang-format on
 
+// The music: one looping buffer source through its own gain; a new one replaces it. Like an
+// effect's loop it may start before the first gesture and sounds from the resume on.
+// clang-format off
+EM_JS(int, sl_music_play, (int buffer, float volume), {
+    var audio = Module.slAudio;
+    var context = audio.context;
+    if (audio.music) {
+        try { audio.music.source.stop(); } catch (e) {}
+        audio.music = null;
+    }
+    try {
+        var source = context.createBufferSource();
+        source.buffer = audio.buffers[buffer];
+        source.loop = true;
+        var level = context.createGain();
+        level.gain.value = volume;
+        source.connect(level);
+        level.connect(context.destination);
+        audio.music = {source: source, level: level, volume: volume, paused: false};
+        source.start();
+    } catch (e) {
+        console.log("music play failed: " + e);
+        audio.music = null;
+        return 0;
+    }
+    return 1;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, sl_music_stop, (), {
+    var audio = Module.slAudio;
+    if (!audio || !audio.music) return;
+    try { audio.music.source.stop(); } catch (e) {}
+    audio.music = null;
+});
+// clang-format on
+
+// A held music goes on silently: a buffer source cannot be paused, and the page's own
+// audio is suspended anyway while it is hidden.
+// clang-format off
+EM_JS(void, sl_music_level, (float volume, int paused), {
+    var audio = Module.slAudio;
+    if (!audio || !audio.music) return;
+    audio.music.volume = volume;
+    audio.music.paused = paused !== 0;
+    audio.music.level.gain.value = paused ? 0 : volume;
+});
+// clang-format on
+
 }  // namespace
+
+bool WebAudioDevice::playMusic(const std::string& fullPath, float volume) {
+    if (!open()) return false;
+    const int buffer = bufferFor(fullPath);
+    if (!buffer) return false;
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    musicPaused_ = false;
+    if (!sl_music_play(buffer, musicVolume_)) {
+        log("Audio: can't play the music %s", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+void WebAudioDevice::stopMusic() {
+    if (opened_) sl_music_stop();
+}
+
+void WebAudioDevice::setMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (opened_) sl_music_level(musicVolume_, musicPaused_ ? 1 : 0);
+}
+
+void WebAudioDevice::pauseMusic(bool paused) {
+    musicPaused_ = paused;
+    if (opened_) sl_music_level(musicVolume_, paused ? 1 : 0);
+}
 
 bool WebAudioDevice::open() {
     if (opened_) return true;

@@ -7,7 +7,8 @@
 // audio suspended until a gesture; it resumes at the first touch's end, click or key (a
 // touch's start does not count on phones), and pauses while the page is hidden. Until then
 // a one-shot effect is dropped (it would otherwise sound late, all at once) while a loop is
-// started and sounds from the resume on. Depends on: eng/Audio.h, dr_mp3, Log.
+// started and sounds from the resume on. The music is decoded the same way and plays as one
+// looping source through a gain of its own. Depends on: eng/Audio.h, dr_mp3, Log.
 #pragma once
 
 #include <map>
@@ -29,6 +30,10 @@ public:
     void stop(int handle) override;
     bool isPlaying(int handle) const override;
     void setVolume(float volume) override;
+    bool playMusic(const std::string& fullPath, float volume) override;
+    void stopMusic() override;
+    void setMusicVolume(float volume) override;
+    void pauseMusic(bool paused) override;
 
 private:
     /// The page's buffer of the effect (decoded on first use); 0 when it cannot be played.
@@ -39,6 +44,8 @@ private:
     std::map<std::string, int> buffers_;  // 0 = could not be loaded (logged once)
     int nextHandle_ = 0;
     float volume_ = 1;
+    float musicVolume_ = 1;
+    bool musicPaused_ = false;
 };
 
 }  // namespace eng
