@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Clock.h"
+#include "Periods.h"
 #include "RequestBodies.h"
 #include "Secrets.h"
 
@@ -183,9 +184,9 @@ void ApiServer::routes() {
         const std::optional<BoardQuery> q = readBoardQuery(
             req.get_param_value("period"), req.get_param_value("limit"), req.get_param_value("around"), why);
         if (!q) return fail(res, 400, why);
-        const long long since = q->periodMs == 0 ? 0 : nowMs() - q->periodMs;
         json entries = json::array();
-        for (const BoardEntry& e : storage_.leaderboard(since, q->limit, q->around))
+        for (const BoardEntry& e :
+             storage_.leaderboard(q->period, periodStart(q->period, nowMs()), q->limit, q->around))
             entries.push_back({{"rank", e.rank},
                                {"player", e.player},
                                {"name", e.name},

@@ -86,10 +86,8 @@ std::optional<std::vector<std::string>> readAnalyticsBody(const std::string& bod
 std::optional<BoardQuery> readBoardQuery(const std::string& period, const std::string& limit,
                                          const std::string& around, std::string& why) {
     BoardQuery q;
-    if (period == "day")
-        q.periodMs = 24LL * 3600 * 1000;
-    else if (period == "week")
-        q.periodMs = 7LL * 24 * 3600 * 1000;
+    if (period == "day" || period == "week")
+        q.period = period;
     else if (!period.empty() && period != "all")
         return why = "period is all, week or day", std::nullopt;
     if (!limit.empty()) {

@@ -28,7 +28,7 @@ std::optional<std::string> readNameBody(const std::string& body, std::string& wh
 std::optional<std::vector<std::string>> readAnalyticsBody(const std::string& body, std::string& why);
 
 struct BoardQuery {
-    long long periodMs = 0;  ///< 0: all time; else the board of the last day or week
+    std::string period = "all";  ///< "all", "week" (from Monday 00:00 UTC) or "day" (from 00:00 UTC)
     int limit = kDefaultBoardRows;
     std::optional<std::string> around;  ///< a player's id
 };

@@ -3,7 +3,8 @@
 
 #include <sqlite3.h>
 
-#include <nlohmann/json.hpp>
+#include "BoardSql.h"
+#include "Periods.h"
 
 namespace server {
 
@@ -32,6 +33,8 @@ const char* const kMigrations[] = {
        CREATE TABLE analytics(
          id INTEGER PRIMARY KEY AUTOINCREMENT, player TEXT NOT NULL, received INTEGER NOT NULL,
          record TEXT NOT NULL);)",
+    // 2: each board's bests.
+    kBestsMigrationSql,
 };
 
 // A prepared statement, finalized when it goes; values are bound, never spliced into SQL.
@@ -98,17 +101,6 @@ private:
     sqlite3* db_;
     bool open_;
 };
-
-const char* const kBestSql = R"(
-  WITH best AS (
-    SELECT player, score, at, run, id,
-           ROW_NUMBER() OVER (PARTITION BY player ORDER BY score DESC, at ASC, id ASC) AS n
-    FROM battles WHERE at >= ?1),
-  ranked AS (
-    SELECT player, score, at, run, RANK() OVER (ORDER BY score DESC) AS place,
-           ROW_NUMBER() OVER (ORDER BY score DESC, at ASC, id ASC) AS pos
-    FROM best WHERE n = 1)
-)";
 
 }  // namespace
 
@@ -259,14 +251,26 @@ bool SqliteStorage::finishRun(const std::string& runId, const std::string& owner
         Statement who(db_, "SELECT player, received FROM runs WHERE id = ?1");
         if (!who.bind(1, runId).row()) return false;
         const std::string player = who.text(0);
+        const long long at = who.integer(1);
         for (const BattleResult& battle : verdict.battles) {
+            for (const std::string& kind : periodKinds()) {
+                Statement best(db_, kBestUpsertSql);
+                if (!best.bind(1, kind)
+                         .bind(2, periodStart(kind, at))
+                         .bind(3, player)
+                         .bind(4, battle.score)
+                         .bind(5, at)
+                         .bind(6, runId)
+                         .run())
+                    return false;
+            }
             Statement add(db_,
                           "INSERT INTO battles(run, player, score, seconds, at) VALUES (?1, ?2, ?3, ?4, ?5)");
             if (!add.bind(1, runId)
                      .bind(2, player)
                      .bind(3, battle.score)
                      .bindReal(4, battle.seconds)
-                     .bind(5, who.integer(1))
+                     .bind(5, at)
                      .run())
                 return false;
         }
@@ -282,19 +286,18 @@ long long SqliteStorage::pendingRuns() {
     return q.row() ? q.integer(0) : 0;
 }
 
-std::vector<BoardEntry> SqliteStorage::leaderboard(long long sinceMs, int limit,
+std::vector<BoardEntry> SqliteStorage::leaderboard(const std::string& kind, long long startMs, int limit,
                                                    const std::optional<std::string>& around) {
     std::lock_guard<std::mutex> lock(mutex_);
-    long long first = 1;
+    // $1, $2, ... are numbered in the order they first appear, so they bind by position.
+    long long skip = 0;
     if (around) {
-        Statement pos(db_, (std::string(kBestSql) + "SELECT pos FROM ranked WHERE player = ?2").c_str());
-        if (pos.bind(1, sinceMs).bind(2, *around).row()) first = std::max(1LL, pos.integer(0) - limit / 2);
+        Statement pos(db_, kBoardPositionSql);
+        if (pos.bind(1, kind).bind(2, startMs).bind(3, *around).row())
+            skip = std::max(0LL, pos.integer(0) - limit / 2);
     }
-    Statement q(db_, (std::string(kBestSql) + R"(
-      SELECT r.place, r.player, p.name, r.score, r.at, r.run FROM ranked r JOIN players p ON p.id = r.player
-      WHERE r.pos >= ?2 AND r.pos < ?3 ORDER BY r.pos)")
-                         .c_str());
-    q.bind(1, sinceMs).bind(2, first).bind(3, first + limit);
+    Statement q(db_, kBoardRowsSql);
+    q.bind(1, kind).bind(2, startMs).bind(3, (long long)limit).bind(4, skip);
     std::vector<BoardEntry> entries;
     while (q.row())
         entries.push_back({q.integer(0), q.text(1), q.text(2), q.text(5), q.integer(3), q.integer(4)});

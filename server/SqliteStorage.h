@@ -33,7 +33,7 @@ public:
     bool finishRun(const std::string& runId, const std::string& owner, const Verdict& verdict,
                    long long nowMs) override;
     long long pendingRuns() override;
-    std::vector<BoardEntry> leaderboard(long long sinceMs, int limit,
+    std::vector<BoardEntry> leaderboard(const std::string& kind, long long startMs, int limit,
                                         const std::optional<std::string>& around) override;
     bool addAnalytics(const std::string& player, const std::vector<std::string>& records,
                       long long nowMs) override;

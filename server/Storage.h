@@ -89,9 +89,10 @@ public:
     /// Runs waiting for a verdict.
     virtual long long pendingRuns() = 0;
 
-    /// The best verified battle of each player since `sinceMs`, best first, `limit` rows;
-    /// with `around`, the rows around that player's instead of the top ones.
-    virtual std::vector<BoardEntry> leaderboard(long long sinceMs, int limit,
+    /// The best verified battle of each player on the board of period `kind` ("all", "week",
+    /// "day") that began at `startMs`, best first, `limit` rows; with `around`, the rows
+    /// around that player's instead of the top ones.
+    virtual std::vector<BoardEntry> leaderboard(const std::string& kind, long long startMs, int limit,
                                                 const std::optional<std::string>& around) = 0;
 
     /// Keeps a batch of analytics records of `player`.
@@ -100,7 +101,8 @@ public:
 };
 
 /// Opens the database `spec` names ("postgresql://..." or a file name) and brings its schema
-/// up to date; null with `error` set when it cannot.
-std::unique_ptr<Storage> openStorage(const std::string& spec, std::string& error);
+/// up to date; null with `error` set when it cannot. `connections`: how many a server
+/// process may hold at once (PostgreSQL; one SQLite file has one).
+std::unique_ptr<Storage> openStorage(const std::string& spec, int connections, std::string& error);
 
 }  // namespace server

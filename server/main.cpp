@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    std::unique_ptr<server::Storage> storage = server::openStorage(o.database, error);
+    std::unique_ptr<server::Storage> storage = server::openStorage(o.database, o.workers + 8, error);
     if (!storage) {
         std::fprintf(stderr, "searchlight-server: %s\n", error.c_str());
         return 1;

@@ -114,9 +114,12 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!parseSize(value, o.pointWidth, o.pointHeight)) return refuse("a size WxH");
         } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log" ||
                    name == "--opener" || name == "--analytics-log" || name == "--record" ||
-                   name == "--replay" || name == "--report") {
+                   name == "--replay" || name == "--report" || name == "--server") {
             if (!takeValue()) return result;
-            if (value.empty()) return refuse(name == "--opener" ? "a program" : "a file or folder name");
+            if (value.empty())
+                return refuse(name == "--opener"   ? "a program"
+                              : name == "--server" ? "an address"
+                                                   : "a file or folder name");
             std::string& target = name == "--screenshot"      ? o.screenshot
                                   : name == "--save-dir"      ? o.saveDir
                                   : name == "--content"       ? o.contentDir
@@ -125,6 +128,7 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
                                   : name == "--record"        ? o.record
                                   : name == "--replay"        ? o.replay
                                   : name == "--report"        ? o.report
+                                  : name == "--server"        ? o.server
                                                               : o.logFile;
             target = value;
         } else {
@@ -202,7 +206,9 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --replay FILE       play the replay FILE again, in a window or --headless, in a\n"
            "                      temporary save folder that starts as the recording did\n"
            "  --report FILE       write what the run did as JSON to FILE at exit: frames,\n"
-           "                      scene seconds, each battle, a digest of the final state\n";
+           "                      scene seconds, each battle, a digest of the final state\n"
+           "  --server URL        score server that verifies and ranks your runs (kept for\n"
+           "                      later starts; every session is recorded and sent to it)\n";
 }
 
 }  // namespace host

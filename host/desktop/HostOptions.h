@@ -32,6 +32,7 @@ struct HostOptions {
     std::string record;                   ///< replay file to write; empty = none
     std::string replay;                   ///< replay file to play; empty = none
     std::string report;                   ///< JSON report written at exit; empty = none
+    std::string server;                   ///< score server's address; empty = the saved one
 };
 
 /// The outcome of parsing: the options, or the reason they were refused.

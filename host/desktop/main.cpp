@@ -33,6 +33,8 @@
 #include "ReplayFile.h"
 #include "RunReport.h"
 #include "SavedSettings.h"
+#include "ScoreUploader.h"
+#include "WebAddress.h"            // the score server's address
 #include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
 #include "eng/Application.h"       // engineEntry, Application::instance
 #include "eng/FileSystem.h"        // content root
@@ -53,6 +55,9 @@ namespace {
 
 constexpr const char* kNoDisplay =
     "searchlight: no display available \xE2\x80\x94 run with --headless, or set SDL_VIDEODRIVER=offscreen\n";
+
+// How long the program waits at exit for the server to take the session just ended.
+constexpr double kLastUploadSeconds = 3;
 
 // The frame time a recording uses when none is given.
 constexpr float kRecordingFrameTime = 1.0f / 60.0f;
@@ -110,7 +115,8 @@ int main(int argc, char** argv) {
         }
         replay = std::make_unique<host::Replay>(std::move(read.replay));
     }
-    const bool recording = !options.record.empty();
+    // Recording: --record, or every session of a player who sends runs to a score server.
+    std::string recordPath = options.record;
 
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
     const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
@@ -126,8 +132,8 @@ int main(int argc, char** argv) {
     // are made; a headless run wants no pixels and decodes nothing.
     if (!options.headless) eng::TextureCache::instance().decodeAhead(eng::engineConfig().firstFrameImages);
     std::unique_ptr<TemporaryFolder> replaySaves;
-    std::string digest;
-    if (replay || recording) digest = host::contentDigest(content);
+    std::unique_ptr<host::ScoreUploader> uploader;
+    std::string sessionPath;  // this session's file in the score server's queue
     if (replay) {
         replaySaves = std::make_unique<TemporaryFolder>();
         if (replaySaves->path().empty()) {
@@ -138,15 +144,29 @@ int main(int argc, char** argv) {
         host::writeSavedSettings(replay->header.settings);
         if (!replay->header.deviceLanguage.empty())
             eng::setDeviceLanguage(eng::languageFromLocale(replay->header.deviceLanguage));
-        if (digest != replay->header.contentDigest)
-            std::fprintf(
-                stderr,
-                "searchlight: warning: %s was recorded with other content (digest %s, here %s); it may "
-                "play differently\n",
-                options.replay.c_str(), replay->header.contentDigest.c_str(), digest.c_str());
     } else {
         eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
+        const std::string server = host::chooseScoreServer(options.server);
+        std::string why;
+        if (!server.empty() && !host::isOpenableAddress(server, why)) {
+            std::fprintf(stderr, "searchlight: --server %s: %s\n", server.c_str(), why.c_str());
+            return 2;
+        }
+        if (!server.empty()) {
+            uploader = std::make_unique<host::ScoreUploader>(server, eng::KeyValueStore::getSaveDirectory());
+            // A run recorded for itself (--record) is the player's to send.
+            if (recordPath.empty()) recordPath = sessionPath = uploader->queue().startSession();
+            uploader->start();
+        }
     }
+    const bool recording = !recordPath.empty();
+    std::string digest;
+    if (replay || recording) digest = host::contentDigest(content);
+    if (replay && digest != replay->header.contentDigest)
+        std::fprintf(stderr,
+                     "searchlight: warning: %s was recorded with other content (digest %s, here %s); it may "
+                     "play differently\n",
+                     options.replay.c_str(), replay->header.contentDigest.c_str(), digest.c_str());
 
     std::unique_ptr<eng::Platform> platform;
     eng::RecordingAudioDevice* headlessAudio = nullptr;
@@ -235,7 +255,7 @@ int main(int argc, char** argv) {
         header.deviceLanguage = eng::localeOfLanguage(eng::deviceLanguage());
         // Read before the launch, which already saves (the count of sessions, the first settings).
         header.settings = host::readSavedSettings(eng::KeyValueStore::getSaveDirectory());
-        if (!recorder.start(options.record, header)) {
+        if (!recorder.start(recordPath, header)) {
             std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
             driver.shutDown();
             return 1;
@@ -303,7 +323,11 @@ int main(int argc, char** argv) {
     if (recording && !recorder.finish((unsigned long long)ran)) {
         std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
         status = 1;
+    } else if (!sessionPath.empty() && uploader->queue().finishSession(sessionPath)) {
+        uploader->wake();
     }
+    // The session just ended goes now if the server answers at once; else at the next start.
+    if (uploader) uploader->finish(kLastUploadSeconds);
     if (!options.report.empty() && !report->write(options.report)) {
         std::fprintf(stderr, "searchlight: could not write the report %s\n", options.report.c_str());
         status = 1;

@@ -57,7 +57,7 @@ void readRequests(const uint8_t* data, size_t size) {
     why.clear();
     if (const auto q = server::readBoardQuery(fields[0], fields[1], fields[2], why)) {
         fuzz::require(q->limit >= 1 && q->limit <= server::kMaxBoardRows, "a limit out of range");
-        fuzz::require(q->periodMs >= 0, "a period before now");
+        fuzz::require(q->period == "all" || q->period == "week" || q->period == "day", "an unknown period");
         fuzz::require(!q->around || server::isId(*q->around), "around something that is not an id");
     } else {
         fuzz::require(!why.empty(), "a query refused without a reason");

@@ -3,6 +3,9 @@
 // metrics, rate and size limits, and the headers a web page's origin is given.
 #include <gtest/gtest.h>
 
+#include <ctime>  // timegm
+
+#include "Periods.h"
 #include "ReplayFile.h"  // the largest replay taken
 #include "ServerKit.h"
 
@@ -21,10 +24,9 @@ TEST_F(Api, APlayerGetsAnIdAndATokenThatOnlyItsHashIsKeptOf) {
     EXPECT_EQ(p.id.size(), 16u);
     EXPECT_EQ(p.token.size(), 64u);
     // The database holds neither the token nor anything that contains it.
-    const std::string db =
-        hosttest::readFile(server->database()) + hosttest::readFile(server->database() + "-wal");
-    EXPECT_EQ(db.find(p.token), std::string::npos);
-    EXPECT_NE(db.find(p.id), std::string::npos) << "the player was not stored where the test looks";
+    const std::string players = server->database()->query("SELECT * FROM players");
+    EXPECT_EQ(players.find(p.token), std::string::npos);
+    EXPECT_NE(players.find(p.id), std::string::npos) << "the player was not stored where the test looks";
 }
 
 struct NameCase {
@@ -99,7 +101,7 @@ TEST_F(Api, TokensAreCheckedAndOnlyOpenTheirOwnPlayer) {
 }
 
 TEST_F(Api, TheLeaderboardShowsEachPlayersBestVerifiedBattle) {
-    // Three players with the golden runs (two of them twice: only the best battle counts).
+    // Three players with the golden runs.
     std::vector<Player> players;
     for (int i = 0; i < 3; ++i) {
         players.push_back(server->newPlayer());
@@ -169,6 +171,32 @@ TEST_F(Api, TheLeaderboardShowsEachPlayersBestVerifiedBattle) {
     }
 }
 
+TEST(Periods, AWeekBeginsOnMondayAndADayAtMidnightUtc) {
+    auto at = [](int year, int month, int day, int hour, int minute) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        return (long long)timegm(&t) * 1000;
+    };
+    struct Case {
+        const char* kind;
+        long long moment, start;
+    } cases[] = {
+        {"day", at(2027, 1, 4, 10, 30), at(2027, 1, 4, 0, 0)},
+        {"day", at(2027, 1, 4, 0, 0), at(2027, 1, 4, 0, 0)},
+        {"week", at(2027, 1, 4, 0, 0), at(2027, 1, 4, 0, 0)},      // a Monday
+        {"week", at(2027, 1, 3, 23, 59), at(2026, 12, 28, 0, 0)},  // the Sunday before
+        {"week", at(2027, 1, 7, 12, 0), at(2027, 1, 4, 0, 0)},     // the Thursday after
+        {"week", at(1970, 1, 1, 5, 0), at(1969, 12, 29, 0, 0)},    // the first Thursday of all
+        {"all", at(2027, 1, 7, 12, 0), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(server::periodStart(c.kind, c.moment), c.start) << c.kind << " " << c.moment;
+}
+
 TEST_F(Api, UnknownRunsAndTheReplaysOfRejectedRunsAreNotFound) {
     auto c = server->client();
     auto res = c.Get("/v1/runs/0123456789abcdef");
@@ -196,9 +224,10 @@ TEST_F(Api, AnalyticsBatchesAreCheckedAndKept) {
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 202) << res->body;
     EXPECT_EQ(json::parse(res->body)["accepted"], 2);
-    const std::string db =
-        hosttest::readFile(server->database()) + hosttest::readFile(server->database() + "-wal");
-    EXPECT_NE(db.find("score22"), std::string::npos);
+    EXPECT_NE(server->database()
+                  ->query("SELECT record FROM analytics WHERE player = '" + p.id + "'")
+                  .find("score22"),
+              std::string::npos);
 
     for (const std::string& bad :
          {std::string("[]"), std::string("{\"records\": [1]}"),
@@ -241,6 +270,7 @@ TEST_F(Api, HealthAndMetricsTellWhatHappened) {
 }
 
 TEST(ApiLimits, AnAddressAndAPlayerHaveRateLimits) {
+    SL_NEED_DATABASE();
     Server server({"--requests-per-minute", "8", "--runs-per-minute", "2"});
     const Player p = server.newPlayer();  // request 1
     auto c = server.client();
@@ -266,6 +296,7 @@ TEST(ApiLimits, AnAddressAndAPlayerHaveRateLimits) {
 }
 
 TEST(ApiLimits, AReplayPastTheSizeLimitIsRefused) {
+    SL_NEED_DATABASE();
     Server server;
     const Player p = server.newPlayer();
     auto res = server.client().Post("/v1/runs", bearer(p), std::string(host::Replay::kMaxFileBytes + 1, 'x'),
@@ -275,6 +306,7 @@ TEST(ApiLimits, AReplayPastTheSizeLimitIsRefused) {
 }
 
 TEST(ApiCors, AWebPagesOriginMayCallTheApi) {
+    SL_NEED_DATABASE();
     Server server({"--cors-origin", "https://play.example"});
     auto c = server.client();
     auto preflight = c.Options(

@@ -113,13 +113,8 @@ TEST_F(Verification, TheScoresAreTheServersOwnReplay) {
             if (!e.hostCall && e.input.kind == eng::InputEvent::Kind::Touches && e.frame >= 400)
                 e.input.touches[0] = eng::Touch(e.input.touches[0].getId(), eng::Vec2(700, 300));
     });
-    sltest::TempDir dir("sl-server-own");
-    std::ofstream(dir.file("r.rpl"), std::ios::binary) << replay;
-    const hosttest::ProgramResult local = hosttest::runProgram(
-        SL_SEARCHLIGHT_EXE,
-        {"--headless", "--no-drawing", "--replay", dir.file("r.rpl"), "--report", dir.file("r.json")});
-    ASSERT_EQ(local.status, 0) << local.err;
-    const json report = json::parse(hosttest::readFile(dir.file("r.json")));
+    const json report = servertest::localReport(replay);
+    ASSERT_TRUE(report.is_object());
     ASSERT_NE(report["battles"][0]["score"], servertest::goldenReport("first-battle")["battles"][0]["score"])
         << "the changed run must score otherwise for this test to tell";
     expectBattlesOf(server->verdict(server->upload(server->newPlayer(), replay)), report);
@@ -143,6 +138,19 @@ TEST_F(Verification, APlayersRunsMustFollowEachOther) {
     EXPECT_EQ(server->verdict(a)["status"], "verified");
     EXPECT_EQ(server->verdict(b)["status"], "verified") << server->verdict(b).dump();
 
+    // The board shows the best battle of the two sessions.
+    long long best = -1;
+    for (const std::string& run : {a, b}) {
+        const json verdict = server->verdict(run);
+        for (const json& battle : verdict["battles"]) best = std::max(best, battle["score"].get<long long>());
+    }
+    auto board = server->client().Get(("/v1/leaderboard?limit=1&around=" + player.id).c_str());
+    ASSERT_TRUE(board && board->status == 200);
+    const json entries = json::parse(board->body)["entries"];
+    ASSERT_EQ(entries.size(), 1u) << board->body;
+    EXPECT_EQ(entries[0]["player"], player.id);
+    EXPECT_EQ(entries[0]["score"], best);
+
     // The first session again does not start where the second ended.
     const json again = server->verdict(server->upload(player, first));
     EXPECT_EQ(again["status"], "rejected");
@@ -155,7 +163,38 @@ TEST_F(Verification, APlayersRunsMustFollowEachOther) {
     EXPECT_EQ(skipped["status"], "rejected") << skipped.dump();
 }
 
+TEST(Migrations, TheBoardsOfBattlesStoredBeforeThemAreFilledAtStart) {
+    SL_NEED_DATABASE();
+    auto first = std::make_unique<Server>();
+    const std::shared_ptr<servertest::TestDatabase> database = first->database();
+    for (const char* name : {"first-battle", "bonuses"}) {
+        const std::string replay = servertest::goldenReplay(name);
+        const servertest::Player player = first->newPlayer();
+        first->setProgress(player, servertest::headerSettings(replay));
+        ASSERT_EQ(first->verdict(first->upload(player, replay))["status"], "verified");
+    }
+    auto boardOf = [](const Server& s) {
+        std::string boards;
+        for (const char* period : {"all", "week", "day"}) {
+            auto res = s.client().Get((std::string("/v1/leaderboard?period=") + period).c_str());
+            EXPECT_TRUE(res && res->status == 200);
+            boards += res ? res->body : "";
+        }
+        return boards;
+    };
+    const std::string before = boardOf(*first);
+    ASSERT_NE(before.find("\"rank\":2"), std::string::npos) << before;
+    first->kill(SIGKILL);
+    first.reset();
+    // Back to the schema before the boards were kept: the next start brings them back from the battles.
+    database->query("DROP TABLE bests", true);
+    database->query("DELETE FROM schema_version WHERE version = 2", true);
+    Server second({}, database);
+    EXPECT_EQ(boardOf(second), before);
+}
+
 TEST(VerificationBudget, ARunPastItsCpuBudgetOrItsTimeIsRejected) {
+    SL_NEED_DATABASE();
     // An hour of scene time, well within the length cap, in frames of 10 µs: hours of CPU.
     const std::string longRun = resealed(servertest::goldenReplay("first-battle"), [](host::Replay& r) {
         r.entries.clear();

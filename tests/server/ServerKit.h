@@ -1,6 +1,7 @@
 // ServerKit.h — a score server for a test: searchlight-server started on a free loopback
-// port over an SQLite file in a temporary folder, and killed when the kit goes, whatever
-// the test did; requests through a real HTTP client; players, uploads and verdicts.
+// port over its own database (TestDatabase.h: SQLite in a temporary folder, or PostgreSQL),
+// or over another server's, and killed when the kit goes, whatever the test did; requests
+// through a real HTTP client; players, uploads and verdicts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "Progress.h"    // the keys a progress has
 #include "ReplayFile.h"
 #include "RunProgram.h"  // readFile, runProgram
+#include "TestDatabase.h"
 
 extern char** environ;
 
@@ -66,10 +68,11 @@ struct Player {
 class Server {
 public:
     /// Starts the server with `extra` options; the test fails when it does not come up.
-    explicit Server(std::vector<std::string> extra = {}) : dir_("sl-server") {
-        database_ = dir_.file("scores.sqlite");
+    /// `database`: another server's, for two processes over one database.
+    explicit Server(std::vector<std::string> extra = {}, std::shared_ptr<TestDatabase> database = nullptr)
+        : dir_("sl-server"), database_(database ? database : std::make_shared<TestDatabase>()) {
         std::vector<std::string> args = {
-            SL_SERVER_EXE,  "--listen",        "127.0.0.1:0",     "--database", database_,
+            SL_SERVER_EXE,  "--listen",        "127.0.0.1:0",     "--database", database_->spec(),
             "--port-file",  dir_.file("port"), "--workers",       "2",          "--content",
             SL_CONTENT_DIR, "--game",          SL_SEARCHLIGHT_EXE};
         if (kSanitized) args.insert(args.end(), {"--memory-mb", "0"});
@@ -92,7 +95,7 @@ public:
     Server& operator=(const Server&) = delete;
 
     int port() const { return port_; }
-    const std::string& database() const { return database_; }
+    const std::shared_ptr<TestDatabase>& database() const { return database_; }
     std::string log() const { return hosttest::readFile(dir_.file("server.log")); }
     pid_t pid() const { return pid_; }
 
@@ -149,7 +152,7 @@ public:
     /// The operator's command that gives `player` the progress `settings` claims.
     void setProgress(const Player& player,
                      const std::vector<std::pair<std::string, std::string>>& settings) const {
-        std::vector<std::string> args = {"--database", database_, "--set-progress", player.id};
+        std::vector<std::string> args = {"--database", database_->spec(), "--set-progress", player.id};
         for (const auto& [key, value] : settings)
             for (const std::string& k : server::Progress::keys())
                 if (k == key) args.push_back(key + "=" + value);
@@ -183,7 +186,7 @@ private:
     }
 
     sltest::TempDir dir_;
-    std::string database_;
+    std::shared_ptr<TestDatabase> database_;
     pid_t pid_ = -1;
     int port_ = -1;
 };
@@ -191,13 +194,29 @@ private:
 /// A suite of tests that share one server, started before the first and killed after the last.
 class SharedServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { server = new Server(); }
+    static void SetUpTestSuite() {
+        if (!onPostgres() ||
+            (Cluster::instance().unavailable().empty() && Cluster::instance().failure().empty()))
+            server = new Server();
+    }
+    void SetUp() override { SL_NEED_DATABASE(); }
     static void TearDownTestSuite() {
         delete server;
         server = nullptr;
     }
     static inline Server* server = nullptr;
 };
+
+/// The report of `replay` played here by the game's program, as the server would play it.
+inline json localReport(const std::string& replay) {
+    sltest::TempDir dir("sl-server-local");
+    std::ofstream(dir.file("r.rpl"), std::ios::binary) << replay;
+    const hosttest::ProgramResult local = hosttest::runProgram(
+        SL_SEARCHLIGHT_EXE,
+        {"--headless", "--no-drawing", "--replay", dir.file("r.rpl"), "--report", dir.file("r.json")});
+    EXPECT_EQ(local.status, 0) << local.err;
+    return json::parse(hosttest::readFile(dir.file("r.json")), nullptr, false);
+}
 
 /// The "setting KEY VALUE" lines of a replay's header.
 inline std::vector<std::pair<std::string, std::string>> headerSettings(const std::string& replay) {
