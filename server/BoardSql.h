@@ -14,7 +14,7 @@ inline constexpr const char* kBestsMigrationSql = R"(
     period TEXT NOT NULL, start BIGINT NOT NULL, player TEXT NOT NULL,
     score BIGINT NOT NULL, at BIGINT NOT NULL, run TEXT NOT NULL,
     PRIMARY KEY(period, start, player));
-  CREATE INDEX bests_by_rank ON bests(period, start, score DESC, at, player);
+  CREATE INDEX bests_by_rank ON bests(period, start, score DESC, at, player, run);  -- covers a board's rows
   INSERT INTO bests(period, start, player, score, at, run)
   SELECT period, start, player, score, at, run FROM (
     SELECT period, start, player, score, at, run,
@@ -35,18 +35,26 @@ inline constexpr const char* kBestUpsertSql = R"(
   ON CONFLICT(period, start, player) DO UPDATE SET score = excluded.score, at = excluded.at, run = excluded.run
   WHERE excluded.score > bests.score)";
 
-/// How many rows of board $1 from $2 come before player $3's (0 when it has none).
-inline constexpr const char* kBoardPositionSql = R"(
-  SELECT COUNT(*) FROM bests me, bests h
-  WHERE me.period = $1 AND me.start = $2 AND me.player = $3 AND h.period = $1 AND h.start = $2
-    AND (h.score > me.score OR (h.score = me.score AND (h.at < me.at OR (h.at = me.at AND h.player < me.player)))))";
+/// Player $3's best on board $1 from $2: score, time.
+inline constexpr const char* kBoardEntrySql =
+    "SELECT score, at FROM bests WHERE period = $1 AND start = $2 AND player = $3";
 
-/// $3 rows of board $1 from $2 after the first $4: rank, player, name, score, time, run.
+/// How many players of board $1 from $2 scored more than $3: one walk along the index.
+inline constexpr const char* kBoardAboveSql =
+    "SELECT COUNT(*) FROM bests WHERE period = $1 AND start = $2 AND score > $3";
+
+/// How many of those who scored $3 on board $1 from $2 come before the best made at $4 by $5.
+inline constexpr const char* kBoardTiedBeforeSql = R"(
+  SELECT COUNT(*) FROM bests WHERE period = $1 AND start = $2 AND score = $3
+    AND (at < $4 OR (at = $4 AND player < $5)))";
+
+/// $3 rows of board $1 from $2 after the first $4: player, name, score, time, run. The rows
+/// passed over are read from the index alone; only those shown look up their names.
 inline constexpr const char* kBoardRowsSql = R"(
-  SELECT (SELECT COUNT(*) FROM bests h WHERE h.period = $1 AND h.start = $2 AND h.score > b.score) + 1,
-         b.player, p.name, b.score, b.at, b.run
-  FROM bests b JOIN players p ON p.id = b.player
-  WHERE b.period = $1 AND b.start = $2
-  ORDER BY b.score DESC, b.at ASC, b.player ASC LIMIT $3 OFFSET $4)";
+  SELECT b.player, p.name, b.score, b.at, b.run
+  FROM (SELECT player, score, at, run FROM bests WHERE period = $1 AND start = $2
+        ORDER BY score DESC, at ASC, player ASC LIMIT $3 OFFSET $4) b
+  JOIN players p ON p.id = b.player
+  ORDER BY b.score DESC, b.at ASC, b.player ASC)";
 
 }  // namespace server

@@ -319,17 +319,27 @@ long long PostgresStorage::pendingRuns() {
 std::vector<BoardEntry> PostgresStorage::leaderboard(const std::string& kind, long long startMs, int limit,
                                                      const std::optional<std::string>& around) {
     Lease db(*this);
+    auto above = [&](long long score) {
+        const Result r = exec(*db, kBoardAboveSql, {text(kind), number(startMs), number(score)});
+        return r.rows() == 1 ? r.integer(0, 0) : 0;
+    };
     long long skip = 0;
     if (around) {
-        const Result pos = exec(*db, kBoardPositionSql, {text(kind), number(startMs), text(*around)});
-        if (pos.rows() == 1) skip = std::max(0LL, pos.integer(0, 0) - limit / 2);
+        const Result me = exec(*db, kBoardEntrySql, {text(kind), number(startMs), text(*around)});
+        if (me.rows() == 1) {
+            const Result tied = exec(*db, kBoardTiedBeforeSql,
+                                     {text(kind), number(startMs), number(me.integer(0, 0)),
+                                      number(me.integer(0, 1)), text(*around)});
+            const long long before = above(me.integer(0, 0)) + (tied.rows() == 1 ? tied.integer(0, 0) : 0);
+            skip = std::max(0LL, before - limit / 2);
+        }
     }
     const Result r = exec(*db, kBoardRowsSql, {text(kind), number(startMs), number(limit), number(skip)});
-    std::vector<BoardEntry> entries;
+    std::vector<BoardEntry> rows;
     for (int i = 0; i < r.rows(); ++i)
-        entries.push_back(
-            {r.integer(i, 0), r.str(i, 1), r.str(i, 2), r.str(i, 5), r.integer(i, 3), r.integer(i, 4)});
-    return entries;
+        rows.push_back({0, r.str(i, 0), r.str(i, 1), r.str(i, 4), r.integer(i, 2), r.integer(i, 3)});
+    if (!rows.empty()) rankBoardRows(rows, above(rows.front().score), skip);
+    return rows;
 }
 
 bool PostgresStorage::addAnalytics(const std::string& player, const std::vector<std::string>& records,

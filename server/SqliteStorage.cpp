@@ -290,18 +290,30 @@ std::vector<BoardEntry> SqliteStorage::leaderboard(const std::string& kind, long
                                                    const std::optional<std::string>& around) {
     std::lock_guard<std::mutex> lock(mutex_);
     // $1, $2, ... are numbered in the order they first appear, so they bind by position.
+    auto above = [&](long long score) {
+        Statement q(db_, kBoardAboveSql);
+        return q.bind(1, kind).bind(2, startMs).bind(3, score).row() ? q.integer(0) : 0;
+    };
     long long skip = 0;
     if (around) {
-        Statement pos(db_, kBoardPositionSql);
-        if (pos.bind(1, kind).bind(2, startMs).bind(3, *around).row())
-            skip = std::max(0LL, pos.integer(0) - limit / 2);
+        Statement me(db_, kBoardEntrySql);
+        if (me.bind(1, kind).bind(2, startMs).bind(3, *around).row()) {
+            Statement tied(db_, kBoardTiedBeforeSql);
+            tied.bind(1, kind)
+                .bind(2, startMs)
+                .bind(3, me.integer(0))
+                .bind(4, me.integer(1))
+                .bind(5, *around);
+            const long long before = above(me.integer(0)) + (tied.row() ? tied.integer(0) : 0);
+            skip = std::max(0LL, before - limit / 2);
+        }
     }
     Statement q(db_, kBoardRowsSql);
-    q.bind(1, kind).bind(2, startMs).bind(3, (long long)limit).bind(4, skip);
-    std::vector<BoardEntry> entries;
-    while (q.row())
-        entries.push_back({q.integer(0), q.text(1), q.text(2), q.text(5), q.integer(3), q.integer(4)});
-    return entries;
+    q.bind(1, kind).bind(2, startMs).bind(3, static_cast<long long>(limit)).bind(4, skip);
+    std::vector<BoardEntry> rows;
+    while (q.row()) rows.push_back({0, q.text(0), q.text(1), q.text(4), q.integer(2), q.integer(3)});
+    if (!rows.empty()) rankBoardRows(rows, above(rows.front().score), skip);
+    return rows;
 }
 
 bool SqliteStorage::addAnalytics(const std::string& player, const std::vector<std::string>& records,
