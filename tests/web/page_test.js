@@ -21,14 +21,12 @@
 // stopped after WATCHDOG_MS.
 "use strict";
 
-const { spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const zlib = require("zlib");
+const { serve, launchChromium, DevTools, decodePng } = require("./browser_kit.js");
 
 const TIMEOUT_MS = 30000;  // the longest wait for one thing the page should do
-const SEND_TIMEOUT_MS = 15000;  // the longest a DevTools call may take
 const WATCHDOG_MS = 240000;  // the whole run, well inside CTest's limit
 
 const [pageDir, outDir] = process.argv.slice(2);
@@ -38,174 +36,13 @@ if (!pageDir || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 
-const children = [];
 const failures = [];
-// Whatever happens, the server and the browser end with the test.
-process.on("exit", () => {
-  for (const child of children) if (child.exitCode === null && child.signalCode === null) child.kill("SIGKILL");
-});
 function check(ok, what) {
   console.log((ok ? "ok    " : "FAIL  ") + what);
   if (!ok) failures.push(what);
   return ok;
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// ---- the server -------------------------------------------------------------------------
-
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "0"], {
-      cwd: dir,
-      stdio: ["ignore", "pipe", "pipe"],
-    });
-    children.push(server);
-    let said = "";
-    const listen = (chunk) => {
-      said += chunk;
-      const port = /port (\d+)/.exec(said);
-      if (port) resolve(Number(port[1]));
-    };
-    server.stdout.on("data", listen);
-    server.stderr.on("data", () => {});  // one line per request
-    server.on("error", (error) => reject(new Error("the server did not start: " + error.message)));
-    server.on("exit", (code) => reject(new Error("the server ended (" + code + "): " + said)));
-    setTimeout(() => reject(new Error("the server named no port in 15 s: " + said)), 15000).unref();
-  });
-}
-
-// ---- the browser and the DevTools protocol ------------------------------------------
-
-function launchChromium(profile) {
-  const flags = [
-    "--headless",
-    "--remote-debugging-pipe",
-    "--user-data-dir=" + profile,
-    "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader",
-    "--mute-audio",
-    // As in every browser: no sound before the page has had a gesture.
-    "--autoplay-policy=document-user-activation-required",
-    "--no-first-run",
-    "--no-default-browser-check",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-domain-reliability",
-    "--disable-sync",
-    "--no-pings",
-    "--disable-features=Translate,MediaRouter,OptimizationHints",
-    "about:blank",
-  ];
-  // Chromium's sandbox needs user namespaces, which containers often lack, and refuses root;
-  // this browser only ever opens the game's own page from 127.0.0.1.
-  flags.unshift("--no-sandbox");
-  const browser = spawn(process.env.CHROMIUM || "chromium", flags, {
-    stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
-  });
-  children.push(browser);
-  let stderr = "";
-  browser.stderr.on("data", (chunk) => { stderr = (stderr + chunk).slice(-4000); });
-  browser.on("error", (error) => {
-    check(false, "chromium started (" + error.message + "; $CHROMIUM names another browser)");
-    finish();
-  });
-  browser.on("exit", (code) => {
-    if (closing) return;
-    check(false, "chromium ran to the end of the test (it ended with " + code + "): " + stderr);
-    finish();
-  });
-  return browser;
-}
-
-class DevTools {
-  constructor(toBrowser, fromBrowser) {
-    this.out = toBrowser;
-    this.next = 1;
-    this.waiting = new Map();
-    this.listeners = [];
-    let buffer = Buffer.alloc(0);
-    fromBrowser.on("data", (chunk) => {
-      buffer = Buffer.concat([buffer, chunk]);
-      for (let end; (end = buffer.indexOf(0)) >= 0; buffer = buffer.subarray(end + 1)) {
-        this.receive(JSON.parse(buffer.subarray(0, end).toString("utf8")));
-      }
-    });
-  }
-  receive(message) {
-    if (message.id && this.waiting.has(message.id)) {
-      const { resolve, reject, method } = this.waiting.get(message.id);
-      this.waiting.delete(message.id);
-      if (message.error) reject(new Error(method + ": " + message.error.message));
-      else resolve(message.result);
-      return;
-    }
-    for (const listener of this.listeners) listener(message);
-  }
-  send(method, params = {}, sessionId) {
-    const id = this.next++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    this.out.write(JSON.stringify(message) + "\0");
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.waiting.delete(id);
-        reject(new Error(method + ": no answer in " + SEND_TIMEOUT_MS / 1000 + " s"));
-      }, SEND_TIMEOUT_MS);
-      const settle = (done) => (value) => {
-        clearTimeout(timer);
-        done(value);
-      };
-      this.waiting.set(id, { resolve: settle(resolve), reject: settle(reject), method });
-    });
-  }
-  on(listener) { this.listeners.push(listener); }
-}
-
-// ---- PNG screenshots --------------------------------------------------------------------
-
-// The RGBA pixels of an 8-bit, non-interlaced RGB or RGBA PNG (what Chromium writes).
-function decodePng(png) {
-  let at = 8, width = 0, height = 0, channels = 0;
-  const data = [];
-  while (at < png.length) {
-    const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8);
-    const body = png.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      const depth = body[8], colour = body[9], interlace = body[12];
-      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) throw new Error("PNG kind not read");
-      channels = colour === 6 ? 4 : 3;
-    } else if (type === "IDAT") {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * channels, rgba = Buffer.alloc(width * height * 4);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= channels ? line[x - channels] : 0, b = previous[x], c = x >= channels ? previous[x - channels] : 0;
-      let add = 0;
-      if (filter === 1) add = a;
-      else if (filter === 2) add = b;
-      else if (filter === 3) add = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[x] = (line[x] + add) & 255;
-    }
-    for (let x = 0; x < width; ++x) {
-      for (let k = 0; k < 4; ++k) rgba[(y * width + x) * 4 + k] = k < channels ? line[x * channels + k] : 255;
-    }
-    previous = line;
-  }
-  return { width, height, rgba };
-}
 
 // The centre, in CSS pixels, of the brightest pixels of the game's sky (the searchlight's
 // circle: stars are specks, the beam dimmer), between the HUD and the town; null when none.
@@ -237,7 +74,7 @@ function meet(a, b, c, d) {
 
 // ---- the test ---------------------------------------------------------------------------
 
-let closing = false;  // set when the test closes the browser itself
+let browser = null;  // set once started; its `closing` is set when the test closes it
 const log = [];  // the page's console, line by line, of every session
 let playsStored = 0;  // the battles the sessions so far started, as the saves count them
 
@@ -251,15 +88,23 @@ const DEVICES = [
 ];
 
 async function main() {
-  const port = await serve(pageDir);
+  const { port } = await serve(pageDir);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "sl-chromium-"));
-  const browser = launchChromium(profile);
+  browser = launchChromium(profile, (why) => {
+    check(false, why);
+    finish();
+  });
   const devtools = new DevTools(browser.stdio[3], browser.stdio[4]);
-  for (const device of DEVICES) await play(devtools, port, device);
-  await withoutWebGL(devtools, port);
-  await crashedAfterASave(devtools, port);
+  // $SL_WEB_TEST_ONLY=NAME,... runs only those parts (while working on one of them).
+  const only = process.env.SL_WEB_TEST_ONLY ? process.env.SL_WEB_TEST_ONLY.split(",") : null;
+  const part = (name) => !only || only.includes(name);
+  for (const device of DEVICES) if (part(device.name)) await play(devtools, port, device);
+  if (part("nowebgl")) await withoutWebGL(devtools, port);
+  if (part("crash")) await crashedAfterASave(devtools, port);
+  if (part("notch")) await notchedPhone(devtools, port);
+  if (part("offline")) await keptOffline(devtools);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
-  closing = true;
+  browser.closing = true;
   await devtools.send("Browser.close").catch(() => {});
   await Promise.race([closed, sleep(5000)]);
   fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
@@ -597,12 +442,275 @@ async function crashedAfterASave(devtools, port) {
   await devtools.send("Target.closeTarget", { targetId: second.targetId });
 }
 
+// A page of its own in `browserContextId` (the browser's default context when undefined: the
+// other sessions' storage), its DevTools calls, and waits with a limit.
+async function openPage(devtools, name, browserContextId) {
+  const { targetId } = await devtools.send("Target.createTarget", { url: "about:blank", browserContextId });
+  const { sessionId } = await devtools.send("Target.attachToTarget", { targetId, flatten: true });
+  const send = (method, params) => devtools.send(method, params, sessionId);
+  const seen = [];
+  devtools.on((message) => {
+    if (message.sessionId !== sessionId || message.method !== "Runtime.consoleAPICalled") return;
+    const line = message.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || "")).join(" ");
+    seen.push(line);
+    log.push(name + ": " + line);
+  });
+  await send("Runtime.enable");
+  await send("Page.enable");
+  const evaluate = async (expression) => {
+    const { result, exceptionDetails } =
+      await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+    if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
+    return result.value;
+  };
+  const waitFor = async (what, expression, timeout = TIMEOUT_MS) => {
+    for (const until = Date.now() + timeout; Date.now() < until; await sleep(50)) {
+      const value = await evaluate(expression).catch(() => null);  // a page on its way gives no answer
+      if (value) return value;
+    }
+    check(false, what + " (waited " + timeout / 1000 + " s)");
+    return null;
+  };
+  const screenshot = async (file) => {
+    const { data } = await send("Page.captureScreenshot", { format: "png" });
+    const png = Buffer.from(data, "base64");
+    fs.writeFileSync(path.join(outDir, file), png);
+    return decodePng(png);
+  };
+  const tagBox = (tag) => `Module.searchlight && Module.searchlight.tagBox(${JSON.stringify(tag)})`;
+  const tap = async (p) => {
+    await send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y, id: 0 }] });
+    await sleep(60);
+    await send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  };
+  const centre = (box) => ({ x: box.x + box.width / 2, y: box.y + box.height / 2 });
+  // Play tapped, the tutorial (if any) dismissed: the battle's HUD box, or null.
+  const startBattle = async () => {
+    const play = await waitFor("the main menu shows Play", tagBox("startBtn"));
+    if (!play) return null;
+    await tap(centre(play));
+    let hud = null;
+    for (const until = Date.now() + TIMEOUT_MS; !hud && Date.now() < until; await sleep(100)) {
+      hud = await evaluate(tagBox("pauseBtn"));
+      if (!hud && !(await evaluate(tagBox("startBtn")))) await tap({ x: 195, y: 380 });
+    }
+    return hud;
+  };
+  const close = () => devtools.send("Target.closeTarget", { targetId });
+  return { targetId, send, evaluate, waitFor, screenshot, tagBox, tap, centre, startBattle, close, seen };
+}
+
+// The number of rows of the image, from `top` to `bottom` (CSS pixels at `ratio`), that hold
+// anything brighter than the black of the page's bars.
+function litRows(image, top, bottom, ratio) {
+  let lit = 0;
+  for (let y = Math.round(top * ratio); y < Math.round(bottom * ratio); ++y) {
+    for (let x = 0; x < image.width; x += 3) {
+      const i = (y * image.width + x) * 4;
+      if (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2] > 24) {
+        ++lit;
+        break;
+      }
+    }
+  }
+  return lit;
+}
+
+// A phone with a notch and a home indicator (its safe area emulated): the game stands inside
+// the safe area, so the HUD and the dialogs are whole and nothing of the game is under the
+// notch or the indicator.
+async function notchedPhone(devtools, port) {
+  const inset = { top: 47, bottom: 34, left: 0, right: 0 }, width = 390, height = 844, ratio = 2;
+  console.log(`-- a phone with a notch: ${width}x${height} at ${ratio}, safe area ${inset.top} above, ${inset.bottom} below`);
+  const page = await openPage(devtools, "notch");
+  await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: true });
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await page.send("Emulation.setSafeAreaInsetsOverride", { insets: inset });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const safe = { top: inset.top, bottom: height - inset.bottom };
+  const inside = (box) => box && box.y >= safe.top - 0.5 && box.y + box.height <= safe.bottom + 0.5 &&
+                          box.x >= -0.5 && box.x + box.width <= width + 0.5;
+  const at = (box) => (box ? `${box.x.toFixed(0)},${box.y.toFixed(0)} ${box.width.toFixed(0)}x${box.height.toFixed(0)}` : "none");
+  if (!(await page.waitFor("the main menu shows Play", page.tagBox("startBtn")))) return page.close();
+  const box = await page.evaluate(`(() => { const r = document.getElementById("canvas").getBoundingClientRect();
+                                            return { x: r.left, y: r.top, width: r.width, height: r.height }; })()`);
+  check(Math.abs(box.y - safe.top) < 0.5 && Math.abs(box.y + box.height - safe.bottom) < 0.5 && box.width === width,
+        `the game fills the safe area (${at(box)})`);
+  const menu = await page.screenshot("notch-menu.png");
+  check(litRows(menu, 0, safe.top, ratio) === 0 && litRows(menu, safe.bottom, height, ratio) === 0 &&
+          litRows(menu, safe.top, safe.bottom, ratio) > 0.9 * (safe.bottom - safe.top) * ratio,
+        "nothing of the game under the notch or the home indicator, the game everywhere between");
+  const menuTags = ["startBtn", "recordScore", "topBtn", "settingsBtn", "soundBtn"];
+  const menuBoxes = await Promise.all(menuTags.map((tag) => page.evaluate(page.tagBox(tag))));
+  check(menuBoxes.every(inside), "the main menu is whole: " + menuTags.map((t, i) => `${t} ${at(menuBoxes[i])}`).join(", "));
+  const hud = await page.startBattle();
+  const scores = await page.evaluate(page.tagBox("scores"));
+  check(inside(hud) && inside(scores), `the HUD is whole: pause ${at(hud)}, score ${at(scores)}`);
+  await sleep(500);
+  await page.screenshot("notch-battle.png");
+  if (hud) {
+    await page.tap(page.centre(hud));
+    const dialogTags = ["restartBtn", "closeBtn", "menuBtn", "soundBtn"];
+    await page.waitFor("the pause dialog opens", page.tagBox("closeBtn"), 5000);
+    const dialog = await Promise.all(dialogTags.map((tag) => page.evaluate(page.tagBox(tag))));
+    check(dialog.every(inside), "the pause dialog is whole: " + dialogTags.map((t, i) => `${t} ${at(dialog[i])}`).join(", "));
+    await sleep(400);
+    await page.screenshot("notch-pause.png");
+  }
+  await page.close();
+}
+
+// The page kept for a phone without a network: a copy of the page is served, its manifest
+// and icons are read, its service worker keeps the build whole, a new build replaces it whole
+// (and one whose files do not match is not kept at all), and with the server gone a reload
+// still shows the main menu, starts a battle and keeps the saves.
+async function keptOffline(devtools) {
+  console.log("-- the page kept offline");
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "sl-page-"));
+  fs.cpSync(pageDir, copy, { recursive: true });
+  const server = await serve(copy);
+  const url = `http://127.0.0.1:${server.port}/index.html`;
+  const { browserContextId } = await devtools.send("Target.createBrowserContext");
+  const phone = async (name) => {
+    const page = await openPage(devtools, name, browserContextId);
+    await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+    await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+    return page;
+  };
+  const kept = `(async () => {
+    const names = (await caches.keys()).filter((n) => n.startsWith("searchlight-"));
+    const files = names.length === 1 ? (await (await caches.open(names[0])).keys()).map((r) => new URL(r.url).pathname.slice(1)) : [];
+    return { names, files: files.sort() };
+  })()`;
+  const keptText = (name) => `(async () => {
+    const names = (await caches.keys()).filter((n) => n.startsWith("searchlight-"));
+    const response = await (await caches.open(names[0])).match(${JSON.stringify(name)});
+    return response ? response.text() : null;
+  })()`;
+  const plays = `(() => { const item = Object.keys(localStorage).find((n) => n.endsWith("vCountSession"));
+                          return item ? Number(localStorage.getItem(item)) : 0; })()`;
+  const remake = (marker) => {
+    // A new build: the page changed, its service worker written again as the build does.
+    fs.appendFileSync(path.join(copy, "index.html"), `<!-- ${marker} -->\n`);
+    const files = fs.readdirSync(copy).filter((f) => f !== "sw.js");
+    const made = require("child_process").spawnSync("python3",
+      [path.join(__dirname, "..", "..", "host", "web", "make_service_worker.py"),
+       path.join(__dirname, "..", "..", "host", "web", "sw.js.in"), path.join(copy, "sw.js"), copy, ...files]);
+    if (made.status !== 0) throw new Error("make_service_worker.py: " + made.stderr);
+  };
+  const build = () => /"version": "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(copy, "sw.js"), "utf8"))[1];
+
+  let page = await phone("offline");
+  await page.send("Page.navigate", { url });
+  await page.waitFor("the first visit shows Play", page.tagBox("startBtn"));
+  // What a phone needs to offer "Add to Home screen".
+  const manifest = await page.evaluate(`(async () => {
+    const href = document.querySelector('link[rel="manifest"]').href, m = await (await fetch(href)).json();
+    const icons = await Promise.all(m.icons.map(async (icon) => {
+      const response = await fetch(new URL(icon.src, href));
+      const picture = await createImageBitmap(await response.blob());
+      return { sizes: icon.sizes, purpose: icon.purpose || "any", type: response.headers.get("content-type"),
+               real: picture.width + "x" + picture.height };
+    }));
+    return { display: m.display, fallback: m.display_override, orientation: m.orientation, theme: m.theme_color,
+             background: m.background_color, start: m.start_url, name: m.name, icons };
+  })()`);
+  const icon = (size, purpose) => manifest.icons.some((i) => i.sizes === size && i.real === size && i.type === "image/png" &&
+                                                              i.purpose.split(" ").includes(purpose));
+  check(manifest.display === "fullscreen" && manifest.fallback.join() === "fullscreen,standalone" &&
+          manifest.orientation === "portrait" && /^#[0-9a-f]{6}$/.test(manifest.theme) &&
+          /^#[0-9a-f]{6}$/.test(manifest.background) && manifest.start && manifest.name === "Searchlight",
+        `the manifest: full screen, then standalone, upright, its colours (${JSON.stringify({ ...manifest, icons: undefined })})`);
+  check(icon("192x192", "any") && icon("512x512", "any") && icon("512x512", "maskable"),
+        `the manifest's icons load at their sizes, one maskable (${manifest.icons.map((i) => i.sizes + " " + i.purpose + " " + i.real).join(", ")})`);
+  const v1 = build();
+  const controlled = await page.waitFor("the service worker controls the page",
+    `navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === "activated"`);
+  const first = await page.evaluate(kept);
+  const pageFiles = fs.readdirSync(copy).filter((f) => f !== "sw.js").sort();
+  check(controlled && first.names.join() === "searchlight-" + v1 && first.files.join() === pageFiles.join(),
+        `the build is kept whole under its own name (${first.names.join()}: ${first.files.length} files)`);
+
+  // A build whose files are not all its own (a server half updated) is not kept at all.
+  const index = fs.readFileSync(path.join(copy, "index.html"));
+  remake("a half-served build");
+  fs.writeFileSync(path.join(copy, "index.html"), index);  // sw.js names a page that is not served
+  // How the new worker's install ends: "installed", or "redundant" when it gave up.
+  const installed = `(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    await r.update();
+    const w = r.installing || r.waiting;
+    if (!w) return "no new worker";
+    if (w.state !== "installing") return w.state;
+    return new Promise((done) => w.addEventListener("statechange", () => { if (w.state !== "installing") done(w.state); }));
+  })()`;
+  const halfServed = await page.evaluate(installed);
+  const stillOld = await page.evaluate(kept);
+  check(halfServed === "redundant" && stillOld.names.join() === "searchlight-" + v1 && stillOld.files.length === pageFiles.length,
+        `a build whose files do not match is not kept (its worker: ${halfServed}); the old one stays whole (${stillOld.names.join()})`);
+
+  // A real new build replaces the old one whole once no page of the old one is open.
+  fs.unlinkSync(path.join(copy, "index.html"));
+  fs.writeFileSync(path.join(copy, "index.html"), index);
+  remake("the next build");
+  const v2 = build();
+  const next = await page.evaluate(installed);
+  check(next === "installed", `the new build's worker is installed and waits (${next})`);
+  const meanwhile = await page.evaluate(`(async () => ({
+    names: await caches.keys(), page: await (await fetch("index.html")).text(),
+    files: (await (await caches.open("searchlight-${v1}")).keys()).length }))()`);
+  check(meanwhile.names.includes("searchlight-" + v1) && meanwhile.files === pageFiles.length &&
+          !/the next build/.test(meanwhile.page),
+        `the open page keeps its own build meanwhile (kept: ${meanwhile.names.join(", ")})`);
+  await page.close();
+  page = await phone("offline-new-build");
+  await page.send("Page.navigate", { url });
+  await page.waitFor("the new build shows Play", page.tagBox("startBtn"));
+  await page.waitFor("the new build's worker controls the page", `(async () => {
+    const r = await navigator.serviceWorker.getRegistration();
+    return r.active && !r.waiting && (await caches.keys()).includes("searchlight-${v2}");
+  })()`, 15000);
+  const second = await page.evaluate(kept);
+  check(second.names.join() === "searchlight-" + v2 && second.files.length === pageFiles.length &&
+          /the next build/.test(await page.evaluate(keptText("index.html"))),
+        `the new build replaced the old one whole (${second.names.join()}: ${second.files.length} files)`);
+
+  // A battle started online is saved.
+  const before = (await page.evaluate(plays)) + 1;
+  await page.startBattle();
+  check(await page.waitFor("the battle's start is saved", `${plays} === ${before}`, 5000), `a battle started (${before})`);
+
+  // The network gone: the page reloads from what was kept, plays and keeps its saves.
+  server.stop();
+  await sleep(300);
+  check(!(await page.evaluate(`fetch("not-the-page", { cache: "no-store" }).then(() => true, () => false)`)),
+        "the server is gone (what is not the page's cannot be fetched)");
+  await page.send("Page.reload", { ignoreCache: true });
+  const offlinePlay = await page.waitFor("the main menu draws with the network gone", page.tagBox("startBtn"));
+  if (offlinePlay) {
+    await sleep(500);
+    const menu = await page.screenshot("offline-menu.png");
+    check(litRows(menu, 100, 800, 2) > 1000, "the offline page draws the main menu");
+  }
+  check((await page.evaluate(plays)) === before, `the saves are there offline (battles started: ${before})`);
+  const hud = await page.startBattle();
+  check(hud !== null, "a battle starts with the network gone");
+  check(await page.waitFor("the battle's start is saved offline", `${plays} === ${before + 1}`, 5000),
+        `the battle's start is saved offline (${before + 1})`);
+  await page.screenshot("offline-battle.png");
+  const trouble = page.seen.filter((line) => /^exception|Aborted|can't load|cannot find|not found|failed/i.test(line));
+  check(trouble.length === 0, "no errors in the offline page's log" + (trouble.length ? ": " + trouble.slice(0, 5).join(" | ") : ""));
+  await page.close();
+  await devtools.send("Target.disposeBrowserContext", { browserContextId });
+  fs.rmSync(copy, { recursive: true, force: true });
+}
+
 // Writes the log, says how it went and ends the run (the exit handler ends the children).
 let finished = false;
 function finish() {
   if (finished) return;
   finished = true;
-  closing = true;
+  if (browser) browser.closing = true;
   fs.writeFileSync(path.join(outDir, "console.log"), log.join("\n") + "\n");
   console.log(failures.length ? `${failures.length} check(s) failed; see ${outDir}` : "all checks passed");
   process.exit(failures.length ? 1 : 0);

@@ -6,6 +6,8 @@ design), so they stay sharp on dense screens; the UI descriptions scale them wit
 """
 import math
 
+import cairo
+
 import numpy as np
 
 import texts
@@ -395,20 +397,31 @@ def title_emblem():
     return s
 
 
-def app_icon():
+def app_icon(size=256, maskable=False):
     """The desktop icon (256 x 256): a rounded night-sky tile, a searchlight beam from the
-    bottom catching a bomber in its circle, a dark town along the bottom edge."""
+    bottom catching a bomber in its circle, a dark town along the bottom edge. Drawn at
+    `size` pixels (the web page's icons); `maskable` fills the whole square with the sky and
+    keeps the picture inside the middle 80 %, which a phone's mask (circle, squircle) never
+    cuts."""
     w = h = 256
-    s, c = new(w, h)
+    k = size / w
+
+    def canvas():
+        surf, ctx = new(size, size)
+        ctx.scale(k, k)
+        return surf, ctx
+
+    s, c = canvas()
     r = 44
-    c.set_source(vgrad(0, h, [(0, PAL["sky_top"]), (0.65, PAL["sky_mid"]), (1, PAL["sky_low"])]))
+    sky = [(0, PAL["sky_top"]), (0.65, PAL["sky_mid"]), (1, PAL["sky_low"])]
+    c.set_source(vgrad(0, h, sky))
     rounded_rect(c, 4, 4, w - 8, h - 8, r)
     c.fill()
     # the beam: from the station at the bottom right, up to the circle at the upper left
     sx, sy = w * 0.64, h - 22
     cx, cy = w * 0.40, h * 0.36
     ang = math.atan2(cy - sy, cx - sx) + math.pi / 2
-    beam, bc = new(w, h)
+    beam, bc = canvas()
     bc.save()
     bc.translate(sx, sy)
     bc.rotate(ang)
@@ -417,7 +430,10 @@ def app_icon():
     poly(bc, [(-7, 0), (7, 0), (34, -length), (-34, -length)])
     bc.fill()
     bc.restore()
-    paint(c, blurred(beam, 5))
+    c.save()
+    c.identity_matrix()
+    paint(c, blurred(beam, 5 * k))
+    c.restore()
     c.set_source(rgrad(cx, cy, 6, 46, [(0, alpha(PAL["beam"], 0.95)), (0.75, alpha(PAL["beam"], 0.55)),
                                         (1, alpha(PAL["beam"], 0))]))
     c.arc(cx, cy, 46, 0, 2 * math.pi)
@@ -443,17 +459,32 @@ def app_icon():
         c.rectangle(10 + rng.rand() * (w - 24), h - 12 - rng.rand() * 34, 3, 4)
         c.fill()
     # clip everything to the tile, with a brass rim
-    tile, tc = new(w, h)
+    tile, tc = canvas()
     rounded_rect(tc, 4, 4, w - 8, h - 8, r)
     tc.clip()
+    tc.save()
+    tc.identity_matrix()
     tc.set_source_surface(s)
     tc.paint()
+    tc.restore()
     tc.reset_clip()
     tc.set_line_width(6)
     tc.set_source(vgrad(0, h, [(0, PAL["brass_hi"]), (1, darken(PAL["brass"], 0.35))]))
     rounded_rect(tc, 7, 7, w - 14, h - 14, r - 3)
     tc.stroke()
-    return tile
+    if not maskable:
+        return tile
+    # The whole square is sky, and the tile shrinks into the part every mask keeps.
+    full, fc = new(size, size)
+    fc.set_source(vgrad(0, size, sky))
+    fc.paint()
+    inner = 0.8
+    fc.translate(size * (1 - inner) / 2, size * (1 - inner) / 2)
+    fc.scale(inner, inner)
+    fc.set_source_surface(tile)
+    fc.get_source().set_filter(cairo.FILTER_BEST)
+    fc.paint()
+    return full
 
 
 def _badge(symbol):
@@ -631,4 +662,8 @@ def images():
 
 def host_images():
     """Pictures of the desktop host, not of the game: (name, folder under the source root, fn)."""
-    return [("searchlight.png", "host/desktop", app_icon)]
+    return [("searchlight.png", "host/desktop", app_icon),
+            # The web page's icons for a phone's home screen (its manifest names them).
+            ("icon-192.png", "host/web", lambda: app_icon(192)),
+            ("icon-512.png", "host/web", lambda: app_icon(512)),
+            ("icon-maskable-512.png", "host/web", lambda: app_icon(512, maskable=True))]

@@ -66,13 +66,16 @@ EM_JS(int, sl_web_set_fullscreen, (int on), {
 });
 // clang-format on
 
-// The largest box of the game's shape inside the canvas's parent, centred by the page.
+// The largest box of the game's shape inside the canvas's parent (within its padding: the
+// page keeps the screen's safe area clear that way), centred by the page.
 // clang-format off
 EM_JS(void, sl_web_fit_canvas, (const char* selector, double aspect), {
     var canvas = document.querySelector(UTF8ToString(selector));
     var stage = canvas && canvas.parentElement;
     if (!stage) return;
-    var w = stage.clientWidth, h = stage.clientHeight;
+    var style = getComputedStyle(stage);
+    var w = stage.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    var h = stage.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
     if (w <= 0 || h <= 0) return;
     if (w > h * aspect)
         w = h * aspect;
@@ -87,6 +90,14 @@ EM_JS(void, sl_web_fit_canvas, (const char* selector, double aspect), {
 // clang-format off
 EM_JS(int, sl_web_is_fullscreen, (), {
     return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+// clang-format on
+
+// The page hears of the first frame drawn (its loading screen goes; a benchmark times it).
+// clang-format off
+EM_JS(void, sl_web_first_frame, (), {
+    if (typeof performance !== "undefined" && performance.mark) performance.mark("searchlight-first-frame");
+    if (Module.searchlight && Module.searchlight.firstFrame) Module.searchlight.firstFrame();
 });
 // clang-format on
 
@@ -165,6 +176,7 @@ private:
     bool mouseDown_ = false;
     bool hidden_ = false;       // the page is hidden
     bool contextLost_ = false;  // the WebGL context is gone for now
+    bool presented_ = false;    // a frame has been shown
     Vec2 mouseOrigin_;          // the canvas's top-left corner in client pixels, taken at a press
     double cssW_ = 0, cssH_ = 0;
     double aspect_ = 0;  // width / height the game started with; kept from then on
@@ -403,7 +415,12 @@ PlatformEvent WebPlatform::pollEvents(FrameDriver& driver) {
 
 void WebPlatform::present() {
     // The browser shows the canvas when the frame callback returns; there is nothing to swap.
-    if (gl_) gl_->presentFrame();
+    if (!gl_) return;
+    gl_->presentFrame();
+    if (!presented_) {
+        presented_ = true;
+        sl_web_first_frame();
+    }
 }
 
 bool WebPlatform::screenshot(const std::string&) {
