@@ -10,6 +10,7 @@
 #include "battle/vlTrash.h"
 #include "eng/Action.h"
 #include "eng/Audio.h"
+#include "eng/Device.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
@@ -17,6 +18,7 @@
 #include "framework/vlEventManager.h"
 #include "framework/vlGameScene.h"
 #include "services/vlKnownCast.h"
+#include "services/vlSaves.h"
 #include "services/vlUtils.h"
 
 const char* const vlHouseBlock::kTypeTag = "HouseBlockType";
@@ -35,6 +37,8 @@ constexpr float kBoxFloorShareAfterBonus = 0.75f;
 // Growing between battles.
 constexpr float kRoofRiseSeconds = 0.4f;
 constexpr float kNewFloorFadeSeconds = 0.2f;
+// A floor's fall, in the hand: short enough not to blur into the next one.
+constexpr int kFloorLossBuzzMs = 60;
 }  // namespace
 
 bool spriteSortHeight(const eng::Sprite* a, const eng::Sprite* b) {
@@ -144,6 +148,7 @@ void vlHouseBlock::intersectWithObject(vlGameObject* other) {
 
     const std::string sound = "house_explosion_0" + toString(static_cast<int>(1 + lrand48() % 2)) + ".mp3";
     eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
+    if (vlSaves::getVibrationOn()) eng::vibrate(kFloorLossBuzzMs);  // felt in the hand too
     // Every floor lost is reported: the battle counts the floors left with it.
     vlEventManager::instance()->sendEvent(EventFloorLost);
 }

@@ -5,6 +5,7 @@
 #include "bridge/vlGaming.h"
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlSocial.h"
+#include "eng/Device.h"
 #include "eng/Log.h"
 #include "screens/vlGameViewController.h"
 #include "screens/vlPrices.h"
@@ -126,6 +127,8 @@ vlMainMenuView::~vlMainMenuView() {
 
 bool vlMainMenuView::init(const eng::ValueDict& dict) {
     if (!vlView::init(dict)) return false;
+    // The screen may sleep while the menu shows; a battle keeps it on (see playBtnSelector).
+    eng::keepScreenOn(false);
     registerButtonSelector("play", &vlMainMenuView::playBtnSelector);
     registerButtonSelector("topClick", &vlMainMenuView::topClicked);
     registerButtonSelector("upgradesOpen", &vlMainMenuView::upgradesClicked);
@@ -258,6 +261,7 @@ void vlMainMenuView::playBtnSelector(vlButtonInterface*) {
         eng::log("%s: no battle to start", kScreen);
         return;
     }
+    eng::keepScreenOn(true);  // a player watching the sky touches the screen now and then only
     battle->start();
     battle->showTutorial();
 }

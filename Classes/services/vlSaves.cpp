@@ -51,6 +51,8 @@ bool vlSaves::getMusicOn() { return readBool("isMusic", true); }
 void vlSaves::setMusicOn(bool on) { writeBool("isMusic", on); }
 bool vlSaves::getSoundOn() { return readBool("isSound", true); }
 void vlSaves::setSoundOn(bool on) { writeBool("isSound", on); }
+bool vlSaves::getVibrationOn() { return readBool("isVibration", true); }
+void vlSaves::setVibrationOn(bool on) { writeBool("isVibration", on); }
 int vlSaves::getRecord() { return readInt("Record", 0); }
 void vlSaves::setRecord(int record) { writeInt("Record", record); }
 int vlSaves::getScores() { return readInt("Scores", 0); }

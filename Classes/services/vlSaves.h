@@ -40,6 +40,9 @@ public:
     /// Flak flashes and the ground's shake softened ("isFewerFlashes", default false).
     static bool getFewerFlashes();
     static void setFewerFlashes(bool fewer);
+    /// A short buzz when a floor falls, where the device can ("isVibration", default true).
+    static bool getVibrationOn();
+    static void setVibrationOn(bool on);
     /// Best battle score ("Record", default 0).
     static int getRecord();
     static void setRecord(int record);

@@ -10,7 +10,7 @@ namespace host {
 WebServices::WebServices(const std::string& saveDir, SocialShare::Clock clock)
     : leaderboard_(saveDir + "/" + kLeaderboardStore),
       analytics_(saveDir + "/" + kAnalyticsStore),
-      social_(opener_, std::move(clock), gameCallback),
+      social_(shareSheet_, std::move(clock), gameCallback),
       services_(leaderboard_, analytics_, opener_, social_, ScoreBoard::playerName(""), true) {}
 
 SocialShare::Callback WebServices::gameCallback(const std::string& name) {

@@ -3,9 +3,10 @@
 // Owns the web build's parts of the services behind the bridge (HostServices.h) and
 // registers them: the leaderboard and the analytics records in the browser's storage
 // (StoredLeaderboard, StoredAnalytics, each a store in the save folder's name), web pages
-// and share pages in new tabs (TabOpener), and sharing (SocialShare), whose callbacks are the
-// game's own functions, linked in. The player of the leaderboard is "Player": a page knows
-// no account. Depends on the files above.
+// in new tabs (TabOpener), and sharing (SocialShare) through the browser's share sheet or the
+// share pages in new tabs (ShareSheet), whose callbacks are the game's own functions, linked
+// in. The player of the leaderboard is "Player": a page knows no account. Depends on the
+// files above.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "SocialShare.h"
 #include "StoredAnalytics.h"
 #include "StoredLeaderboard.h"
+#include "ShareSheet.h"
 #include "TabOpener.h"
 
 namespace host {
@@ -33,7 +35,10 @@ public:
     /// Registers every service method in `calls`.
     void registerWith(eng::HostCalls& calls) { services_.registerWith(calls); }
     /// Delivers the pages' outcomes and the social callbacks that are due.
-    void frame() { services_.frame(); }
+    void frame() {
+        shareSheet_.frame();  // first: its outcomes are delivered in the same frame
+        services_.frame();
+    }
 
     StoredLeaderboard& leaderboard() { return leaderboard_; }
     StoredAnalytics& analytics() { return analytics_; }
@@ -46,6 +51,7 @@ private:
     StoredLeaderboard leaderboard_;
     StoredAnalytics analytics_;
     TabOpener opener_;
+    ShareSheet shareSheet_;  // the posts'
     SocialShare social_;
     HostServices services_;  // last: it unregisters before the parts go
 };

@@ -425,6 +425,63 @@ TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
     EXPECT_NE(top<vlMainMenuView>()->rewardLabels.count("vk"), 0u) << "sharing the record pays";
 }
 
+// --- the device: the screen kept on, a buzz at every floor lost ------------------------------
+
+struct DeviceCase {
+    const char* name;
+    bool vibration;  // the saved switch
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
+
+class DeviceTest : public GameScreenTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+// The menu lets the screen sleep, Play keeps it on until the battle is lost (or left from the
+// pause dialog) and the menu is back; every floor that falls buzzes once, unless switched off.
+TEST_P(DeviceTest, ABattleKeepsTheScreenOnAndEveryFloorLostBuzzes) {
+    const DeviceCase& c = GetParam();
+    vlSaves::setVibrationOn(c.vibration);
+    EXPECT_FALSE(platform().isScreenKeptOn()) << "the menu at the launch";
+    startBattle();
+    EXPECT_TRUE(platform().isScreenKeptOn());
+    const int floors = battle()->getFloorsLeft();
+    ASSERT_GT(floors, 0);
+    const float H = driver().getWinSize().height;
+    for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
+        for (vlHouseBlock* house : battle()->getHouses()) {
+            if (house->getFloorsCount() == 0) continue;
+            const eng::Vec2 top = house->getTopPos();
+            battle()->addGameObject(
+                vlBullet::create(eng::Vec2(top.x, std::min(top.y + 0.05f * H, H)), {0, -150}), 100);
+        }
+        for (int f = 0; f < 120 && battle()->isRunning(); ++f) frames(1);
+        if (battle()->isRunning()) {
+            EXPECT_TRUE(platform().isScreenKeptOn()) << "round " << round;
+        }
+    }
+    ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
+    frames(2);
+    ASSERT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_FALSE(platform().isScreenKeptOn()) << "the results screen";
+    EXPECT_EQ(platform().vibrations(), std::vector<int>(c.vibration ? floors : 0, 60));
+
+    // Left from the pause dialog, the same.
+    startBattle();
+    EXPECT_TRUE(platform().isScreenKeptOn());
+    pauseBattle();
+    EXPECT_TRUE(platform().isScreenKeptOn()) << "a paused battle is still a battle";
+    ASSERT_TRUE(tap("menuBtn"));
+    frames(2);
+    ASSERT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_FALSE(platform().isScreenKeptOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, DeviceTest,
+                         ::testing::Values(DeviceCase{"vibrationOn", true}, DeviceCase{"vibrationOff", false}),
+                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // --- keys and the window's focus ------------------------------------------------------------
 
 TEST_F(GameScreenTest, EnterAndSpacePlayOnTheMenu) {

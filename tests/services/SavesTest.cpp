@@ -75,6 +75,20 @@ TEST_F(SavesTest, EverySetterIsReadBackFromItsOwnKey) {
     EXPECT_EQ(r.output, "0 0 1200 345 2 3 4 5 | 00 1200 345 2345");
 }
 
+// The buzz when a floor falls: on for a fresh install, switched in its own key.
+TEST_F(SavesTest, VibrationIsOnAtFirstAndKeptInItsOwnKey) {
+    ChildResult r = runChild(dir, [] {
+        std::string seen = std::to_string(vlSaves::getVibrationOn());
+        vlSaves::setVibrationOn(false);
+        auto& store = eng::KeyValueStore::shared();
+        seen += std::to_string(vlSaves::getVibrationOn()) + std::to_string(store.getBool("isVibration", true));
+        vlSaves::setVibrationOn(true);
+        return seen + std::to_string(store.getBool("isVibration", false));
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "1001");
+}
+
 TEST_F(SavesTest, AddScoreAddsAndSubtracts) {
     ChildResult r = runChild(dir, [] {
         vlSaves::addScore(50);

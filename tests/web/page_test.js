@@ -102,6 +102,7 @@ async function main() {
   if (part("nowebgl")) await withoutWebGL(devtools, port);
   if (part("crash")) await crashedAfterASave(devtools, port);
   if (part("notch")) await notchedPhone(devtools, port);
+  if (part("share")) await sharedThroughTheSheet(devtools, port);
   if (part("offline")) await keptOffline(devtools);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   browser.closing = true;
@@ -185,6 +186,9 @@ async function play(devtools, port, device) {
     width: device.width, height: device.height, deviceScaleFactor: device.ratio, mobile: device.mobile,
   });
   await send("Emulation.setTouchEmulationEnabled", { enabled: device.mobile, maxTouchPoints: 5 });
+  // The player lets the page keep the screen on, as a phone's browser does without asking.
+  await devtools.send("Browser.setPermission", { permission: { name: "screen-wake-lock" }, setting: "granted",
+                                                origin: `http://127.0.0.1:${port}` });
   await send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
 
   // The launch, at the device's size and density.
@@ -224,6 +228,8 @@ async function play(devtools, port, device) {
 
   // Play, tapped (clicked) where its tag is.
   const playButton = await waitFor("the main menu shows Play", tagBox("startBtn"));
+  const screenKept = `!!(Module.slScreen && Module.slScreen.lock && !Module.slScreen.lock.released)`;
+  check(!(await evaluate(screenKept)), "the main menu lets the screen dim");
   check(await evaluate(`!(Module.slAudio && Module.slAudio.context && Module.slAudio.context.state === "running")`),
         "no sound before the first gesture");
   await screenshot("menu.png");
@@ -249,6 +255,7 @@ async function play(devtools, port, device) {
     if (!hud) await tap(inGame(0.5, 0.45));
   }
   check(hud !== null, "the battle runs under the HUD (its pause button shows)");
+  check(await waitFor("the battle keeps the screen on", screenKept, 5000), "the battle keeps the screen on (a wake lock)");
   // The touches were gestures: the page's sound has started, and the battle is heard.
   const sound = await waitFor("the sound started after the first touch",
     `(() => { const a = Module.slAudio; return a && a.context && a.context.state === "running" && a.plays.size > 0 &&
@@ -335,6 +342,7 @@ async function play(devtools, port, device) {
   const shownBefore = await activations();
   await setHidden(true);
   await waitFor("the page's sound stops while it is hidden", `Module.slAudio.context.state === "suspended"`, 5000);
+  check(!(await evaluate(screenKept)), "the hidden page lets the screen go");
   await sleep(300);
   const still0 = await screenshot("hidden.png");
   await sleep(700);
@@ -345,6 +353,8 @@ async function play(devtools, port, device) {
                 `Module.searchlight.analytics().filter((r) => r.endsWith("\\tdidBecomeActive")).length === ${shownBefore + 1}`,
                 5000);
   await waitFor("the sound resumes when the page shows again", `Module.slAudio.context.state === "running"`, 5000);
+  check(await waitFor("the screen is kept on again when the page shows", screenKept, 5000),
+        "shown again, the battle keeps the screen on again");
   await sleep(500);
   const moving = await screenshot("shown.png");
   check(!moving.rgba.equals(still1.rgba), "the battle goes on when the page shows again");
@@ -523,6 +533,12 @@ async function notchedPhone(devtools, port) {
   const inset = { top: 47, bottom: 34, left: 0, right: 0 }, width = 390, height = 844, ratio = 2;
   console.log(`-- a phone with a notch: ${width}x${height} at ${ratio}, safe area ${inset.top} above, ${inset.bottom} below`);
   const page = await openPage(devtools, "notch");
+  // The phone's vibration, heard on its way.
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+    window.slBuzzes = [];
+    const vibrate = navigator.vibrate ? navigator.vibrate.bind(navigator) : () => false;
+    navigator.vibrate = (pattern) => { window.slBuzzes.push(pattern); return vibrate(pattern); };
+  })()` });
   await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: true });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   await page.send("Emulation.setSafeAreaInsetsOverride", { insets: inset });
@@ -556,7 +572,56 @@ async function notchedPhone(devtools, port) {
     check(dialog.every(inside), "the pause dialog is whole: " + dialogTags.map((t, i) => `${t} ${at(dialog[i])}`).join(", "));
     await sleep(400);
     await page.screenshot("notch-pause.png");
+    // Back to the battle, left to the bombers: every floor that falls buzzes the phone.
+    await page.tap(page.centre(await page.evaluate(page.tagBox("closeBtn"))));
+    const t0 = Date.now();
+    const buzzes = await page.waitFor("a floor falls and the phone buzzes", "window.slBuzzes.length > 0 && window.slBuzzes", 60000);
+    console.log(`       (the first floor fell after ${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    check(buzzes && buzzes.every((b) => b === 60), `a falling floor buzzes the phone (${JSON.stringify(buzzes)})`);
   }
+  await page.close();
+}
+
+// A browser with a share sheet (a phone's): VK's button hands the post's text and link to the
+// sheet instead of opening VK's share page, and the game hears the outcome through its
+// callbacks as before: a post shared completes, a sheet closed unshared fails.
+async function sharedThroughTheSheet(devtools, port) {
+  console.log("-- sharing through the browser's share sheet");
+  const page = await openPage(devtools, "share");
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  // The sheet as a phone's browser gives it; `slSheetAnswer` says how the player closes it.
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+    window.slShared = [];
+    window.slSheetAnswer = "share";
+    navigator.share = (data) => {
+      window.slShared.push(data);
+      return window.slSheetAnswer === "share" ? Promise.resolve()
+                                              : Promise.reject(new DOMException("closed", "AbortError"));
+    };
+    navigator.canShare = () => true;
+    window.open = (...args) => { (window.slTabs = window.slTabs || []).push(args[0]); return null; };
+  })()` });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const vk = await page.waitFor("the main menu shows VK's button", page.tagBox("vkBtn"));
+  if (!vk) return page.close();
+  const posted = `Module.searchlight.analytics().filter((r) => r.endsWith("\\tlogEvent\\tMarcketing\\tpostVKComplited")).length`;
+  const before = await page.evaluate(posted);
+  await page.tap(page.centre(vk));
+  const shared = await page.waitFor("the share sheet was offered the post", "window.slShared.length === 1 && window.slShared[0]", 10000);
+  check(shared && /Searchlight/i.test(shared.text) && /^https:\/\//.test(shared.url || ""),
+        `the sheet has the post's text and the game's link (${JSON.stringify(shared)})`);
+  check(await page.waitFor("the post completes", `${posted} === ${before + 1}`, 10000),
+        "a post shared through the sheet completes, as the game's callback tells it");
+  check((await page.evaluate("(window.slTabs || []).length")) === 0, "no share page opened in a tab");
+  await page.evaluate(`window.slSheetAnswer = "close", true`);
+  await sleep(300);
+  await page.tap(page.centre(vk));
+  await page.waitFor("the sheet was offered the second post", "window.slShared.length === 2", 10000);
+  for (const until = Date.now() + 5000; Date.now() < until && !page.seen.some((l) => /not shared \(AbortError\)/.test(l));) await sleep(50);
+  await sleep(500);
+  check(page.seen.some((l) => /not shared \(AbortError\)/.test(l)) && (await page.evaluate(posted)) === before + 1,
+        "a sheet closed unshared is no post");
   await page.close();
 }
 
@@ -655,7 +720,8 @@ async function keptOffline(devtools) {
   remake("the next build");
   const v2 = build();
   const next = await page.evaluate(installed);
-  check(next === "installed", `the new build's worker is installed and waits (${next})`);
+  check(next === "installed", `the new build's worker is installed and waits (${next}` +
+          page.seen.filter((l) => /not kept/.test(l)).map((l) => "; " + l).join("") + ")");
   const meanwhile = await page.evaluate(`(async () => ({
     names: await caches.keys(), page: await (await fetch("index.html")).text(),
     files: (await (await caches.open("searchlight-${v1}")).keys()).length }))()`);

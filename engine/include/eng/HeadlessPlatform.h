@@ -4,7 +4,7 @@
 // answers shader programs' uniform locations, a recording audio device, a clock that
 // advances only by what frames consume, and a queue of scripted touch events, key presses
 // and focus changes that tests feed in. Its full-screen switch only remembers the state, so
-// a test can read it. Image sizes are still read from the PNG headers, so every sprite has
+// a test can read it; so do its buzz and its kept-on screen. Image sizes are still read from the PNG headers, so every sprite has
 // its real content size.
 #pragma once
 
@@ -123,6 +123,14 @@ public:
         return true;
     }
     bool isFullscreen() const override { return fullscreen_; }
+    /// No device to buzz: remembers the buzzes asked for, so a test can read them.
+    void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
+    /// No screen to keep on: remembers the state.
+    void keepScreenOn(bool on) override { screenKeptOn_ = on; }
+    /// The buzzes asked for so far (milliseconds each), in order.
+    const std::vector<int>& vibrations() const { return vibrations_; }
+    /// Whether the screen is to be kept on now.
+    bool isScreenKeptOn() const { return screenKeptOn_; }
 
     /// Changes the reported size (tests of other screen sizes).
     void setWindowPoints(Size points) { points_ = points; }
@@ -149,6 +157,8 @@ private:
     Size points_;
     bool window_ = false;
     bool fullscreen_ = false;
+    bool screenKeptOn_ = false;
+    std::vector<int> vibrations_;
     double clock_ = 0;
     std::deque<Queued> queue_;
     NullRenderer renderer_;

@@ -78,6 +78,11 @@ public:
     /// Writes a PNG of the last frame drawn, the whole window at its pixel size (backdrop
     /// included). Returns success.
     virtual bool screenshot(const std::string& path) = 0;
+    /// Buzzes the device for about `milliseconds` where it can (a phone); others ignore it.
+    virtual void vibrate(int /*milliseconds*/) {}
+    /// Keeps the screen from dimming and locking while `on` (a battle runs) where it can;
+    /// others ignore it.
+    virtual void keepScreenOn(bool /*on*/) {}
 };
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 // page's layout gives the canvas its first size; the game lays its screens out for that
 // shape once, so from then on a resize or a rotation fits the same shape into the canvas's
 // parent (the page centres it between black bars) and the game keeps its points.
+// A buzz is the browser's vibration, and a screen kept on its wake lock, where it has them.
 // Touch handlers prevent the browser's own gestures (scrolling, zooming, the mouse events it
 // would make from touches); mouse moves and releases are heard on the whole document, so a
 // drag that leaves the canvas still ends. The GL renderer is the desktop's, on WebGL 1.
@@ -101,6 +102,60 @@ EM_JS(void, sl_web_first_frame, (), {
 });
 // clang-format on
 
+// A buzz where the browser has one (phones; none on a desktop or in Safari).
+// clang-format off
+EM_JS(void, sl_web_vibrate, (int milliseconds), {
+    if (typeof navigator.vibrate !== "function") return;
+    try {
+        navigator.vibrate(milliseconds);
+    } catch (e) {
+    }
+});
+// clang-format on
+
+// The screen kept on with a wake lock while it is wanted. The browser lets it go whenever
+// the page is hidden; it is asked for again when the page shows while still wanted.
+// clang-format off
+EM_JS(void, sl_web_keep_screen_on, (int on), {
+    var screen = Module.slScreen;
+    if (!screen) {
+        screen = Module.slScreen = {wanted: false, lock: null, asking: false};
+        screen.drop = function() {
+            var lock = screen.lock;
+            screen.lock = null;
+            if (lock) lock.release().catch(function() {});
+        };
+        screen.ask = function() {
+            if (!screen.wanted || screen.lock || screen.asking || document.hidden) return;
+            if (!navigator.wakeLock || !navigator.wakeLock.request) return;
+            screen.asking = true;
+            navigator.wakeLock.request("screen").then(function(lock) {
+                screen.asking = false;
+                screen.lock = lock;
+                lock.addEventListener("release", function() {
+                    if (screen.lock === lock) screen.lock = null;
+                });
+                if (!screen.wanted || document.hidden) screen.drop();  // changed meanwhile
+            }, function(e) {
+                screen.asking = false;
+                console.log("web: the screen may dim (" + e.name + ")");
+            });
+        };
+        document.addEventListener("visibilitychange", function() {
+            if (document.hidden)
+                screen.drop();
+            else
+                screen.ask();
+        });
+    }
+    screen.wanted = on !== 0;
+    if (screen.wanted)
+        screen.ask();
+    else
+        screen.drop();
+});
+// clang-format on
+
 // The keys the engine names, by the browser's key value.
 Key keyFor(const char* key) {
     if (!std::strcmp(key, "Escape") || !std::strcmp(key, "Esc")) return Key::Escape;
@@ -135,6 +190,8 @@ public:
     Renderer* renderer() override { return gl_.get(); }
     AudioDevice& audioDevice() override { return audio_; }
     bool screenshot(const std::string& path) override;
+    void vibrate(int milliseconds) override { sl_web_vibrate(milliseconds); }
+    void keepScreenOn(bool on) override { sl_web_keep_screen_on(on ? 1 : 0); }
 
 private:
     /// One input or life-cycle event, as the browser gave it.
