@@ -102,6 +102,7 @@ async function main() {
   if (part("nowebgl")) await withoutWebGL(devtools, port);
   if (part("crash")) await crashedAfterASave(devtools, port);
   if (part("notch")) await notchedPhone(devtools, port);
+  if (part("loading")) await loadingScreen(devtools, port);
   if (part("share")) await sharedThroughTheSheet(devtools, port);
   if (part("offline")) await keptOffline(devtools);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
@@ -580,6 +581,53 @@ async function notchedPhone(devtools, port) {
     check(buzzes && buzzes.every((b) => b === 60), `a falling floor buzzes the phone (${JSON.stringify(buzzes)})`);
   }
   await page.close();
+}
+
+// The game's own loading screen shows while the content comes (a slow network makes it last):
+// its title and a brass-framed bar that fills, from the page alone (a few kilobytes), until
+// the first frame.
+async function loadingScreen(devtools, port) {
+  console.log("-- the loading screen, on a slow network");
+  const { browserContextId } = await devtools.send("Target.createBrowserContext");
+  const page = await openPage(devtools, "loading", browserContextId);
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send("Network.enable");
+  await page.send("Network.emulateNetworkConditions",
+                  { offline: false, latency: 40, downloadThroughput: 12e6 / 8, uploadThroughput: 2e6 / 8 });
+  const sizes = {};
+  devtools.on((message) => {
+    if (message.method === "Network.responseReceived") sizes[message.params.requestId] = message.params.response.url;
+    if (message.method === "Network.loadingFinished" && /index\.html$/.test(sizes[message.params.requestId] || "")) {
+      sizes.page = message.params.encodedDataLength;
+    }
+  });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const shown = `(() => { const l = document.getElementById("loading"), p = document.getElementById("progress");
+    return !l.hidden && getComputedStyle(l).opacity === "1" && document.querySelector("#loading h1").textContent === "Searchlight" &&
+           { progress: parseFloat(p.style.width) || 0 }; })()`;
+  const first = await page.waitFor("the loading screen shows", shown, 10000);
+  let filling = null;
+  for (const until = Date.now() + 30000; Date.now() < until; await sleep(100)) {
+    const now = await page.evaluate(shown).catch(() => null);
+    if (!now) break;
+    if (now.progress > 0 && now.progress < 100 && !filling) {
+      filling = now;
+      const picture = await page.screenshot("loading.png");
+      // The title's brass letters and the bar's frame, on the night sky.
+      let brass = 0;
+      for (let i = 0; i < picture.rgba.length; i += 4) {
+        const [r, g, b] = [picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2]];
+        if (r > 180 && g > 140 && b < 170 && r > b + 40) ++brass;
+      }
+      check(brass > 2000, `the loading screen draws its title and bar (${brass} brass pixels)`);
+    }
+  }
+  check(first && filling, `the bar fills while the content comes (${filling ? filling.progress : "-"} % seen)`);
+  await page.waitFor("the first frame takes the loading screen away",
+                     `document.getElementById("loading").hidden && performance.getEntriesByName("searchlight-first-frame").length === 1`);
+  check(sizes.page > 0 && sizes.page < 10240, `the loading screen comes with the page itself (${sizes.page} bytes)`);
+  await page.close();
+  await devtools.send("Target.disposeBrowserContext", { browserContextId });
 }
 
 // A browser with a share sheet (a phone's): VK's button hands the post's text and link to the
