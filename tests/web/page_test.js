@@ -710,6 +710,14 @@ async function keptOffline(devtools) {
       [path.join(__dirname, "..", "..", "host", "web", "make_service_worker.py"),
        path.join(__dirname, "..", "..", "host", "web", "sw.js.in"), path.join(copy, "sw.js"), copy, ...files]);
     if (made.status !== 0) throw new Error("make_service_worker.py: " + made.stderr);
+    stamp();
+  };
+  // The server's Last-Modified counts whole seconds, and a browser that asks "modified since?"
+  // takes the same second for the same file: each build's files get a second of their own.
+  let builds = 0;
+  const stamp = () => {
+    const when = Date.now() / 1000 + 10 * ++builds;
+    for (const file of ["index.html", "sw.js"]) fs.utimesSync(path.join(copy, file), when, when);
   };
   const build = () => /"version": "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(copy, "sw.js"), "utf8"))[1];
 
@@ -748,14 +756,17 @@ async function keptOffline(devtools) {
   const index = fs.readFileSync(path.join(copy, "index.html"));
   remake("a half-served build");
   fs.writeFileSync(path.join(copy, "index.html"), index);  // sw.js names a page that is not served
+  stamp();
   // How the new worker's install ends: "installed", or "redundant" when it gave up.
   const installed = `(async () => {
     const r = await navigator.serviceWorker.getRegistration();
     await r.update();
     const w = r.installing || r.waiting;
     if (!w) return "no new worker";
-    if (w.state !== "installing") return w.state;
-    return new Promise((done) => w.addEventListener("statechange", () => { if (w.state !== "installing") done(w.state); }));
+    const state = w.state !== "installing" ? w.state
+      : await new Promise((done) => w.addEventListener("statechange", () => { if (w.state !== "installing") done(w.state); }));
+    // A worker the browser's own update check took over from (the same script) is not a failure.
+    return state === "redundant" && r.waiting ? "installed" : state;
   })()`;
   const halfServed = await page.evaluate(installed);
   const stillOld = await page.evaluate(kept);
@@ -777,17 +788,30 @@ async function keptOffline(devtools) {
           !/the next build/.test(meanwhile.page),
         `the open page keeps its own build meanwhile (kept: ${meanwhile.names.join(", ")})`);
   await page.close();
-  page = await phone("offline-new-build");
-  await page.send("Page.navigate", { url });
-  await page.waitFor("the new build shows Play", page.tagBox("startBtn"));
+  // The new build takes over once no page of the old one is open: the next page opened after
+  // that (a page opened while the old one was still closing is the old build's, whole).
+  const newBuildActive = `navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active &&
+    !r.waiting && r.active.scriptURL.endsWith("sw.js") && caches.has("searchlight-${v2}") &&
+    caches.keys().then((k) => k.filter((n) => n.startsWith("searchlight-")).join() === "searchlight-${v2}"))`;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    page = await phone("offline-new-build");
+    await page.send("Page.navigate", { url });
+    await page.waitFor("the new build shows Play", page.tagBox("startBtn"));
+    if (await page.evaluate(`new Promise((done) => setTimeout(() => done(${newBuildActive}), 2000))`)) break;
+    await page.close();
+    await sleep(1000);
+  }
   await page.waitFor("the new build's worker controls the page", `(async () => {
     const r = await navigator.serviceWorker.getRegistration();
-    return r.active && !r.waiting && (await caches.keys()).includes("searchlight-${v2}");
-  })()`, 15000);
+    return r.active && !r.waiting && navigator.serviceWorker.controller &&
+           (await caches.keys()).filter((n) => n.startsWith("searchlight-")).join() === "searchlight-${v2}";
+  })()`, 30000);
   const second = await page.evaluate(kept);
+  const keptPage = await page.evaluate(keptText("index.html"));
   check(second.names.join() === "searchlight-" + v2 && second.files.length === pageFiles.length &&
-          /the next build/.test(await page.evaluate(keptText("index.html"))),
-        `the new build replaced the old one whole (${second.names.join()}: ${second.files.length} files)`);
+          /the next build/.test(keptPage || ""),
+        `the new build replaced the old one whole (${second.names.join()}: ${second.files.length} files, ` +
+          `its page ${keptPage ? (/the next build/.test(keptPage) ? "the new one" : "another") : "missing"})`);
 
   // A battle started online is saved.
   const before = (await page.evaluate(plays)) + 1;
