@@ -359,6 +359,13 @@ async function play(devtools, port, device) {
   await sleep(500);
   const moving = await screenshot("shown.png");
   check(!moving.rgba.equals(still1.rgba), "the battle goes on when the page shows again");
+  // A browser that keeps the page silent on its way back until a gesture (phones do): the
+  // first touch or click after it brings the sound back.
+  await evaluate(`Module.slAudio.context.suspend().then(() => true)`);
+  await waitFor("the sound waits for a gesture", `Module.slAudio.context.state === "suspended"`, 5000);
+  await tap(inGame(0.5, 0.3));
+  check(await waitFor("the sound resumes at the first gesture", `Module.slAudio.context.state === "running"`, 5000),
+        "the first gesture after the page came back resumes the sound");
 
   if (!device.mobile) {
     // A lost WebGL context (a phone drops it under memory pressure) comes back drawn.
