@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -72,6 +73,21 @@ protected:
         ASSERT_TRUE(tap("startBtn"));
         ASSERT_TRUE(battle()->isRunning());
         ASSERT_NE(top<vlGameView>(), nullptr);
+    }
+    /// Bombs dropped over every house with floors left, two seconds a round, until the town
+    /// has none (at most 20 rounds); `afterRound` hears each round's end.
+    void bombTheTownUntilTheBattleIsLost(const std::function<void(int round)>& afterRound = {}) {
+        const float H = driver().getWinSize().height;
+        for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
+            for (vlHouseBlock* house : battle()->getHouses()) {
+                if (house->getFloorsCount() == 0) continue;
+                const eng::Vec2 top = house->getTopPos();
+                battle()->addGameObject(
+                    vlBullet::create(eng::Vec2(top.x, std::min(top.y + 0.05f * H, H)), {0, -150}), 100);
+            }
+            for (int f = 0; f < 120 && battle()->isRunning(); ++f) frames(1);
+            if (afterRound) afterRound(round);
+        }
     }
     /// Pauses the running battle with the HUD's button.
     void pauseBattle() {
@@ -396,16 +412,7 @@ TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
     startBattle();
     battle()->creditPoints(340);
     host.clear();
-    const float H = driver().getWinSize().height;
-    for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
-        for (vlHouseBlock* house : battle()->getHouses()) {
-            if (house->getFloorsCount() == 0) continue;
-            const eng::Vec2 top = house->getTopPos();
-            battle()->addGameObject(
-                vlBullet::create(eng::Vec2(top.x, std::min(top.y + 0.05f * H, H)), {0, -150}), 100);
-        }
-        for (int f = 0; f < 120 && battle()->isRunning(); ++f) frames(1);
-    }
+    bombTheTownUntilTheBattleIsLost();
     ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
     EXPECT_EQ(battle()->getFloorsLeft(), 7) << "the town is rebuilt for the demonstration";
     frames(2);
@@ -446,19 +453,11 @@ TEST_P(DeviceTest, ABattleKeepsTheScreenOnAndEveryFloorLostBuzzes) {
     EXPECT_TRUE(platform().isScreenKeptOn());
     const int floors = battle()->getFloorsLeft();
     ASSERT_GT(floors, 0);
-    const float H = driver().getWinSize().height;
-    for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
-        for (vlHouseBlock* house : battle()->getHouses()) {
-            if (house->getFloorsCount() == 0) continue;
-            const eng::Vec2 top = house->getTopPos();
-            battle()->addGameObject(
-                vlBullet::create(eng::Vec2(top.x, std::min(top.y + 0.05f * H, H)), {0, -150}), 100);
-        }
-        for (int f = 0; f < 120 && battle()->isRunning(); ++f) frames(1);
+    bombTheTownUntilTheBattleIsLost([&](int round) {
         if (battle()->isRunning()) {
             EXPECT_TRUE(platform().isScreenKeptOn()) << "round " << round;
         }
-    }
+    });
     ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
     frames(2);
     ASSERT_NE(top<vlMainMenuView>(), nullptr);

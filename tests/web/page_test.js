@@ -43,6 +43,13 @@ function check(ok, what) {
   return ok;
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The value of a page's expression (awaited when a promise), through that page's `send`.
+const evaluator = (send) => async (expression) => {
+  const { result, exceptionDetails } =
+    await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
+  return result.value;
+};
 
 // The centre, in CSS pixels, of the brightest pixels of the game's sky (the searchlight's
 // circle: stars are specks, the beam dimmer), between the HUD and the town; null when none.
@@ -132,12 +139,7 @@ async function play(devtools, port, device) {
     seen.push(line);
     log.push(device.name + ": " + line);
   });
-  const evaluate = async (expression) => {
-    const { result, exceptionDetails } =
-      await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
-    return result.value;
-  };
+  const evaluate = evaluator(send);
   const waitFor = async (what, expression, timeout = TIMEOUT_MS) => {
     for (const until = Date.now() + timeout; Date.now() < until; await sleep(50)) {
       const value = await evaluate(expression);
@@ -475,12 +477,7 @@ async function openPage(devtools, name, browserContextId) {
   });
   await send("Runtime.enable");
   await send("Page.enable");
-  const evaluate = async (expression) => {
-    const { result, exceptionDetails } =
-      await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
-    return result.value;
-  };
+  const evaluate = evaluator(send);
   const waitFor = async (what, expression, timeout = TIMEOUT_MS) => {
     for (const until = Date.now() + timeout; Date.now() < until; await sleep(50)) {
       const value = await evaluate(expression).catch(() => null);  // a page on its way gives no answer
