@@ -111,6 +111,7 @@ async function main() {
   if (part("notch")) await notchedPhone(devtools, port);
   if (part("loading")) await loadingScreen(devtools, port);
   if (part("share")) await sharedThroughTheSheet(devtools, port);
+  if (part("fullscreen")) await uprightInFullScreen(devtools, port);
   if (part("offline")) await keptOffline(devtools);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   browser.closing = true;
@@ -674,6 +675,28 @@ async function sharedThroughTheSheet(devtools, port) {
   await sleep(500);
   check(page.seen.some((l) => /not shared \(AbortError\)/.test(l)) && (await page.evaluate(posted)) === before + 1,
         "a sheet closed unshared is no post");
+  await page.close();
+}
+
+// Full screen holds a phone upright: F11 (or an installed game's full screen) asks the browser
+// to lock the orientation to portrait, where it lets a page.
+async function uprightInFullScreen(devtools, port) {
+  console.log("-- full screen holds the phone upright");
+  const page = await openPage(devtools, "fullscreen");
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+    window.slLocks = [];
+    if (screen.orientation) screen.orientation.lock = (kind) => { window.slLocks.push(kind); return Promise.resolve(); };
+  })()` });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  if (!(await page.waitFor("the main menu shows Play", page.tagBox("startBtn")))) return page.close();
+  check((await page.evaluate("window.slLocks.length")) === 0, "a page in a tab leaves the orientation to the phone");
+  const key = (type) => page.send("Input.dispatchKeyEvent", { type, key: "F11", code: "F11", windowsVirtualKeyCode: 122 });
+  await key("rawKeyDown");
+  await key("keyUp");
+  const full = await page.waitFor("F11 makes the page full screen", "!!document.fullscreenElement", 5000);
+  const locks = await page.waitFor("the orientation is locked", "window.slLocks.length > 0 && window.slLocks", 5000);
+  check(full && locks && locks.every((kind) => kind === "portrait"), `full screen locks the orientation to portrait (${JSON.stringify(locks)})`);
   await page.close();
 }
 
