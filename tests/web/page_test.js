@@ -554,6 +554,7 @@ async function notchedPhone(devtools, port) {
                           box.x >= -0.5 && box.x + box.width <= width + 0.5;
   const at = (box) => (box ? `${box.x.toFixed(0)},${box.y.toFixed(0)} ${box.width.toFixed(0)}x${box.height.toFixed(0)}` : "none");
   if (!(await page.waitFor("the main menu shows Play", page.tagBox("startBtn")))) return page.close();
+  await page.waitFor("the loading screen has gone", `document.getElementById("loading").hidden`, 5000);
   const box = await page.evaluate(`(() => { const r = document.getElementById("canvas").getBoundingClientRect();
                                             return { x: r.left, y: r.top, width: r.width, height: r.height }; })()`);
   check(Math.abs(box.y - safe.top) < 0.5 && Math.abs(box.y + box.height - safe.bottom) < 0.5 && box.width === width,
