@@ -88,6 +88,13 @@ TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
                 << ") opacity " << int(c.opacity) << " channel " << ch;
     }
     driver.reset();
+    // This window's GL objects go before the window does, and the window too, so a second
+    // run in this process (--gtest_repeat) starts afresh.
+    program.reset();
+    texture.reset();
+    scene.reset();
+    sltest::resetEngine();
+    driver.setPlatform(nullptr);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
     driver.reset();
     scene.reset();
     root.reset();
-    eng::AutoreleasePool::instance().drain();
+    // The caches' programs and textures belong to this window's GL context, and so does the
+    // window: both go, so a second run in this process (--gtest_repeat) starts afresh.
+    sltest::resetEngine();
+    driver.setPlatform(nullptr);
 }
 
 }  // namespace
