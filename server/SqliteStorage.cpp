@@ -102,7 +102,46 @@ private:
     bool open_;
 };
 
+// A read of several statements that sees one state of the database; ended when it goes.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db) : db_(db) { exec(db, "BEGIN"); }
+    ~ReadTransaction() { exec(db_, "COMMIT"); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
 }  // namespace
+
+// Connections that only read.
+constexpr int kReaders = 8;
+
+class SqliteStorage::Reader {
+public:
+    explicit Reader(SqliteStorage& s) : s_(s) {
+        std::unique_lock<std::mutex> lock(s.readersMutex_);
+        s.readerFreed_.wait(lock, [&] { return !s.idleReaders_.empty(); });
+        db_ = s.idleReaders_.back();
+        s.idleReaders_.pop_back();
+    }
+    ~Reader() {
+        {
+            std::lock_guard<std::mutex> lock(s_.readersMutex_);
+            s_.idleReaders_.push_back(db_);
+        }
+        s_.readerFreed_.notify_one();
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    sqlite3* operator*() const { return db_; }
+
+private:
+    SqliteStorage& s_;
+    sqlite3* db_;
+};
 
 std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
@@ -119,10 +158,25 @@ std::unique_ptr<SqliteStorage> SqliteStorage::open(const std::string& path, std:
         if (error.empty()) error = "cannot set up the database " + path + ": " + sqlite3_errmsg(db);
         return nullptr;
     }
+    for (int i = 0; i < kReaders; ++i) {
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+            SQLITE_OK) {
+            error = "cannot open the database " + path + " to read it";
+            sqlite3_close(reader);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(reader, 5000);
+        storage->readers_.push_back(reader);
+        storage->idleReaders_.push_back(reader);
+    }
     return storage;
 }
 
-SqliteStorage::~SqliteStorage() { sqlite3_close(db_); }
+SqliteStorage::~SqliteStorage() {
+    for (sqlite3* reader : readers_) sqlite3_close(reader);
+    sqlite3_close(db_);
+}
 
 bool SqliteStorage::migrate(std::string& error) {
     if (!exec(db_, "CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)")) return false;
@@ -157,8 +211,8 @@ bool SqliteStorage::addPlayer(const std::string& id, const std::string& tokenHas
 }
 
 std::optional<std::string> SqliteStorage::playerByToken(const std::string& tokenHash) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement q(db_, "SELECT id FROM players WHERE token_hash = ?1");
+    Reader db(*this);
+    Statement q(*db, "SELECT id FROM players WHERE token_hash = ?1");
     if (!q.bind(1, tokenHash).row()) return std::nullopt;
     return q.text(0);
 }
@@ -170,8 +224,8 @@ bool SqliteStorage::setName(const std::string& player, const std::string& name) 
 }
 
 Progress SqliteStorage::progress(const std::string& player) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement q(db_, "SELECT progress FROM players WHERE id = ?1");
+    Reader db(*this);
+    Statement q(*db, "SELECT progress FROM players WHERE id = ?1");
     Progress p;
     if (q.bind(1, player).row()) Progress::fromJson(q.text(0), p);
     return p;
@@ -191,8 +245,9 @@ bool SqliteStorage::addRun(const std::string& id, const std::string& player, con
 }
 
 std::optional<RunInfo> SqliteStorage::run(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement q(db_, "SELECT player, status, reason, received FROM runs WHERE id = ?1");
+    Reader db(*this);
+    ReadTransaction snapshot(*db);
+    Statement q(*db, "SELECT player, status, reason, received FROM runs WHERE id = ?1");
     if (!q.bind(1, id).row()) return std::nullopt;
     RunInfo info;
     info.id = id;
@@ -200,15 +255,15 @@ std::optional<RunInfo> SqliteStorage::run(const std::string& id) {
     info.status = q.text(1);
     info.reason = q.text(2);
     info.receivedMs = q.integer(3);
-    Statement b(db_, "SELECT score, seconds FROM battles WHERE run = ?1 ORDER BY id");
+    Statement b(*db, "SELECT score, seconds FROM battles WHERE run = ?1 ORDER BY id");
     b.bind(1, id);
     while (b.row()) info.battles.push_back({b.integer(0), b.real(1)});
     return info;
 }
 
 std::optional<std::string> SqliteStorage::replay(const std::string& id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement q(db_, "SELECT replay FROM runs WHERE id = ?1");
+    Reader db(*this);
+    Statement q(*db, "SELECT replay FROM runs WHERE id = ?1");
     if (!q.bind(1, id).row()) return std::nullopt;
     return q.text(0);
 }
@@ -281,24 +336,25 @@ bool SqliteStorage::finishRun(const std::string& runId, const std::string& owner
 }
 
 long long SqliteStorage::pendingRuns() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement q(db_, "SELECT COUNT(*) FROM runs WHERE status = 'pending'");
+    Reader db(*this);
+    Statement q(*db, "SELECT COUNT(*) FROM runs WHERE status = 'pending'");
     return q.row() ? q.integer(0) : 0;
 }
 
 std::vector<BoardEntry> SqliteStorage::leaderboard(const std::string& kind, long long startMs, int limit,
                                                    const std::optional<std::string>& around) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    Reader db(*this);
+    ReadTransaction snapshot(*db);
     // $1, $2, ... are numbered in the order they first appear, so they bind by position.
     auto above = [&](long long score) {
-        Statement q(db_, kBoardAboveSql);
+        Statement q(*db, kBoardAboveSql);
         return q.bind(1, kind).bind(2, startMs).bind(3, score).row() ? q.integer(0) : 0;
     };
     long long skip = 0;
     if (around) {
-        Statement me(db_, kBoardEntrySql);
+        Statement me(*db, kBoardEntrySql);
         if (me.bind(1, kind).bind(2, startMs).bind(3, *around).row()) {
-            Statement tied(db_, kBoardTiedBeforeSql);
+            Statement tied(*db, kBoardTiedBeforeSql);
             tied.bind(1, kind)
                 .bind(2, startMs)
                 .bind(3, me.integer(0))
@@ -308,7 +364,7 @@ std::vector<BoardEntry> SqliteStorage::leaderboard(const std::string& kind, long
             skip = std::max(0LL, before - limit / 2);
         }
     }
-    Statement q(db_, kBoardRowsSql);
+    Statement q(*db, kBoardRowsSql);
     q.bind(1, kind).bind(2, startMs).bind(3, static_cast<long long>(limit)).bind(4, skip);
     std::vector<BoardEntry> rows;
     while (q.row()) rows.push_back({0, q.text(0), q.text(1), q.text(4), q.integer(2), q.integer(3)});

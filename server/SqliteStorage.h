@@ -1,12 +1,15 @@
 // SqliteStorage.h — the server's storage in one SQLite file: nothing to start, one machine.
 //
-// One connection, one lock: the web threads and the verifiers take turns (each call is a
-// few statements). WAL journal, so an operator's command or a reader can work beside a
-// running server. The schema's versions are applied at open (SqliteSchema). Every value
-// reaches SQL as a bound parameter. Depends on SQLite, Storage.h.
+// One connection for the writes, under one lock (each call is a few statements), and a few
+// read-only ones that the reads (boards, runs, tokens) take in turn, so a read never waits
+// for a verdict being written nor for another read. WAL journal: readers see what was
+// committed, and an operator's command can work beside a running server. The schema's versions are applied at
+// open (SqliteSchema). Every value reaches SQL as a bound parameter. Depends on SQLite, Storage.h.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "Storage.h"
 
@@ -39,11 +42,15 @@ public:
                       long long nowMs) override;
 
 private:
+    class Reader;  // a read-only connection, taken for one call
     explicit SqliteStorage(sqlite3* db) : db_(db) {}
     bool migrate(std::string& error);
 
     sqlite3* db_;
     std::mutex mutex_;
+    std::vector<sqlite3*> readers_, idleReaders_;
+    std::mutex readersMutex_;
+    std::condition_variable readerFreed_;
 };
 
 }  // namespace server

@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
 
     // Reads.
     const char* periods[] = {"all", "week", "day"};
-    std::vector<std::vector<double>> latencies(size_t(o.clients));
+    // Per client: the top rows' reads and the reads around a player.
+    std::vector<std::vector<double>> latencies(size_t(o.clients)), aroundLatencies(size_t(o.clients));
     next = 0;
     failed = 0;
     for (int c = 0; c < o.clients; ++c)
@@ -247,19 +248,26 @@ int main(int argc, char** argv) {
             std::mt19937 random(static_cast<unsigned>(c));
             for (int i; (i = next++) < o.reads;) {
                 std::string path = std::string("/v1/leaderboard?limit=10&period=") + periods[i % 3];
-                if (i % 4 == 3 && !players.empty()) path += "&around=" + players[random() % players.size()];
+                const bool around = i % 4 == 3 && !players.empty();
+                if (around) path += "&around=" + players[random() % players.size()];
                 const auto t0 = Clock::now();
                 auto res = reader.Get(path.c_str());
-                latencies[size_t(c)].push_back(
+                (around ? aroundLatencies : latencies)[size_t(c)].push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 if (!res || res->status != 200) ++failed;
             }
         });
     for (std::thread& t : clients) t.join();
-    std::vector<double> all;
-    for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+    std::vector<double> top, aroundOne;
+    for (const auto& l : latencies) top.insert(top.end(), l.begin(), l.end());
+    for (const auto& l : aroundLatencies) aroundOne.insert(aroundOne.end(), l.begin(), l.end());
+    std::vector<double> all = top;
+    all.insert(all.end(), aroundOne.begin(), aroundOne.end());
     std::printf(
         "%d leaderboard reads by %d clients over %lld battles (%d failed): p50 %.2f ms, p99 %.2f ms\n",
         o.reads, o.clients, o.battles, failed.load(), percentile(all, 0.5), percentile(all, 0.99));
+    std::printf("  the top rows: p50 %.2f ms, p99 %.2f ms; around a player: p50 %.2f ms, p99 %.2f ms\n",
+                percentile(top, 0.5), percentile(top, 0.99), percentile(aroundOne, 0.5),
+                percentile(aroundOne, 0.99));
     return 0;
 }
