@@ -181,6 +181,28 @@ TEST_F(FrameAnimationTest, TheEndCallMayStartTheNextAnimation) {
     EXPECT_FALSE(walker->isPlaying());
 }
 
+// Initialised again in the middle of an animation: the first picture is let go (its animation
+// stops where it was and it no longer calls the object back), the new one is the object's.
+TEST_F(FrameAnimationTest, InitialisedAgainTheObjectLetsItsFirstPictureGo) {
+    walker->initAnim("walker_anim.plist", parent.get());
+    eng::RefPtr<vlFrameAnimatedObject::FASprite> first = walker->getSprite();
+    walker->playAnimation("walk");
+    runFrames(3);
+    const eng::Rect stoppedAt = first->getTextureRect();
+    walker->initAnim("walker_anim.plist", parent.get());
+    ASSERT_NE(walker->getSprite(), first.get());
+    EXPECT_EQ(first->getOwner(), nullptr);
+    EXPECT_EQ(walker->getSprite()->getOwner(), walker.get());
+    EXPECT_FALSE(walker->isPlaying());
+    runFrames(20);
+    EXPECT_TRUE(walker->ended.empty()) << "the first picture's walk never ends";
+    EXPECT_EQ(first->getTextureRect(), stoppedAt) << "and it no longer moves";
+    EXPECT_EQ(first->getParent(), parent.get()) << "it stays where it is, its parent's";
+    walker->playAnimation("jump");
+    runFrames(20);
+    EXPECT_EQ(walker->ended, std::vector<std::string>{"jump"});
+}
+
 TEST_F(FrameAnimationTest, AnOwnerDestroyedInTheMiddleIsNeverCalledBack) {
     walker->initAnim("walker_anim.plist", parent.get());
     eng::RefPtr<vlFrameAnimatedObject::FASprite> sprite = walker->getSprite();

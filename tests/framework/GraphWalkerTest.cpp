@@ -123,6 +123,26 @@ TEST_F(WalkTest, StepsTowardsThePointAndLandsOnItWhenCloserThanAStep) {
     EXPECT_EQ(m->steps.size(), 1u) << "at rest";
 }
 
+// pathStep is told of the point before the mover is put on it: it still stands where its last
+// step left it, so a walker can tell where it came from.
+TEST_F(WalkTest, PathStepComesBeforeTheMoverIsPutOnThePoint) {
+    Mover* m = add(Mover::make());
+    m->setSpeed(100);
+    m->setPosition(0, 0);
+    std::vector<eng::Vec2> standingAt;
+    m->onStep = [m, &standingAt](eng::Vec2) { standingAt.push_back(m->getPosition()); };
+    m->setPath({PathMapCoord{0, 25, nullptr}, PathMapCoord{0, 31, nullptr}});
+    step(0.1f, 2);  // 10, then 20 up
+    step(0.1f);     // 5 away: the first point is reached
+    ASSERT_EQ(standingAt.size(), 1u);
+    EXPECT_NEAR(standingAt[0].y, 20, 1e-4);
+    EXPECT_EQ(m->getPosition(), eng::Vec2(0, 25));
+    step(0.1f);  // 6 away: the second
+    ASSERT_EQ(standingAt.size(), 2u);
+    EXPECT_EQ(standingAt[1], eng::Vec2(0, 25));
+    EXPECT_EQ(m->getPosition(), eng::Vec2(0, 31));
+}
+
 TEST_F(WalkTest, AMoveOfNoLengthArrivesAtOnce) {
     Mover* m = add(Mover::make());
     m->setPosition(20, 20);
@@ -273,6 +293,29 @@ TEST_F(WalkTest, AllPairsRoutesOnAChain) {
     s->setToNode(0);
     s->goToNode(3);
     EXPECT_EQ(s->getRoute(), (std::vector<int>{3, 4})) << "through the short way";
+}
+
+// Two routes of the same length (a diamond 0-1-3 and 0-2-3): the one through the lower node
+// is found first and kept, as a later route must be strictly shorter to replace it.
+TEST_F(WalkTest, OfTwoEqualRoutesTheOneFoundFirstIsKept) {
+    Walker* w = add(Walker::make("diamond.plist"));
+    struct Case {
+        int from, to;
+        std::vector<int> route;
+    };
+    const Case cases[] = {
+        {0, 3, {3, 1}},
+        {3, 0, {0, 1}},
+        {1, 2, {2, 0}},
+        {2, 1, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + "→" + std::to_string(c.to));
+        EXPECT_EQ(w->getDistance(c.from, c.to), 2.0f);
+        w->setToNode(c.from);
+        w->goToNode(c.to);
+        EXPECT_EQ(w->getRoute(), c.route);
+    }
 }
 
 TEST_F(WalkTest, NodesWithoutAConnectionHaveNoRoute) {
