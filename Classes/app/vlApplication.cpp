@@ -4,6 +4,7 @@
 #include "app/vlAppConnector.h"
 #include "app/vlHostConnector.h"
 #include "app/vlWindow.h"
+#include "battle/vlGameSceneBly.h"
 #include "eng/Audio.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
@@ -90,6 +91,13 @@ bool vlApplication::applicationDidFinishLaunching() {
 void vlApplication::applicationDidEnterBackground() {
     eng::FrameDriver::instance().stopAnimation();
     eng::Audio::instance().pauseMusic(true);  // silent while the player is elsewhere
+}
+
+void vlApplication::applicationWillTerminate() {
+    for (vlViewController* controller : vlWindow::instance().viewControllers) {
+        auto* game = dynamic_cast<vlGameViewController*>(controller);
+        if (vlGameSceneBly* battle = game ? game->getGameScene() : nullptr) battle->endForQuit();
+    }
 }
 
 void vlApplication::applicationWillEnterForeground() {

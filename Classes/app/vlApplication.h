@@ -29,6 +29,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    /// A battle running when the game ends is credited as its reset would credit it.
+    void applicationWillTerminate() override;
 
     /// Sets what makes the first controller (empty: a plain vlViewController).
     static void setFirstControllerFactory(ControllerFactory factory);

@@ -22,6 +22,7 @@
 #include "eng/Audio.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
+#include "eng/Log.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -419,10 +420,21 @@ void vlGameSceneBly::reset() {
 void vlGameSceneBly::lose() {
     // Only a battle can be lost, and only once: the reset below ends it.
     if (!running) return;
-    reset();
     vlBattleScreens& screens = vlBattleScreens::current();
-    pushOnController(screens.createResultMenu(score));
+    // The points and the record the results screen saves are one transaction: killed in
+    // between, the game must not keep the points and lose the record.
+    vlSaves::saveTogether([&] {
+        reset();
+        pushOnController(screens.createResultMenu(score));
+    });
     screens.logEvent("GamePlay", "GameEnd", "score" + toString(score), score);
+}
+
+void vlGameSceneBly::endForQuit() {
+    if (!running) return;
+    // The battle ends as the pause dialog's menu ends it: its points are saved, once.
+    vlSaves::saveTogether([&] { reset(); });
+    eng::log("vlGameSceneBly: the game was closed during a battle; its %d points were credited", score);
 }
 
 void vlGameSceneBly::creditPoints(int points) {

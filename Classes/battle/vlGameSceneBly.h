@@ -105,6 +105,9 @@ public:
     /// Ends a running battle with its result: reset(), the main menu with the score pushed,
     /// analytics told. Outside a battle it does nothing.
     void lose();
+    /// The game is closing: a running battle ends as reset() ends it, its points saved once
+    /// (logged). Outside a battle it does nothing.
+    void endForQuit();
 
     /// Credits `points` to the battle's score and shows it on the HUD (the frame step does
     /// this for each kill while a battle runs).

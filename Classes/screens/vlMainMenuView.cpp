@@ -1,6 +1,8 @@
 // vlMainMenuView.cpp — the main menu: play, dialogs, sound, the result and sharing it.
 #include "screens/vlMainMenuView.h"
 
+#include <climits>  // INT_MAX
+
 #include "battle/vlGameSceneBly.h"
 #include "bridge/vlGaming.h"
 #include "bridge/vlMarcketing.h"
@@ -250,8 +252,13 @@ std::string vlMainMenuView::getTWText() const { return postText() + " " + L("pag
 // --- buttons ----------------------------------------------------------------------------
 
 void vlMainMenuView::playBtnSelector(vlButtonInterface*) {
-    const int count = vlSaves::getCountSession() + 1;
-    vlSaves::setCountSession(count);
+    int count = 0;
+    vlSaves::saveTogether([&] {
+        // Saturated: a damaged store's INT_MAX must not wrap round to a first battle.
+        count = vlSaves::getCountSession();
+        if (count < INT_MAX) ++count;
+        vlSaves::setCountSession(count);
+    });
     if (count % 10 == 0)
         vlMarcketing::instance()->logEvent("GamePlay", "CountSession", toString(count), count);
     if (viewController) viewController->pullView(this);

@@ -161,18 +161,20 @@ void vlUpgradeMenu::updateKind(const Kind& kind, int scores) {
 }
 
 void vlUpgradeMenu::buy(const Kind& kind) {
-    const int level = levelOf(kind);
-    if (level >= kind.maxLevel) return;
-    const int price = kind.cost(level + 1);
-    const int scores = vlSaves::getScores();
-    if (scores < price) return;
-
-    const int bought = level + 1;
-    // Killed in the middle, the game must not have taken the points without giving the level.
+    int bought = 0;
+    // Read and written in one transaction: killed in the middle, the game must not have taken
+    // the points without giving the level, and nothing saved in between is written over.
     vlSaves::saveTogether([&] {
+        const int level = levelOf(kind);
+        if (level >= kind.maxLevel) return;
+        const int price = kind.cost(level + 1);
+        const int scores = vlSaves::getScores();
+        if (scores < price) return;
         vlSaves::setScore(scores - price);
-        kind.setLevel(bought);
+        kind.setLevel(level + 1);
+        bought = level + 1;
     });
+    if (bought == 0) return;
     updateLabels();
     vlMarcketing::instance()->logEvent("Upgrade", kind.action, "lvl" + toString(bought), bought);
     vlEventManager::instance()->sendEvent(kind.event);

@@ -58,9 +58,12 @@ void vlSaves::setRecord(int record) { writeInt("Record", record); }
 int vlSaves::getScores() { return readInt("Scores", 0); }
 void vlSaves::setScore(int scores) { writeInt("Scores", scores); }
 void vlSaves::addScore(int n) {
-    // Saturated: the total stops at the ends of its range instead of wrapping round.
-    const long long sum = static_cast<long long>(getScores()) + n;
-    setScore(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+    // Read and written in one transaction, so a change saved in between is not written over.
+    saveTogether([n] {
+        // Saturated: the total stops at the ends of its range instead of wrapping round.
+        const long long sum = static_cast<long long>(getScores()) + n;
+        setScore(static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+    });
 }
 int vlSaves::getHouseLevel() { return readInt("HouseLevel", 0); }
 void vlSaves::setHouseLevel(int level) { writeInt("HouseLevel", level); }

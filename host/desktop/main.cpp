@@ -13,7 +13,7 @@
 // headers.
 #include <stdlib.h>  // mkdtemp
 
-#include <csignal>     // Ctrl-C ends a recorded run in order
+#include <csignal>     // Ctrl-C and SIGTERM end the run in order
 #include <cstdio>      // the one-line messages on stderr / stdout
 #include <cstdlib>     // getenv
 #include <filesystem>  // the content folder exists
@@ -63,7 +63,12 @@ constexpr double kLastUploadSeconds = 3;
 constexpr float kRecordingFrameTime = 1.0f / 60.0f;
 
 volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
+// The first signal ends the run in order (a running battle credited, a replay closed); a
+// second one, should that hang, ends it at once.
+void onInterrupt(int signal) {
+    interrupted = 1;
+    std::signal(signal, SIG_DFL);
+}
 
 // A replay's save folder: made fresh, removed with everything in it when the run ends.
 class TemporaryFolder {
@@ -279,11 +284,10 @@ int main(int argc, char** argv) {
     // The report also counts the battles for --battles.
     std::unique_ptr<host::RunReport> report;
     if (!options.report.empty() || options.battles > 0) report = std::make_unique<host::RunReport>();
-    if (recording || report) {
-        // Ctrl-C closes the replay file and writes the report instead of losing them.
-        std::signal(SIGINT, onInterrupt);
-        std::signal(SIGTERM, onInterrupt);
-    }
+    // Ctrl-C and SIGTERM end the run as closing the window does: a running battle is credited,
+    // the replay file closed and the report written instead of being lost.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
 
     engineEntry();
     eng::Application* app = eng::Application::instance();
@@ -316,6 +320,9 @@ int main(int argc, char** argv) {
         if (options.battles > 0 && report->battlesEnded() >= options.battles) break;
     }
     eng::logWithTag("main", "ran %lld frames", ran);
+    // However the run ends, the game saves what it would lose (before the report reads the saves).
+    app->applicationWillTerminate();
+    eng::KeyValueStore::shared().flush();
 
     int status = 0;
     driver.setInputObserver(nullptr);

@@ -3,21 +3,25 @@
 // play count), pause and resume (the battle's clock stands still between), restart and back
 // to the menu with the points of the interrupted battle saved once, losing a battle to the
 // bombs with its result and a new record, the HUD letting other fingers aim the searchlight,
-// and the keys and the window's focus doing what the buttons do.
+// and the keys and the window's focus doing what the buttons do; the game closed during a
+// battle, and a play count at the top of its range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
+#include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "PlayKit.h"
+#include "app/vlApplication.h"
 #include "battle/vlBullet.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/KeyValueStore.h"
 #include "framework/vlGameObject.h"
 #include "screens/vlGameView.h"
 #include "screens/vlGameViewController.h"
@@ -412,6 +416,7 @@ TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
     startBattle();
     battle()->creditPoints(340);
     host.clear();
+    const int commitsBefore = eng::KeyValueStore::shared().transactionsCommitted();
     bombTheTownUntilTheBattleIsLost();
     ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
     EXPECT_EQ(battle()->getFloorsLeft(), 7) << "the town is rebuilt for the demonstration";
@@ -425,6 +430,9 @@ TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
     EXPECT_EQ(text("recordScore"), "100") << "the record beaten, until the next menu";
     EXPECT_EQ(vlSaves::getRecord(), 340);
     EXPECT_EQ(vlSaves::getScores(), 380);
+    // Killed between them, the game would keep the points and lose the record.
+    EXPECT_EQ(eng::KeyValueStore::shared().transactionsCommitted() - commitsBefore, 1)
+        << "the points and the record in one transaction";
     EXPECT_EQ(text("scores"), "380");
     EXPECT_EQ(host.only({"reportScore"}), Texts{"reportScore(leaderbord, 340)"});
     EXPECT_EQ(starting(host.analytics(), "logEvent(GamePlay, GameEnd"),
@@ -480,6 +488,38 @@ INSTANTIATE_TEST_SUITE_P(Switch, DeviceTest,
                          [](const ::testing::TestParamInfo<DeviceCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(GameScreenTest, ClosingTheGameDuringABattleCreditsItsPointsOnce) {
+    vlSaves::setScore(40);
+    vlSaves::setRecord(1000);
+    startBattle();
+    battle()->creditPoints(125);
+    sltest::LogLines log;
+    vlApplication app;  // what the host tells when the window closes, Ctrl+Q or a signal ends the run
+    app.applicationWillTerminate();
+    EXPECT_FALSE(battle()->isRunning());
+    EXPECT_EQ(vlSaves::getScores(), 165);
+    EXPECT_EQ(vlSaves::getRecord(), 1000) << "a reset saves the points only";
+    app.applicationWillTerminate();
+    EXPECT_EQ(vlSaves::getScores(), 165) << "once";
+    EXPECT_EQ(log.count("the game was closed during a battle; its 125 points were credited"), 1u);
+
+    // Outside a battle there is nothing to credit.
+    frames(2);
+    app.applicationWillTerminate();
+    EXPECT_EQ(vlSaves::getScores(), 165);
+    EXPECT_EQ(log.count("points were credited"), 1u);
+}
+
+TEST_F(GameScreenTest, APlayCountAtTheTopOfItsRangeStaysThereAtPlay) {
+    // A damaged store, or a replay's setting line, may hold it.
+    vlSaves::setCountSession(INT_MAX);
+    ASSERT_TRUE(tap("startBtn"));
+    EXPECT_EQ(vlSaves::getCountSession(), INT_MAX);
+    ASSERT_TRUE(battle()->isRunning());
+    EXPECT_EQ(topView(), hud()) << "no tutorial for a player of so many battles";
+    EXPECT_EQ(countOnStack<vlTutorial>(), 0);
+}
 
 // --- keys and the window's focus ------------------------------------------------------------
 

@@ -25,6 +25,9 @@ public:
     virtual void applicationDidEnterBackground() {}
     /// The application came back to the foreground.
     virtual void applicationWillEnterForeground() {}
+    /// The application is about to end (its window closed, a quit asked for, the page
+    /// going away): the last chance to save.
+    virtual void applicationWillTerminate() {}
 };
 
 }  // namespace eng

@@ -14,7 +14,8 @@
 // ignored: the finger events already carry them. Presses of the keys the engine names go to
 // the KeyDispatch once per press (a phone's back key is Escape), and so does the window
 // gaining or losing the keyboard focus. Minimise/restore and the mobile
-// background/foreground events become EnterBackground/EnterForeground; closing is Quit.
+// background/foreground events become EnterBackground/EnterForeground; closing (or Ctrl+Q)
+// is Quit.
 // Frames are drawn straight into the window's back buffer and swapped; the offscreen video
 // driver's surface keeps the size the window was made with, so once such a window has
 // another size its frames go through a colour target of the renderer.
@@ -286,6 +287,8 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driver.deliver(InputEvent::focus(false));
                 break;
             case SDL_KEYDOWN:
+                // Ctrl+Q quits from any screen, as the window's close button does.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) return PlatformEvent::Quit;
                 // A held key repeats; the game hears one press.
                 if (!e.key.repeat) driver.deliver(InputEvent::press(keyFor(e.key.keysym.sym)));
                 break;

@@ -4,20 +4,23 @@
 // statement with bound parameters, in WAL mode with synchronous=FULL, so a value is on disk
 // when set() returns and a killed process never leaves a torn store; writes that belong
 // together (a purchase: the scores and the level) share one transaction. A file that is not a
-// database (or fails its check) is moved aside to "<name>.corrupt" and a fresh store begins:
-// losing the settings is better than failing on every start. A store that can be read but
-// not written (a read-only save folder or file) is opened for reading: the saved values are
-// answered, writes are dropped, and one log line says that changes will not be kept.
-// Depends on: SQLite 3; <filesystem> for moving a corrupt file aside; eng/Log.
+// database (or fails its check) gives up every value that can still be read; it is then
+// kept under a time-stamped name (eng/DamagedFile.h) and a fresh store begins with those
+// values. A store that can be read but not written (a read-only save folder or file, a full
+// disk) is opened for reading: the saved values are answered, writes fail (the layer above
+// keeps them for the session), and opening for writing is tried again on request.
+// Depends on: SQLite 3; eng/DamagedFile (moving a damaged file aside); eng/Log.
 #include <sqlite3.h>  // the store
 
-#include <filesystem>  // moving a corrupt file aside
+#include <filesystem>  // whether the file exists
 #include <functional>  // writeTogether
+#include <map>         // the values read from a damaged file
 #include <memory>
 #include <mutex>  // one statement (or one transaction) at a time per store
 #include <string>
 
 #include "KeyValueFile.h"
+#include "eng/DamagedFile.h"
 #include "eng/Log.h"
 
 namespace eng {
@@ -28,7 +31,13 @@ namespace {
 
 class SqliteKeyValueFile : public KeyValueFile {
 public:
-    explicit SqliteKeyValueFile(std::string file) : path(std::move(file)) { openOrRecover(); }
+    SqliteKeyValueFile(std::string file, bool onlyRead) : path(std::move(file)), readOnly(onlyRead) {
+        if (readOnly) {
+            if (!exists() || openForReading() != SQLITE_OK) close();
+            return;
+        }
+        openOrRecover();
+    }
     ~SqliteKeyValueFile() override { close(); }
 
     bool isOpen() const override { return get != nullptr; }
@@ -53,38 +62,67 @@ public:
         return found;
     }
 
-    void write(const std::string& key, const std::string& value) override {
+    bool write(const std::string& key, const std::string& value) override {
         std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (!put) return;
+        if (!put) return false;
         sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(put, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(put) != SQLITE_DONE) {
-            log("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), error().c_str());
-        }
+        const bool made = sqlite3_step(put) == SQLITE_DONE;
+        if (!made) log("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), error().c_str());
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
+        return made;
     }
 
-    void erase(const std::string& key) override {
+    bool erase(const std::string& key) override {
         std::lock_guard<std::recursive_mutex> lock(mutex);
-        if (!del) return;
+        if (!del) return false;
         sqlite3_bind_text(del, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(del) != SQLITE_DONE) {
-            log("KeyValueStore: removing \"%s\" failed: %s", key.c_str(), error().c_str());
-        }
+        const bool made = sqlite3_step(del) == SQLITE_DONE;
+        if (!made) log("KeyValueStore: removing \"%s\" failed: %s", key.c_str(), error().c_str());
         sqlite3_reset(del);
         sqlite3_clear_bindings(del);
+        return made;
     }
 
-    void writeTogether(const std::function<void()>& writes) override {
+    bool writeTogether(const std::function<bool()>& writes) override {
         std::lock_guard<std::recursive_mutex> lock(mutex);
-        // Only the outermost call is a transaction; one that cannot begin leaves each write to
-        // commit on its own, as without this call.
-        const bool outermost = transactionDepth == 0 && put && exec("BEGIN IMMEDIATE");
+        // Only the outermost call is a transaction. IMMEDIATE: the reads inside come after the
+        // write lock is taken, so a value read, changed and written back cannot miss a change
+        // made in between.
+        if (transactionDepth > 0 || !put) {
+            ++transactionDepth;
+            const bool made = writes();
+            --transactionDepth;
+            return made && put;
+        }
+        if (!exec("BEGIN IMMEDIATE")) {
+            writes();  // the callers' own work (the battle's end) still happens
+            return false;
+        }
         ++transactionDepth;
-        writes();
+        const bool made = writes();
         --transactionDepth;
-        if (outermost && !exec("COMMIT")) exec("ROLLBACK");
+        if (made && exec("COMMIT")) return true;
+        exec("ROLLBACK");
+        return false;
+    }
+
+    bool reopenForWriting() override {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        if (put) return true;
+        if (readOnly || transactionDepth > 0) return false;
+        // Quietly: a retry that fails again says nothing new.
+        quiet = true;
+        close();
+        const int rc = open();
+        quiet = false;
+        if (rc == SQLITE_OK) {
+            log("KeyValueStore: %s can be written again", path.c_str());
+            return true;
+        }
+        if (!exists() || openForReading() != SQLITE_OK) close();
+        return false;
     }
 
 private:
@@ -104,7 +142,7 @@ private:
         char* message = nullptr;
         int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
-            log("KeyValueStore: %s: %s failed: %s", path.c_str(), sql, message ? message : error().c_str());
+            if (!quiet) log("KeyValueStore: %s: %s failed: %s", path.c_str(), sql, message ? message : error().c_str());
             sqlite3_free(message);
             return false;
         }
@@ -172,7 +210,7 @@ private:
 
     bool prepare(sqlite3_stmt*& statement, const char* sql, bool logFailure = true) {
         if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) return true;
-        if (logFailure) log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
+        if (logFailure && !quiet) log("KeyValueStore: %s: %s", path.c_str(), error().c_str());
         return false;
     }
 
@@ -201,35 +239,65 @@ private:
         return result;
     }
 
-    // Moves the unreadable file (and its journal files) aside so a fresh store can start.
-    bool moveAside() {
-        std::error_code ec;
-        fs::rename(path, path + ".corrupt", ec);
-        if (ec) {
-            log("KeyValueStore: cannot move %s aside: %s", path.c_str(), ec.message().c_str());
-            return false;
+    // Every key and value that can still be read from a damaged store: the table read in
+    // its own order, then through its index (either may reach rows the other cannot).
+    std::map<std::string, std::string> salvage() {
+        std::map<std::string, std::string> found;
+        if (!db) return found;
+        for (const char* sql : {"SELECT key, value FROM settings NOT INDEXED",
+                                "SELECT key, value FROM settings INDEXED BY sqlite_autoindex_settings_1 "
+                                "WHERE key IS NOT NULL ORDER BY key"}) {
+            sqlite3_stmt* scan = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &scan, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(scan) == SQLITE_ROW) {
+                    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+                    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(scan, 1));
+                    if (!key || !value) continue;
+                    found.emplace(std::string(key, size_t(sqlite3_column_bytes(scan, 0))),
+                                  std::string(value, size_t(sqlite3_column_bytes(scan, 1))));
+                }
+            }
+            sqlite3_finalize(scan);
         }
-        // A write-ahead log left by the old file must not be replayed into the new one.
-        fs::rename(path + "-wal", path + ".corrupt-wal", ec);
-        fs::remove(path + "-shm", ec);
-        fs::remove(path + "-journal", ec);
-        return true;
+        return found;
+    }
+
+    // A damaged file: what can be read goes into a fresh store, the file is kept aside.
+    int recover() {
+        const std::map<std::string, std::string> kept = salvage();
+        close();
+        const std::string aside = moveDamagedAside(path);
+        if (aside.empty()) return SQLITE_CANTOPEN;
+        const int rc = open();
+        if (rc != SQLITE_OK) return rc;
+        const bool written = writeTogether([&] {
+            for (const auto& [key, value] : kept)
+                if (!write(key, value)) return false;
+            return true;
+        });
+        std::string keys;
+        for (const auto& entry : kept) keys += (keys.empty() ? "" : ", ") + entry.first;
+        if (written)
+            log("KeyValueStore: %s was damaged; a fresh store begins with the %zu values that could be read "
+                "(%s); the damaged file is kept as %s",
+                path.c_str(), kept.size(), keys.empty() ? "none" : keys.c_str(), aside.c_str());
+        else
+            log("KeyValueStore: %s was damaged; the %zu values that could be read were not written to the "
+                "fresh store; the damaged file is kept as %s",
+                path.c_str(), kept.size(), aside.c_str());
+        return rc;
     }
 
     void openOrRecover() {
         int rc = open();
-        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) {
-            log("KeyValueStore: %s is not a readable store; moving it to %s.corrupt and starting afresh",
-                path.c_str(), path.c_str());
-            close();
-            if (moveAside()) rc = open();
-        }
-        if ((rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM) && exists()) {
-            // The saves are still the player's: read them, and say that nothing new is kept.
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) rc = recover();
+        if (rc != SQLITE_OK && rc != SQLITE_NOTADB && rc != SQLITE_CORRUPT && exists()) {
+            // The saves are still the player's (a read-only folder, a full disk): read them.
+            const std::string why = db ? error() : sqlite3_errstr(rc);
             if (openForReading() == SQLITE_OK) {
-                log("KeyValueStore: %s can only be read; the saved values are used, but changes will not be "
-                    "kept",
-                    path.c_str());
+                log("KeyValueStore: %s can only be read (%s); the saved values are used, but changes will not "
+                    "be kept",
+                    path.c_str(), why.c_str());
                 return;
             }
         }
@@ -246,6 +314,8 @@ private:
     }
 
     std::string path;
+    const bool readOnly;  // another copy of the game owns the file
+    bool quiet = false;   // a retry of opening for writing logs nothing
     sqlite3* db = nullptr;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* put = nullptr;
@@ -257,8 +327,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyValueFile> openKeyValueFile(const std::string& path) {
-    return std::make_unique<SqliteKeyValueFile>(path);
+std::unique_ptr<KeyValueFile> openKeyValueFile(const std::string& path, bool readOnly) {
+    return std::make_unique<SqliteKeyValueFile>(path, readOnly);
 }
 
 }  // namespace eng

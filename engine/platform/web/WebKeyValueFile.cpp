@@ -124,26 +124,35 @@ public:
         return getItem(storeItemName(path_, key), out);
     }
 
-    void write(const std::string& key, const std::string& value) override {
-        if (!open_) return;
-        if (depth_ > 0)
+    bool write(const std::string& key, const std::string& value) override {
+        if (!open_) return false;
+        if (depth_ > 0) {
             pending_[key] = value;
-        else
-            store(key, value);
+            return true;
+        }
+        return store(key, value);
     }
 
-    void erase(const std::string& key) override {
-        if (!open_) return;
+    bool erase(const std::string& key) override {
+        if (!open_) return false;
         if (depth_ > 0)
             pending_[key] = std::nullopt;
         else
             removeItem(storeItemName(path_, key));
+        return true;
     }
 
-    void writeTogether(const std::function<void()>& writes) override {
+    bool reopenForWriting() override { return open_; }
+
+    bool writeTogether(const std::function<bool()>& writes) override {
         ++depth_;
-        writes();
-        if (--depth_ > 0 || pending_.empty()) return;
+        const bool made = writes();
+        if (--depth_ > 0) return made && open_;
+        if (!made || !open_) {
+            pending_.clear();
+            return false;
+        }
+        if (pending_.empty()) return true;
         std::vector<JournalWrite> journal;
         for (auto& [key, value] : pending_) journal.push_back(JournalWrite{key, std::move(value)});
         pending_.clear();
@@ -151,14 +160,14 @@ public:
         if (!journaled)
             log("KeyValueStore: %s: no room for the journal; %zu writes are made one by one", path_.c_str(),
                 journal.size());
-        makeJournal(journal, journaled);
+        return makeJournal(journal, journaled);
     }
 
 private:
-    void store(const std::string& key, const std::string& value) {
-        if (!setItem(storeItemName(path_, key), value))
-            log("KeyValueStore: writing \"%s\" failed: the browser's storage refused it (full?)",
-                key.c_str());
+    bool store(const std::string& key, const std::string& value) {
+        if (setItem(storeItemName(path_, key), value)) return true;
+        log("KeyValueStore: writing \"%s\" failed: the browser's storage refused it (full?)", key.c_str());
+        return false;
     }
 
     // Makes every write (all are tried); false when the storage refused any.
@@ -176,7 +185,7 @@ private:
     // Makes the writes of a journal, then removes it (`journaled`: it is in the storage). A
     // write the full storage refused is tried again once the journal is gone: it held every
     // value, so its room mostly suffices for them.
-    void makeJournal(const std::vector<JournalWrite>& writes, bool journaled) {
+    bool makeJournal(const std::vector<JournalWrite>& writes, bool journaled) {
         bool made = apply(writes);
         if (journaled) {
             removeItem(storeJournalName(path_));
@@ -185,6 +194,7 @@ private:
         if (!made)
             log("KeyValueStore: %s: the storage is full; writes that belong together were partly made",
                 path_.c_str());
+        return made;
     }
 
     // A journal left behind is a page closed in the middle of writes that belong together:
@@ -212,7 +222,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyValueFile> openKeyValueFile(const std::string& path) {
+std::unique_ptr<KeyValueFile> openKeyValueFile(const std::string& path, bool /*readOnly*/) {
     return std::make_unique<WebKeyValueFile>(path);
 }
 
