@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "eng/DamagedFile.h"
 #include "eng/Log.h"
 
 namespace host {
@@ -27,6 +28,69 @@ void Leaderboard::close() {
 bool Leaderboard::open() {
     if (isOpen()) return true;
     if (failed_) return false;
+    bool ok = openFile();
+    if (ok ? damaged() : isUnreadable()) ok = recover();
+    if (!ok) {
+        eng::log("leaderboard: cannot open %s: %s", path_.c_str(),
+                 db_ ? sqlite3_errmsg(db_) : "out of memory");
+        close();
+        failed_ = true;  // once: the game reports and shows on, the log says it once
+    }
+    return ok;
+}
+
+bool Leaderboard::damaged() {
+    sqlite3_stmt* check = nullptr;
+    bool bad = true;
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        bad = !text || std::string(text) != "ok";
+    }
+    sqlite3_finalize(check);
+    return bad;
+}
+
+bool Leaderboard::isUnreadable() const {
+    // A file that is there but no database; a folder that takes no file is not damaged.
+    const int why = db_ ? sqlite3_errcode(db_) : SQLITE_NOMEM;
+    return why == SQLITE_CORRUPT || why == SQLITE_NOTADB;
+}
+
+bool Leaderboard::recover() {
+    struct Row {
+        std::string board, player;
+        int score;
+        long long time;
+    };
+    std::vector<Row> rows;
+    sqlite3_stmt* scan = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT board, player, score, time FROM scores NOT INDEXED", -1, &scan,
+                                  nullptr) == SQLITE_OK) {
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            const auto* board = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+            const auto* player = reinterpret_cast<const char*>(sqlite3_column_text(scan, 1));
+            if (!board || !player) continue;
+            rows.push_back({std::string(board, size_t(sqlite3_column_bytes(scan, 0))),
+                            std::string(player, size_t(sqlite3_column_bytes(scan, 1))), sqlite3_column_int(scan, 2),
+                            sqlite3_column_int64(scan, 3)});
+        }
+    }
+    sqlite3_finalize(scan);
+    close();
+    const std::string aside = eng::moveDamagedAside(path_);
+    if (aside.empty() || !openFile()) return false;
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    size_t kept = 0;
+    for (const Row& row : rows) kept += report(row.board, row.player, row.score, row.time);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    eng::log("leaderboard: %s was damaged; a fresh board begins with the %zu scores that could be read; the "
+             "damaged file is kept as %s",
+             path_.c_str(), kept, aside.c_str());
+    return true;
+}
+
+bool Leaderboard::openFile() {
     const char* schema =
         "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, "
         "score INTEGER NOT NULL, time INTEGER NOT NULL);"
@@ -43,17 +107,11 @@ bool Leaderboard::open() {
                                 "ORDER BY score DESC, rowid ASC LIMIT ?2",
                                 -1, &best_, nullptr) == SQLITE_OK;
     }
-    if (!ok) {
-        eng::log("leaderboard: cannot open %s: %s", path_.c_str(),
-                 db_ ? sqlite3_errmsg(db_) : "out of memory");
-        close();
-        failed_ = true;  // once: the game reports and shows on, the log says it once
-    }
     return ok;
 }
 
 bool Leaderboard::report(const std::string& board, const std::string& player, int score, long long time) {
-    if (!open()) return false;
+    if (!insert_ && !open()) return false;
     sqlite3_reset(insert_);
     sqlite3_bind_text(insert_, 1, board.data(), static_cast<int>(board.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(insert_, 2, player.data(), static_cast<int>(player.size()), SQLITE_TRANSIENT);

@@ -3,7 +3,9 @@
 // One row per reported score (board, player, score, time). Every value reaches SQLite as a
 // bound parameter, never as SQL text. The best scores of a board come back ranked, ties in
 // the order they were reported. The player is the login name of the account, cleaned for
-// showing (playerName). Depends on ScoreBoard.h, SQLite, eng/Log.h.
+// showing (playerName). A damaged database gives up every row that can still be read to a
+// fresh one and is kept aside under its own time-stamped name (eng/DamagedFile.h).
+// Depends on ScoreBoard.h, SQLite, eng/DamagedFile.h, eng/Log.h.
 #pragma once
 
 #include <string>
@@ -39,6 +41,14 @@ public:
 
 private:
     void close();
+    /// Opens the file at `path_` and makes the table; true when usable.
+    bool openFile();
+    /// True when the open file fails its check.
+    bool damaged();
+    /// True when the file could not be opened because it is no readable database.
+    bool isUnreadable() const;
+    /// Moves a damaged file aside and starts a fresh board with the rows it still held.
+    bool recover();
 
     std::string path_;
     sqlite3* db_ = nullptr;

@@ -1,10 +1,14 @@
 // The desktop leaderboard: a reported score becomes a row of the database in the save folder
 // (text bound, never read as SQL), the board ranks the best ten, and showLeaderBord shows
 // them over the game on a screen of its own that takes every touch and key and closes by its
-// button, a tap outside or Esc; headless, the board goes to the log.
+// button, a tap outside or Esc; headless, the board goes to the log. A damaged board is
+// rebuilt from the rows it still holds and kept aside.
 #include <gtest/gtest.h>
+#include <sqlite3.h>  // finding the index page to damage
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "HostServicesKit.h"
 #include "LeaderboardView.h"
@@ -84,6 +88,66 @@ TEST_F(LeaderboardTest, ABoardThatCannotBeOpenedIsLoggedOnceAndAnswersNothing) {
     EXPECT_FALSE(board.report("b", "p", 1, 1));
     EXPECT_TRUE(board.top("b", 10).empty());
     EXPECT_EQ(log.count("leaderboard: cannot open"), 1u);
+}
+
+namespace {
+
+// The damaged copies kept beside `path`.
+size_t damagedCopies(const std::string& path) {
+    size_t n = 0;
+    const std::string prefix = std::filesystem::path(path).filename().string() + ".corrupt-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        n += entry.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
+// The first page of the board's index, or 0.
+long indexPage(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* q = nullptr;
+    long page = 0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'scores_by_board'", -1, &q,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        page = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return page;
+}
+
+void overwrite(const std::string& path, size_t from, size_t length) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(std::streamoff(from));
+    for (size_t i = 0; i < length; ++i) file.put(char(0xA5));
+}
+
+}  // namespace
+
+TEST_F(LeaderboardTest, ADamagedBoardKeepsEveryScoreItStillHoldsAndEachDamagedCopy) {
+    {
+        Leaderboard board(boardFile());
+        for (int i = 0; i < 40; ++i) board.report("leaderbord", "p" + std::to_string(i), 100 + i, 1000 + i);
+    }
+    const long page = indexPage(boardFile());
+    ASSERT_GT(page, 1);
+    overwrite(boardFile(), size_t(page - 1) * 4096, 4096);
+    {
+        sltest::LogLines log;
+        Leaderboard board(boardFile());
+        const std::vector<LeaderboardEntry> best = board.top("leaderbord", 10);
+        ASSERT_EQ(best.size(), 10u);
+        EXPECT_EQ(best[0].player + ":" + std::to_string(best[0].score), "p39:139");
+        EXPECT_EQ(best[0].time, 1039);
+        EXPECT_EQ(log.count("a fresh board begins with the 40 scores that could be read"), 1u);
+        EXPECT_EQ(damagedCopies(boardFile()), 1u);
+    }
+    // A file that is no database at all: a fresh board that takes scores again, the copy kept beside the first.
+    std::ofstream(boardFile(), std::ios::trunc) << std::string(5000, 'x');
+    Leaderboard board(boardFile());
+    EXPECT_TRUE(board.report("leaderbord", "after", 5, 1));
+    ASSERT_EQ(board.top("leaderbord", 10).size(), 1u);
+    EXPECT_EQ(damagedCopies(boardFile()), 2u);
 }
 
 TEST_F(LeaderboardTest, ThePlayerIsTheLoginNameWithoutControlsAndAtMost32Characters) {
