@@ -434,7 +434,7 @@ void vlGameSceneBly::endForQuit() {
     if (!running) return;
     // The battle ends as the pause dialog's menu ends it: its points are saved, once.
     vlSaves::saveTogether([&] { reset(); });
-    eng::log("vlGameSceneBly: the game was closed during a battle; its %d points were credited", score);
+    eng::log("vlGameSceneBly: the game was closed during a battle; its score of %d was credited", score);
 }
 
 void vlGameSceneBly::creditPoints(int points) {

@@ -502,13 +502,13 @@ TEST_F(GameScreenTest, ClosingTheGameDuringABattleCreditsItsPointsOnce) {
     EXPECT_EQ(vlSaves::getRecord(), 1000) << "a reset saves the points only";
     app.applicationWillTerminate();
     EXPECT_EQ(vlSaves::getScores(), 165) << "once";
-    EXPECT_EQ(log.count("the game was closed during a battle; its 125 points were credited"), 1u);
+    EXPECT_EQ(log.count("the game was closed during a battle; its score of 125 was credited"), 1u);
 
     // Outside a battle there is nothing to credit.
     frames(2);
     app.applicationWillTerminate();
     EXPECT_EQ(vlSaves::getScores(), 165);
-    EXPECT_EQ(log.count("points were credited"), 1u);
+    EXPECT_EQ(log.count("was credited"), 1u);
 }
 
 TEST_F(GameScreenTest, APlayCountAtTheTopOfItsRangeStaysThereAtPlay) {
