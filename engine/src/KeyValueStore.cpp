@@ -92,6 +92,12 @@ std::function<void()>& notKeptHandler() {
     return handler;
 }
 
+// The shared store said "not kept" before anyone listened (it may open before the launch).
+bool& notKeptUnheard() {
+    static bool unheard = false;
+    return unheard;
+}
+
 // The shared store's file, in the save folder (created on the way).
 std::string sharedPath() {
     const std::string& directory = KeyValueStore::getSaveDirectory();
@@ -158,12 +164,20 @@ void KeyValueStore::unlockFolder() {
 
 void KeyValueStore::setChangesNotKeptHandler(std::function<void()> handler) {
     notKeptHandler() = std::move(handler);
+    if (notKeptHandler() && notKeptUnheard()) {
+        notKeptUnheard() = false;
+        notKeptHandler()();
+    }
 }
 
 void KeyValueStore::reportNotKept() {
     if (reported_) return;
     reported_ = true;
-    if (ownsFolder_ && notKeptHandler()) notKeptHandler()();
+    if (!ownsFolder_) return;
+    if (notKeptHandler())
+        notKeptHandler()();
+    else
+        notKeptUnheard() = true;
 }
 
 void KeyValueStore::store(const std::string& key, std::optional<std::string> value) {

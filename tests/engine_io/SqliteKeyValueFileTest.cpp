@@ -472,14 +472,19 @@ TEST(KeyValueStore, ASecondProcessOnTheSaveFolderReadsItAndKeepsNothing) {
     const sltest::ChildResult other = sltest::runChild([&] {
         // A copy of the game started on the same folder: the lock is this process's.
         iotest::LogLines log;
+        int told = 0;  // the game shows its notice from here
+        KeyValueStore::setChangesNotKeptHandler([&] { ++told; });
         KeyValueStore::setSaveDirectory(dir.file("elsewhere"));
         KeyValueStore::setSaveDirectory(dir.path());
         KeyValueStore& store = KeyValueStore::shared();
         store.setInt("Scores", store.getInt("Scores", 0) + 5);
+        store.setInt("Scores", store.getInt("Scores", 0) + 5);
+        KeyValueStore::setChangesNotKeptHandler(nullptr);
         return std::to_string(store.isWritable()) + " " + std::to_string(store.getInt("Scores", -1)) + " " +
-               std::to_string(log.contains("another copy of the game is using " + dir.path()));
+               std::to_string(log.contains("another copy of the game is using " + dir.path())) + " told " +
+               std::to_string(told);
     });
-    EXPECT_EQ(other.output, "0 45 1");
+    EXPECT_EQ(other.output, "0 50 1 told 1");
     EXPECT_EQ(shared.getInt("Scores", -1), 40);
     shared.setInt("Scores", 41);
     EXPECT_EQ(KeyValueStore(dir.file("settings.sqlite")).getInt("Scores", -1), 41);

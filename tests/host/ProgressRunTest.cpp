@@ -147,7 +147,9 @@ TEST_F(ProgressRun, CtrlQInARealWindowQuitsAndCreditsTheBattle) {
     // presses Ctrl+Q once a battle has begun.
     const std::string script =
         "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \"$0\" --autoplay --size 480x640 --save-dir \"$1\" --log \"$2\" & pid=$!; "
-        "sleep 4; xdotool search --sync --name Searchlight windowfocus --sync key ctrl+q; wait $pid";
+        "sleep 4; xdotool search --sync --name Searchlight windowfocus --sync key ctrl+q; "
+        // A game that does not quit is stopped after 20 s, uncredited.
+        "(sleep 20; kill -9 $pid 2>/dev/null) & killer=$!; wait $pid; status=$?; kill $killer; exit $status";
     const hosttest::ProgramResult run = hosttest::runProgram(
         "/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 640x800x24", "sh", "-c", script, SL_SEARCHLIGHT_EXE, saves, log});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -119,10 +119,15 @@ void step(vlUpgradeMenu& menu) {
             vlSaves::setCountSession(vlSaves::getCountSession() + 1);
             break;
         case 2:
-        case 3:
-            // A battle ends: its points are paid out.
-            vlSaves::addScore(int(50 + lrand48() % 400));
+        case 3: {
+            // A battle ends: its points are paid out, and a better score is the record, together.
+            const int score = int(50 + lrand48() % 400);
+            vlSaves::saveTogether([score] {
+                vlSaves::addScore(score);
+                if (score > vlSaves::getRecord()) vlSaves::setRecord(score);
+            });
             break;
+        }
         case 4:
         case 5:
         case 6:

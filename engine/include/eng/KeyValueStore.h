@@ -53,7 +53,8 @@ public:
     /// writeTogether is one, each outermost writeTogether one).
     int transactionsCommitted() const { return committed_; }
     /// Called once, on the frame thread, the first time the shared store finds that it
-    /// cannot keep the changes (when it opens, or when a write fails); null: nothing.
+    /// cannot keep the changes (when it opens, or when a write fails; at once when that was
+    /// found before the handler was set); null: nothing.
     static void setChangesNotKeptHandler(std::function<void()> handler);
     /// The file the store uses.
     const std::string& getPath() const;
