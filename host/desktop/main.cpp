@@ -30,6 +30,7 @@
 #include "InputPlayer.h"
 #include "InputRecorder.h"
 #include "InstallLayout.h"
+#include "ProgressNotice.h"
 #include "ReplayFile.h"
 #include "RunReport.h"
 #include "SavedSettings.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     std::string recordPath = options.record;
 
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
+    host::announceUnkeptProgress();  // before the store opens: it may find it at once
     const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
     std::error_code noFolder;
     if (!std::filesystem::is_directory(content, noFolder)) {

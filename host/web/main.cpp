@@ -20,6 +20,7 @@
 
 #include "FullscreenKey.h"
 #include "GameConfig.h"
+#include "ProgressNotice.h"
 #include "TagProbe.h"
 #include "WebServices.h"
 #include "eng/Application.h"
@@ -80,6 +81,7 @@ bool fail(const std::string& why) {
 bool start() {
     eng::setEngineConfig(host::gameConfig());  // before anything else: the engine's defaults
     eng::FileSystem::instance().setContentRoot(kContentRoot);
+    host::announceUnkeptProgress();  // before the store opens: it may find it at once
     eng::KeyValueStore::setSaveDirectory(kSaveFolder);
 
     eng::FrameDriver& driver = eng::FrameDriver::instance();

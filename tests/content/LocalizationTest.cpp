@@ -52,7 +52,7 @@ std::set<std::string> keysInUse() {
     std::set<std::string> keys = {"newRecord", "current",  "PostGame",  "PostRecord",  "PostResult",
                                   "hashTag",   "pageLink", "fbCaption", "totalScores", "max",
                                   // the notices the hosts post
-                                  "pageNotOpened"};
+                                  "pageNotOpened", "progressNotKept"};
     static const std::regex getStr(R"xx(getStr\(\s*"([^"]+)"\s*\))xx");
     for (const auto& src : filesUnder(kSource / "Classes", {".cpp", ".h"})) {
         const std::string text = readText(src);
