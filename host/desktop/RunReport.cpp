@@ -156,6 +156,12 @@ bool RunReport::handleEvent(vlEvent* event) {
     return false;
 }
 
+void RunReport::runEnded() {
+    if (!closedNow_) return;
+    battles_.back().savedAfter = savedTotals();
+    closedNow_ = false;
+}
+
 void RunReport::afterFrame() {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     ++frames_;

@@ -44,6 +44,9 @@ public:
 
     /// Call after every frame the driver ran.
     void afterFrame();
+    /// Call once the run has ended and the game saved what it would lose: a battle it ended
+    /// then (the game closed during it) gets its saved totals.
+    void runEnded();
     bool handleEvent(vlEvent* event) override;
 
     /// The battles so far, the last one perhaps still running.

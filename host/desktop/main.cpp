@@ -325,6 +325,7 @@ int main(int argc, char** argv) {
     // However the run ends, the game saves what it would lose (before the report reads the saves).
     app->applicationWillTerminate();
     eng::KeyValueStore::shared().flush();
+    if (report) report->runEnded();
 
     int status = 0;
     driver.setInputObserver(nullptr);

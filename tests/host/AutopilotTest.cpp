@@ -124,20 +124,21 @@ TEST_F(AutopilotRun, WithUpgradesItSpendsItsPointsCheapestFirstThenPlays) {
     const int support = int(numberAfter(report, "SupportLevel", end)),
               left = int(numberAfter(report, "Scores", end));
     EXPECT_GT(house + gun + support, 0) << report;
+    const std::string played = battle(report, 0);
+    ASSERT_FALSE(played.empty()) << "then it played:\n" << report;
+    // The run's end ends the battle it was playing, whose points are credited as a reset credits them.
+    const int credited = int(numberAfter(played, "score"));
     int spent = 0;
     for (int l = 1; l <= house; ++l) spent += getHouseCost(l);
     for (int l = 1; l <= gun; ++l) spent += getGunCost(l);
     for (int l = 1; l <= support; ++l) spent += getSupportCost(l);
-    EXPECT_EQ(left, 2500 - spent) << report;
+    EXPECT_EQ(left, 2500 - spent + credited) << report;
     // Nothing it could still pay is left unbought.
     const int cheapestLeft = std::min({house < kMaxHouseLevel ? getHouseCost(house + 1) : 1 << 30,
                                        gun < kMaxGunLevel ? getGunCost(gun + 1) : 1 << 30,
                                        support < kMaxSupportLevel ? getSupportCost(support + 1) : 1 << 30});
     EXPECT_GT(cheapestLeft, 2500 - spent) << report;
-    const std::string played = battle(report, 0);
-    EXPECT_FALSE(played.empty()) << "then it played:\n" << report;
-    EXPECT_NE(played.find("\"ended\": false"), std::string::npos)
-        << "and still plays: its points are not in yet";
+    EXPECT_NE(played.find("\"ended\": true"), std::string::npos) << "ended by the run's end:\n" << report;
 }
 
 }  // namespace
