@@ -49,6 +49,15 @@ EM_JS(void, sl_page_failed, (const char* why), {
 });
 // clang-format on
 
+// The page going away (closed, reloaded, left for another address): the game ends as a
+// desktop window's does, so a battle under way is credited. Nothing runs after pagehide; a
+// page the browser keeps to come back to shows the battle ended.
+// clang-format off
+EM_JS(void, sl_listen_to_pagehide, (), {
+    globalThis.addEventListener("pagehide", function() { _sl_page_hidden(); });
+});
+// clang-format on
+
 struct Page {
     eng::Platform* platform = nullptr;  // the frame driver's
     std::unique_ptr<host::WebServices> services;
@@ -103,6 +112,7 @@ bool start() {
     if (!app) return fail("the game created no application object");
     if (!app->applicationDidFinishLaunching()) return fail("the game failed to launch (see the console)");
     eng::logWithTag("main", "launched");
+    sl_listen_to_pagehide();
     return true;
 }
 
@@ -129,6 +139,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {
         for (const std::string& record : page().services->analytics().records()) text += record + "\n";
     }
     return text.c_str();
+}
+
+/// The page is going away for good (pagehide): the game's last chance to save.
+extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() {
+    if (eng::Application* app = eng::Application::instance()) app->applicationWillTerminate();
 }
 
 int main() {

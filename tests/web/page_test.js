@@ -113,6 +113,7 @@ async function main() {
   if (part("share")) await sharedThroughTheSheet(devtools, port);
   if (part("fullscreen")) await uprightInFullScreen(devtools, port);
   if (part("offline")) await keptOffline(devtools);
+  if (part("closed")) await closedDuringABattle(devtools, port);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   browser.closing = true;
   await devtools.send("Browser.close").catch(() => {});
@@ -869,6 +870,33 @@ async function keptOffline(devtools) {
   await page.close();
   await devtools.send("Target.disposeBrowserContext", { browserContextId });
   fs.rmSync(copy, { recursive: true, force: true });
+
+// A page going away during a battle credits it: a battle is started, runs a moment, and the
+// page is hidden for good (pagehide); the log says the battle was credited with the points
+// the storage gained.
+async function closedDuringABattle(devtools, port) {
+  console.log("-- a page closed during a battle");
+  const page = await openPage(devtools, "closed");
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const scores = `(() => {
+    const item = Object.keys(localStorage).find((name) => name.endsWith("vScores"));
+    return item ? Number(localStorage.getItem(item)) : 0;
+  })()`;
+  await page.waitFor("the main menu shows Play", page.tagBox("startBtn"));
+  const before = await page.evaluate(scores);
+  if (!(await page.startBattle())) return page.close();
+  await sleep(1500);
+  await page.evaluate(`dispatchEvent(new PageTransitionEvent("pagehide", { persisted: false })), 0`);
+  const line = page.seen.find((text) => /the game was closed during a battle; its score of \d+ was credited/.test(text));
+  const credited = line ? Number(/its score of (\d+)/.exec(line)[1]) : -1;
+  const after = await page.evaluate(scores);
+  check(line !== undefined && after === before + credited,
+        `a battle under way when the page goes away is credited (stored ${before}, then ${after}; ${line || "no line"})`);
+  await page.close();
+}
+
 }
 
 // Writes the log, says how it went and ends the run (the exit handler ends the children).
