@@ -121,9 +121,16 @@ TEST_F(ProgressRun, ASignalDuringABattleCreditsItsPointsOnce) {
         SCOPED_TRACE(number);
         const std::string saves = file("saves" + std::to_string(number)), name = "run" + std::to_string(number);
         Running game(autopilot(saves, name));
-        // Past the first battle's end, into a later one (battles last a third of a second here).
-        ASSERT_TRUE(waitFor(file(name + ".log"), "engineEntry"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        // Past the first battle's end (analytics hears it), into the next one.
+        bool inSecond = false;
+        for (int i = 0; i < 6000 && !inSecond; ++i) {
+            const std::string heard = readFile(saves + "/analytics.log");
+            const size_t end = heard.find("\tGameEnd\t");
+            inSecond = end != std::string::npos && heard.find("\tlogViewShowed\tgame\n", end) != std::string::npos;
+            if (!inSecond) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(inSecond) << readFile(saves + "/analytics.log");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         game.signal(number);
         ASSERT_EQ(game.wait(), 0);
         const std::string report = readFile(file(name + ".json")), log = readFile(file(name + ".log"));
