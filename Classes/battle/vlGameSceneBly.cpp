@@ -433,7 +433,7 @@ void vlGameSceneBly::lose() {
 void vlGameSceneBly::endForQuit() {
     if (!running) return;
     // The battle ends as the pause dialog's menu ends it: its points are saved, once.
-    vlSaves::saveTogether([&] { reset(); });
+    reset();
     eng::log("vlGameSceneBly: the game was closed during a battle; its score of %d was credited", score);
 }
 
