@@ -870,6 +870,7 @@ async function keptOffline(devtools) {
   await page.close();
   await devtools.send("Target.disposeBrowserContext", { browserContextId });
   fs.rmSync(copy, { recursive: true, force: true });
+}
 
 // A page going away during a battle credits it: a battle is started, runs a moment, and the
 // page is hidden for good (pagehide); the log says the battle was credited with the points
@@ -895,8 +896,6 @@ async function closedDuringABattle(devtools, port) {
   check(line !== undefined && after === before + credited,
         `a battle under way when the page goes away is credited (stored ${before}, then ${after}; ${line || "no line"})`);
   await page.close();
-}
-
 }
 
 // Writes the log, says how it went and ends the run (the exit handler ends the children).
