@@ -36,9 +36,9 @@ void vlAerostat::moveTo(eng::Vec2 housePoint) {
 }
 
 void vlAerostat::update(float dt) {
-    const float now = sceneTime();
+    const vlSceneTime now = sceneTime();
     if (startTime == -1) startTime = now;
-    const float age = now - startTime;
+    const float age = sceneSecondsBetween(startTime, now);
     const float h = battleWinSize().height;
     if (age > kLifetime) {
         const float f = 1 - (age - kLifetime);

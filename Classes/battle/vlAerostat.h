@@ -30,7 +30,7 @@ public:
 
     eng::Vec2 getTarget() const { return target; }
     /// Scene time of its first step, −1 before.
-    float getStartTime() const { return startTime; }
+    vlSceneTime getStartTime() const { return startTime; }
 
     /// Scene seconds the balloon holds its post.
     static constexpr float kLifetime = 60;
@@ -44,5 +44,5 @@ private:
     void burst();
 
     eng::Vec2 target;
-    float startTime = 0;
+    vlSceneTime startTime = 0;
 };

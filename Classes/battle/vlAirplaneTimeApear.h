@@ -2,15 +2,16 @@
 //
 // The battle keeps one of these per aircraft kind and rebuilds them whenever spawning
 // (re)starts; its frame step fires an entry when the scene time since lastTime exceeds
-// interval. Header-only; depends on FlyingType.h.
+// interval. Header-only; depends on FlyingType.h and vlSceneTime.h.
 #pragma once
 
 #include "battle/FlyingType.h"
+#include "framework/vlSceneTime.h"
 
 /// One kind's spawn timer.
 struct vlAirplaneTimeApear {
     /// Scene time from which the wait is counted.
-    float lastTime = 0;
+    vlSceneTime lastTime = 0;
     /// Scene seconds to wait after lastTime.
     float interval = 0;
     /// The aircraft kind (0 to 3).

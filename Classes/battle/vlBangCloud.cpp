@@ -44,9 +44,9 @@ bool vlBangCloud::init(eng::Vec2 at, eng::Size area, bool isSmoke) {
 }
 
 void vlBangCloud::update(float) {
-    const float now = sceneTime();
+    const vlSceneTime now = sceneTime();
     if (startTime < 0) startTime = now;
-    const float age = now - startTime;
+    const float age = sceneSecondsBetween(startTime, now);
     if (smoke) {
         setScale((designScale() + age) / 1.05f);
         if (age > kSmokeFadeStart) {

@@ -22,7 +22,7 @@ public:
 
     bool isSmoke() const { return smoke; }
     /// Scene time of its first step, −1 before.
-    float getStartTime() const { return startTime; }
+    vlSceneTime getStartTime() const { return startTime; }
 
     /// Scene seconds a flash and a smoke puff last.
     static constexpr float kFlashLifetime = 0.2f;
@@ -33,5 +33,5 @@ protected:
 
 private:
     bool smoke = false;
-    float startTime = 0;
+    vlSceneTime startTime = 0;
 };

@@ -71,7 +71,7 @@ void vlBonus::moveFromTo(eng::Vec2 start, eng::Vec2 end) {
     to = end;
     // Drawn before its first step (the frame that admits it): there already, not at (0, 0).
     setPosition(start);
-    startTime = scene ? scene->getGameTime() : 0.0f;
+    startTime = scene ? scene->getGameTime() : 0.0;
     // The countdown shows its full count from the start (a 20-second bonus starts at 40);
     // the first step already takes a frame off it.
     label->setString(toString(static_cast<int>(2 * duration)));
@@ -81,7 +81,7 @@ bool vlBonus::reactsToContactWith(vlGameObject*) const { return false; }
 
 void vlBonus::update(float dt) {
     vlGameObject::update(dt);
-    const float elapsed = (scene ? scene->getGameTime() : 0.0f) - startTime;
+    const float elapsed = sceneSecondsBetween(startTime, scene ? scene->getGameTime() : 0.0);
     if (elapsed < kFlightTime) {
         const float t = elapsed / kFlightTime;
         setPosition(from * (1 - t) + to * t);

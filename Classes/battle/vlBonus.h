@@ -47,7 +47,7 @@ public:
 
     vlBonusType getBonusType() const { return bonusType; }
     float getDuration() const { return duration; }
-    float getStartTime() const { return startTime; }
+    vlSceneTime getStartTime() const { return startTime; }
     /// −1 while the countdown runs; 0 once the bonus was ended early.
     float getEndState() const { return endState; }
     eng::Vec2 getFrom() const { return from; }
@@ -64,7 +64,7 @@ protected:
 private:
     eng::Vec2 from;
     eng::Vec2 to;
-    float startTime = 0;
+    vlSceneTime startTime = 0;
     float endState = -1;
     float duration = 0;
     vlBonusType bonusType = BonusLens;

@@ -65,10 +65,10 @@ bool vlBonusParachute::init() {
 }
 
 void vlBonusParachute::update(float dt) {
-    const float now = sceneTime();
+    const vlSceneTime now = sceneTime();
     if (startTime == -1) startTime = now;
     tintByHit(90, 122, 90);
-    setRotation(std::sin(kSwingRate * (now - startTime)) * kSwingDegrees);
+    setRotation(std::sin(kSwingRate * sceneSecondsBetween(startTime, now)) * kSwingDegrees);
     velocity.y -= kGravity * dt;
     setPosition(eng::Vec2(getPositionX(), getPositionY() + velocity.y * dt));
 
@@ -76,7 +76,7 @@ void vlBonusParachute::update(float dt) {
         openTime = now;
         addSceneEffect("smokeBonusBang.plist", kPuffZ);
     }
-    if (health <= 0 && now - openTime > kOpenDelay) {
+    if (health <= 0 && sceneSecondsBetween(openTime, now) > kOpenDelay) {
         vlEventManager::instance()->sendEvent(
             new vlEventBonusDropped(bonusType, getPositionX(), getPositionY()));
         destroy();

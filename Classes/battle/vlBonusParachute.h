@@ -29,9 +29,9 @@ public:
 
     vlBonusType getBonusType() const { return bonusType; }
     /// Scene time of its first step, −1 before.
-    float getStartTime() const { return startTime; }
+    vlSceneTime getStartTime() const { return startTime; }
     /// Scene time it was shot open, −1 while closed.
-    float getOpenTime() const { return openTime; }
+    vlSceneTime getOpenTime() const { return openTime; }
 
     static constexpr float kHealth = 130;
     /// Scene seconds between the puff and the release.
@@ -43,6 +43,6 @@ protected:
 
 private:
     vlBonusType bonusType = BonusLens;
-    float startTime = -1;
-    float openTime = -1;
+    vlSceneTime startTime = -1;
+    vlSceneTime openTime = -1;
 };

@@ -48,7 +48,7 @@ void vlBullet::update(float dt) {
     const float deg = descentDegrees(velocity);
     sprite->setRotation(velocity.x > 0 ? deg - 90 : 90 - deg);
 
-    if (scene && scene->getGameTime() - lastMoveReport >= kMoveReportInterval) {
+    if (scene && scene->secondsSince(lastMoveReport) >= kMoveReportInterval) {
         lastMoveReport = scene->getGameTime();
         scene->gameObjectMoved(this);
     }

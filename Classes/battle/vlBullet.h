@@ -32,7 +32,7 @@ public:
     /// The id of the falling sound; 100500 when none plays.
     unsigned getSoundId() const { return soundId; }
     /// Scene time of the last movement report.
-    float getLastMoveReport() const { return lastMoveReport; }
+    vlSceneTime getLastMoveReport() const { return lastMoveReport; }
 
     static constexpr float kGravity = 150;
     /// Shortest scene time between two movement reports.
@@ -46,5 +46,5 @@ private:
     void explode();
 
     unsigned soundId = 0;
-    float lastMoveReport = 0;
+    vlSceneTime lastMoveReport = 0;
 };

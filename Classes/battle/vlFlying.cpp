@@ -70,7 +70,7 @@ int vlFlying::getCountObjByType(FlyingType kind) {
     return it == countFlingObj().end() ? 0 : it->second;
 }
 
-float vlFlying::sceneTime() const { return scene ? scene->getGameTime() : 0.0f; }
+vlSceneTime vlFlying::sceneTime() const { return scene ? scene->getGameTime() : 0.0; }
 
 eng::Sprite* vlFlying::addPicture(const std::string& fileName, float scale) {
     sprite = eng::Sprite::create(fileName);

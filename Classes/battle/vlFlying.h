@@ -72,7 +72,7 @@ protected:
     vlFlying() = default;
 
     /// The scene's clock, 0 while the object is in no scene.
-    float sceneTime() const;
+    vlSceneTime sceneTime() const;
     /// Makes the picture from `fileName` at `scale`, adds it as a child and keeps it in sprite.
     eng::Sprite* addPicture(const std::string& fileName, float scale);
     /// Draws the picture through the battle's "colorTone" program, starting untinted (black

@@ -3,7 +3,7 @@
 #include "battle/vlGameSceneBly.h"
 
 #include <algorithm>  // clamp, max, min
-#include <cmath>      // acos, cos, log, sin
+#include <cmath>      // acos, cos, fmod, log, sin
 #include <cstdlib>    // lrand48
 
 #include "battle/vlAirplane.h"
@@ -129,6 +129,8 @@ constexpr float kTracersEvery = 0.8f, kTracersSpread = 0.3f;
 constexpr int kBomberCap = 2;
 constexpr float kSpawnDeferral = 2;
 constexpr float kDemoEasing = 0.1f;
+// 2^14 turns: past the clock's float grid, so the phase is the clock itself wherever it is a float.
+constexpr double kDemoPhaseWrap = 2 * 3.141592653589793 * 16384;
 
 // A plain game object to hang the houses on, so they can be shaken together.
 class HousesLayer : public vlGameObject {
@@ -506,7 +508,7 @@ void vlGameSceneBly::scheduleSpawns() {
     airplaneTimes.clear();
     for (FlyingType type : {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter}) {
         vlAirplaneTimeApear entry;
-        entry.lastTime = gameTime + getRndTimeForType(type) / 3;
+        entry.lastTime = sceneMomentAfter(gameTime, getRndTimeForType(type) / 3);
         entry.interval = getRndTimeForType(type);  // a draw of its own
         entry.type = type;
         entry.deferred = false;
@@ -710,7 +712,7 @@ void vlGameSceneBly::fire(float dt) {
 void vlGameSceneBly::showFlak(vlFlying* target) {
     const eng::Vec2 at = target->getPosition();
     const eng::Size area = target->getBoundingBox().size;
-    if (gameTime - lastFlashTime > flashInterval) {
+    if (secondsSince(lastFlashTime) > flashInterval) {
         lastFlashTime = gameTime;
         flashInterval = kFlashEvery + static_cast<float>(lrand48() % 100) * kFlashSpread / 100;
         vlBangCloud* flash = vlBangCloud::create(at, area, false);
@@ -723,7 +725,7 @@ void vlGameSceneBly::showFlak(vlFlying* target) {
         const std::string boom = "air_boom_0" + toString(static_cast<int>(1 + lrand48() % 3)) + ".mp3";
         eng::Audio::instance().playEffect(boom, false, 1, 0, 1);
     }
-    if (gameTime - lastSmokeTime > smokeInterval) {
+    if (secondsSince(lastSmokeTime) > smokeInterval) {
         lastSmokeTime = gameTime;
         smokeInterval = kSmokeEvery + static_cast<float>(lrand48() % 100) * kSmokeSpread / 100;
         addGameObject(vlBangCloud::create(at, area, true), kZFlakSmoke);
@@ -740,7 +742,7 @@ void vlGameSceneBly::showCrash(eng::Vec2 at) {
 }
 
 void vlGameSceneBly::shakeGround() {
-    const float e = gameTime - shakeStartTime;
+    const float e = secondsSince(shakeStartTime);
     // After the window the nodes stay where the last shaking frame put them.
     if (e >= kShakeWindow) return;
     const float a = 1 - e;  // 1 down to −1 over the window
@@ -765,7 +767,7 @@ void vlGameSceneBly::shakeGround() {
 }
 
 void vlGameSceneBly::showTracers() {
-    if (gameTime - lastTracerTime <= tracerInterval) return;
+    if (secondsSince(lastTracerTime) <= tracerInterval) return;
     lastTracerTime = gameTime;
     tracerInterval = kTracersEvery + static_cast<float>(lrand48() % 100) * kTracersSpread / 100;
     eng::ParticleSystem* tracers = eng::ParticleSystem::create("tracers.plist");
@@ -782,7 +784,7 @@ void vlGameSceneBly::showTracers() {
 
 void vlGameSceneBly::spawnAircraft() {
     for (vlAirplaneTimeApear& entry : airplaneTimes) {
-        if (gameTime - entry.lastTime <= entry.interval) continue;
+        if (secondsSince(entry.lastTime) <= entry.interval) continue;
         // Falling bombers and those added this frame count until they are gone.
         const int bombers = vlFlying::getCountObjByType(FlyingBigBomber) +
                             vlFlying::getCountObjByType(FlyingBomber) +
@@ -794,7 +796,7 @@ void vlGameSceneBly::spawnAircraft() {
             entry.deferred = false;
         } else {
             // Put off once: it comes then whatever flies.
-            entry.lastTime += kSpawnDeferral;
+            entry.lastTime = sceneMomentAfter(entry.lastTime, kSpawnDeferral);
             entry.deferred = true;
         }
     }
@@ -802,7 +804,7 @@ void vlGameSceneBly::spawnAircraft() {
 
 void vlGameSceneBly::releaseCrate() {
     // The timer runs on during a bonus: an overdue crate comes the first frame after it.
-    if (gameTime - lastParachuteTime <= parachuteInterval || activeBonus) return;
+    if (secondsSince(lastParachuteTime) <= parachuteInterval || activeBonus) return;
     addGameObject(vlBonusParachute::create(), kZCrate);
     lastParachuteTime = gameTime;
     parachuteInterval = getRndTimeForType(FlyingBonusParachute);
@@ -822,8 +824,11 @@ void vlGameSceneBly::playDemonstration() {
         target = fighter->getPosition();
     } else {
         demoFighter = nullptr;
-        target = eng::Vec2(win.width * (0.5f + 0.3f * std::sin(gameTime)),
-                           win.height * (0.6f + 0.1f * std::sin(gameTime + 1.57f)));
+        // The phase wraps at a whole number of turns past the clock's float grid, so that it
+        // stays a float with fine steps however long the session runs.
+        const float phase = static_cast<float>(std::fmod(gameTime, kDemoPhaseWrap));
+        target = eng::Vec2(win.width * (0.5f + 0.3f * std::sin(phase)),
+                           win.height * (0.6f + 0.1f * std::sin(phase + 1.57f)));
     }
     // A tenth of the way each frame: the light eases after its target.
     rayLookTo(circle->getPosition() * (1 - kDemoEasing) + target * kDemoEasing);

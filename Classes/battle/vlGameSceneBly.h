@@ -199,10 +199,10 @@ public:
     const std::vector<vlHouseBlock*>& getHouses() const { return houses; }
     const std::vector<vlGun*>& getGuns() const { return guns; }
     int getFloorsLeft() const { return floorsLeft; }
-    float getBattleStartTime() const { return battleStartTime; }
+    vlSceneTime getBattleStartTime() const { return battleStartTime; }
     float getParachuteInterval() const { return parachuteInterval; }
-    float getLastParachuteTime() const { return lastParachuteTime; }
-    float getShakeStartTime() const { return shakeStartTime; }
+    vlSceneTime getLastParachuteTime() const { return lastParachuteTime; }
+    vlSceneTime getShakeStartTime() const { return shakeStartTime; }
     eng::Vec2 getAimPoint() const { return aimPoint; }
     eng::Vec2 getBottomBase() const { return bottomBase; }
     eng::Vec2 getTownBase() const { return townBase; }
@@ -284,13 +284,17 @@ protected:
     std::vector<vlHouseBlock*> houses;  // left to right; children of housesLayer
     std::vector<vlGun*> guns;           // in creation order
     int floorsLeft = 0;
-    float battleStartTime = 0;
+    vlSceneTime battleStartTime = 0;
     eng::Vec2 aimPoint;
-    float lastFlashTime = 0, flashInterval = 0;
-    float lastSmokeTime = 0, smokeInterval = 0;
-    float lastTracerTime = 0, tracerInterval = 0;
-    float parachuteInterval = 0, lastParachuteTime = 0;
-    float shakeStartTime = 0;
+    vlSceneTime lastFlashTime = 0;
+    float flashInterval = 0;
+    vlSceneTime lastSmokeTime = 0;
+    float smokeInterval = 0;
+    vlSceneTime lastTracerTime = 0;
+    float tracerInterval = 0;
+    float parachuteInterval = 0;
+    vlSceneTime lastParachuteTime = 0;
+    vlSceneTime shakeStartTime = 0;
     float bottomShakePhase = 0, townShakePhase = 0, stationShakePhase = 0, housesShakePhase = 0;
     eng::Vec2 bottomBase, townBase, stationBase;
     vlGameObject* demoFighter = nullptr;

@@ -50,12 +50,12 @@ void vlGun::setActive() {
     addChild(barrel);  // over the spot
 }
 
-float vlGun::now() const { return scene ? scene->getGameTime() : 0.0f; }
+vlSceneTime vlGun::now() const { return scene ? scene->getGameTime() : 0.0; }
 
 bool vlGun::handleEvent(vlEvent* event) {
     if (!active || !event || event->type != EventGunFired) return false;
-    const float time = now();
-    if (time - lastShotTime > kShotInterval && lrand48() % 100 > kShotChance) {
+    const vlSceneTime time = now();
+    if (sceneSecondsBetween(lastShotTime, time) > kShotInterval && lrand48() % 100 > kShotChance) {
         lastShotTime = time;
         const std::string sound = "gun_shoot_0" + toString(static_cast<int>(1 + lrand48() % 2)) + ".mp3";
         eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
@@ -70,8 +70,9 @@ void vlGun::setPointToView(eng::Vec2 p) {
     // The gun stands in the scene through its parent.
     const eng::Vec2 parentAt = getParent() ? getParent()->getPosition() : eng::Vec2();
     const float degrees = aimDegrees(getPosition() + parentAt, p);
-    const float time = now();
-    if (time - lastAimTime > kAimInterval && time - lastShotTime < kFlashSeconds) {
+    const vlSceneTime time = now();
+    if (sceneSecondsBetween(lastAimTime, time) > kAimInterval &&
+        sceneSecondsBetween(lastShotTime, time) < kFlashSeconds) {
         lastAimTime = time;
         pushAngle(degrees);
     }
@@ -82,13 +83,13 @@ bool vlGun::reactsToContactWith(vlGameObject*) const { return false; }
 void vlGun::update(float dt) {
     vlGameObject::update(dt);
     if (!active) return;
-    const float time = now();
-    if (time - lastShotTime > kFlashSeconds) {
+    const vlSceneTime time = now();
+    if (sceneSecondsBetween(lastShotTime, time) > kFlashSeconds) {
         if (firing) {
             showImage(barrel, "gun_off.png");
             firing = false;
         }
-        if (time - lastAimTime > kReturnInterval) {
+        if (sceneSecondsBetween(lastAimTime, time) > kReturnInterval) {
             lastAimTime = time;
             pushAngle(0);
         }

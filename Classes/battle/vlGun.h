@@ -40,8 +40,8 @@ public:
 
     bool isActive() const { return active; }
     bool isFiring() const { return firing; }
-    float getLastShotTime() const { return lastShotTime; }
-    float getLastAimTime() const { return lastAimTime; }
+    vlSceneTime getLastShotTime() const { return lastShotTime; }
+    vlSceneTime getLastAimTime() const { return lastAimTime; }
     /// The picture that turns and flashes: the hedge, then the barrel.
     eng::Sprite* getBarrel() const { return barrel; }
     static constexpr int kAngleCount = 10;
@@ -61,14 +61,14 @@ protected:
     vlGun() = default;
 
 private:
-    float now() const;
+    vlSceneTime now() const;
     /// Writes `degrees` into the ring and moves on, back to the start after the last.
     void pushAngle(float degrees);
 
     eng::Sprite* barrel = nullptr;  // child
     bool active = false;
-    float lastShotTime = 0;
-    float lastAimTime = 0;
+    vlSceneTime lastShotTime = 0;
+    vlSceneTime lastAimTime = 0;
     bool firing = false;
     std::array<float, kAngleCount> angles{};
     int angleIndex = 0;

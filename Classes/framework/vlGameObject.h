@@ -14,6 +14,7 @@
 #include "eng/Ref.h"
 #include "eng/Value.h"
 #include "framework/vlEventListener.h"
+#include "framework/vlSceneTime.h"
 
 class vlGameScene;
 

@@ -96,9 +96,14 @@ eng::Vec2 vlGameScene::percentCoordToWorldCoord(eng::Vec2 p) const {
     return eng::Vec2(p.x * worldSize.width / 100, p.y * worldSize.height / 100);
 }
 
+void vlGameScene::advanceClock(double seconds) {
+    clock += seconds;
+    gameTime = sceneMoment(clock);
+}
+
 void vlGameScene::update(float dt) {
     clock += dt;
-    gameTime = static_cast<float>(clock);
+    gameTime = sceneMoment(clock);
     // Additions during the walk go to pendingObjects, removals wait for the sweep (an object
     // deleted meanwhile leaves a hole): `objects` keeps its length while it is walked.
     ++walking;

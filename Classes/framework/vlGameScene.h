@@ -12,6 +12,7 @@
 
 #include "eng/Types.h"
 #include "framework/vlEventListener.h"
+#include "framework/vlSceneTime.h"
 #include "ui/vlView.h"
 
 class vlGameObject;
@@ -47,7 +48,12 @@ public:
     void update(float dt) override;
 
     /// The scene clock in seconds.
-    float getGameTime() const { return gameTime; }
+    vlSceneTime getGameTime() const { return gameTime; }
+    /// The seconds from `moment` to now.
+    float secondsSince(vlSceneTime moment) const { return sceneSecondsBetween(moment, gameTime); }
+    /// Moves the clock on by `seconds` without a step, as a long session would have: a test
+    /// starts a battle far along the clock this way instead of playing up to it.
+    void advanceClock(double seconds);
     void setWorldSize(const eng::Size& size) { worldSize = size; }
     const eng::Size& getWorldSize() const { return worldSize; }
     vlAStarPathFinder* getPathFinder() const { return pathFinder; }
@@ -69,13 +75,12 @@ protected:
     eng::Size worldSize;
     std::vector<vlGameObject*> objects;  // not owned
     /// The clock as the game reads it, from `clock`.
-    float gameTime = 0;
+    vlSceneTime gameTime = 0;
     /// Walks of `objects` in progress (a contact test may run inside a step).
     int walking = 0;
 
 private:
-    // The steps add up in double: a float sum stops moving once a step is less than half its
-    // last digit (from about 36 hours of scene time a slow-motion frame adds nothing, and a
-    // battle whose bonus and spawns wait for the clock stands still for good).
+    // The steps add up exactly: a float sum stops moving once a step is less than half its
+    // last digit (from about 36 hours of scene time a slow-motion frame adds nothing).
     double clock = 0;
 };

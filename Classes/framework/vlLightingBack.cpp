@@ -48,19 +48,19 @@ void vlLightingBack::lookUpLocations() {
     lightColor2Location = program->getUniformLocation("a_lightColor2");
 }
 
-float vlLightingBack::now() const { return scene ? scene->getGameTime() : 0.0f; }
+vlSceneTime vlLightingBack::now() const { return scene ? scene->getGameTime() : 0.0; }
 
 bool vlLightingBack::setLight(eng::Vec2 position, eng::Color4F color, eng::Vec2 params) {
     if (!program) return false;
     const float r = params.y * 100 * designScale();
     if (!intersects(position, r, getBoundingBox())) return false;
-    const float t = now();
-    if (t - light1Time > kLightSeconds) {
+    const vlSceneTime t = now();
+    if (sceneSecondsBetween(light1Time, t) > kLightSeconds) {
         light1Time = t;
         light1Position = position;
         light1Color = color;
         light1Params = params;
-    } else if (t - light2Time > kLightSeconds) {
+    } else if (sceneSecondsBetween(light2Time, t) > kLightSeconds) {
         light2Time = t;
         light2Position = position;
         light2Color = color;
@@ -108,8 +108,8 @@ bool vlLightingBack::reactsToContactWith(vlGameObject*) const { return false; }
 void vlLightingBack::update(float dt) {
     vlGameObject::update(dt);
     if (!program) return;
-    const float t = now();
-    if (t - autoLightTime > autoLightInterval && autoLightInterval > 0) {
+    const vlSceneTime t = now();
+    if (sceneSecondsBetween(autoLightTime, t) > autoLightInterval && autoLightInterval > 0) {
         autoLightTime = t;
         const long r1 = lrand48();
         autoLightInterval = static_cast<float>(r1 % 100) * 0.8f / 100 + 0.7f;
@@ -129,9 +129,9 @@ void vlLightingBack::update(float dt) {
                lightColor2Location);
 }
 
-void vlLightingBack::writeLight(float t, float time, eng::Vec2 position, eng::Color4F color, eng::Vec2 params,
-                                int posLocation, int colorLocation) {
-    const float d = t - time;
+void vlLightingBack::writeLight(vlSceneTime t, vlSceneTime time, eng::Vec2 position, eng::Color4F color,
+                                eng::Vec2 params, int posLocation, int colorLocation) {
+    const float d = sceneSecondsBetween(time, t);
     if (d > kLightSeconds) return;
     program->setUniform4f(posLocation, position.x, position.y, params.x, (1 - d) * params.y);
     program->setUniform4f(colorLocation, color.r, color.g, color.b, 1.0f);

@@ -50,11 +50,11 @@ public:
     eng::Sprite* getSprite() const { return sprite; }
     /// The lighting program, or null when lighting is off.
     eng::ShaderProgram* getProgram() const { return program.get(); }
-    float getLight1Time() const { return light1Time; }
-    float getLight2Time() const { return light2Time; }
+    vlSceneTime getLight1Time() const { return light1Time; }
+    vlSceneTime getLight2Time() const { return light2Time; }
     eng::Vec2 getLight1Position() const { return light1Position; }
     eng::Vec2 getLight2Position() const { return light2Position; }
-    float getAutoLightTime() const { return autoLightTime; }
+    vlSceneTime getAutoLightTime() const { return autoLightTime; }
     float getAutoLightInterval() const { return autoLightInterval; }
     int getLightPos1Location() const { return lightPos1Location; }
     int getLightColor1Location() const { return lightColor1Location; }
@@ -66,11 +66,11 @@ protected:
 
 private:
     /// The scene's clock, 0 while the backdrop is in no scene.
-    float now() const;
+    vlSceneTime now() const;
     void lookUpLocations();
     /// Writes one slot's uniforms while it is less than a second old.
-    void writeLight(float now, float time, eng::Vec2 position, eng::Color4F color, eng::Vec2 params,
-                    int posLocation, int colorLocation);
+    void writeLight(vlSceneTime now, vlSceneTime time, eng::Vec2 position, eng::Color4F color,
+                    eng::Vec2 params, int posLocation, int colorLocation);
 
     eng::Sprite* sprite = nullptr;  // child node
     eng::Vec2 light1Position;
@@ -83,9 +83,9 @@ private:
     int lightColor1Location = -1;
     int lightPos2Location = -1;
     int lightColor2Location = -1;
-    float light1Time = 0;
-    float light2Time = 0;
-    float autoLightTime = 0;
+    vlSceneTime light1Time = 0;
+    vlSceneTime light2Time = 0;
+    vlSceneTime autoLightTime = 0;
     float autoLightInterval = 0;
     // The picture holds the program too; this reference keeps it for rebuilds.
     eng::RefPtr<eng::ShaderProgram> program;

@@ -180,7 +180,7 @@ TEST_F(BattleStep, ThreeObjectsUnderTheCircleFireThreeTimesButFlashOnce) {
 
     // Over the next half second: three gun events every frame, the flashes at least 0.25 s
     // apart and never more than one a frame.
-    std::vector<float> flashTimes = {scene->getGameTime()};
+    std::vector<vlSceneTime> flashTimes = {scene->getGameTime()};
     for (int i = 0; i < 30; ++i) {
         const size_t seen = lights.flashes.size();
         frame();

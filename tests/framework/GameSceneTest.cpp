@@ -124,11 +124,51 @@ TEST_F(GameSceneTest, ClockKeepsAdvancingFarIntoALongSession) {
     // 2^17 s of scene time, where a float's last digit is 1/64 s: a slow-motion frame of
     // 1/150 s is less than half of it and a float sum would never move again.
     frame(131072.0f);
-    const float start = scene->getGameTime();
+    const vlSceneTime start = scene->getGameTime();
     for (int i = 0; i < 150; ++i) frame(1.0f / 150);
     EXPECT_NEAR(scene->getGameTime() - start, 1.0f, 1.0f / 64);
     for (int i = 0; i < 1500; ++i) frame(1.0f / 150);
     EXPECT_NEAR(scene->getGameTime() - start, 11.0f, 1.0f / 64);
+}
+
+TEST_F(GameSceneTest, MomentsFarAlongTheClockAreTimedToTheFrame) {
+    // From 2^23 s (about 97 days) a float's last digit is a whole second and from 2^26 s eight:
+    // a timer read through a float would fire once a second or never. 10^9 s is 31 years.
+    for (double far : {8388608.0, 67108864.0, 1e9}) {
+        SCOPED_TRACE(far);
+        scene->advanceClock(far);
+        const vlSceneTime start = scene->getGameTime();
+        EXPECT_GE(start, far);
+        for (int i = 0; i < 6; ++i) frame(1.0f / 60);
+        EXPECT_NEAR(scene->secondsSince(start), 0.1f, 1e-4f);
+        const vlSceneTime before = scene->getGameTime();
+        frame(1.0f / 150);
+        EXPECT_NEAR(scene->secondsSince(before), 1.0f / 150, 1e-5f) << "a slow-motion frame";
+        EXPECT_NEAR(sceneSecondsBetween(scene->getGameTime(), before), -1.0f / 150, 1e-5f);
+    }
+}
+
+TEST_F(GameSceneTest, ClockReadsAsAFloatDidInTheFirstHoursOfASession) {
+    // Battles recorded so far replay the same: up to 2^16 s every moment is the float sum of
+    // the steps and the seconds between two moments their float difference, to the last digit.
+    double sum = 0;
+    std::vector<float> moments;
+    const float steps[] = {1.0f / 60, 0.4f / 60, 1.7f / 60, 1e-6f, 0.0123f};
+    for (int i = 0; i < 20000; ++i) {
+        const float dt = steps[i % 5] * static_cast<float>(1 + i % 7);
+        frame(dt);
+        sum += dt;
+        const float asFloat = static_cast<float>(sum);
+        ASSERT_EQ(scene->getGameTime(), static_cast<double>(asFloat)) << "step " << i;
+        if (i % 1000 == 0) moments.push_back(asFloat);
+        for (float moment : moments) ASSERT_EQ(scene->secondsSince(moment), asFloat - moment) << "step " << i;
+        ASSERT_EQ(sceneMomentAfter(scene->getGameTime(), steps[i % 5]),
+                  static_cast<double>(asFloat + steps[i % 5]));
+    }
+    scene->advanceClock(60000);  // up to just below the end of the float grid
+    frame(1.0f / 60);
+    const float nearEnd = static_cast<float>(sum + 60000 + 1.0f / 60);
+    EXPECT_EQ(scene->getGameTime(), static_cast<double>(nearEnd));
 }
 
 TEST_F(GameSceneTest, ObjectAddedDuringAStepWaitsAFrame) {
