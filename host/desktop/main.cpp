@@ -16,12 +16,13 @@
 #include <csignal>     // Ctrl-C and SIGTERM end the run in order
 #include <cstdio>      // the one-line messages on stderr / stdout
 #include <cstdlib>     // getenv
-#include <filesystem>  // the content folder exists
+#include <filesystem>  // the replay's temporary save folder
 #include <memory>      // unique_ptr
 #include <string>
 #include <vector>
 
 #include "Autopilot.h"
+#include "ContentCheck.h"
 #include "ContentDigest.h"
 #include "DesktopServices.h"
 #include "FullscreenKey.h"
@@ -36,7 +37,7 @@
 #include "SavedSettings.h"
 #include "ScoreUploader.h"
 #include "WebAddress.h"            // the score server's address
-#include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
+#include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause), the search paths
 #include "eng/Application.h"       // engineEntry, Application::instance
 #include "eng/FileSystem.h"        // content root
 #include "eng/FrameDriver.h"       // the frame loop
@@ -127,12 +128,11 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
     host::announceUnkeptProgress();  // before the store opens: it may find it at once
     const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
-    std::error_code noFolder;
-    if (!std::filesystem::is_directory(content, noFolder)) {
-        // Without its pictures, texts and descriptions the game would start as a black window.
-        std::fprintf(stderr, "searchlight: the content folder %s does not exist (see --content)\n",
-                     content.c_str());
-        return 1;
+    // Without its pictures, texts and descriptions the game would start as a black window.
+    const std::string contentProblem = host::contentFolderProblem(content, vlApplication::searchPaths());
+    if (!contentProblem.empty()) {
+        std::fprintf(stderr, "searchlight: %s (see --content)\n", contentProblem.c_str());
+        return 2;
     }
     eng::FileSystem::instance().setContentRoot(content);
     // The first frame's pictures decode on worker threads while the window and its context

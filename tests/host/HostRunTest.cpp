@@ -98,10 +98,44 @@ TEST(HostRun, AMissingContentFolderStopsTheStartInOneLine) {
     const std::string missing = saves.file("no-content-here");
     HostResult run =
         runHost({"--headless", "--frames", "1", "--save-dir", saves.path(), "--content", missing});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("the content folder " + missing + " does not exist"), std::string::npos)
         << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST(HostRun, AContentFolderWithoutTheGamesFoldersStopsTheStartInOneLineNamingThem) {
+    // An empty folder, the content's own Assets folder (a level too deep), the source tree (a
+    // level too high) and a folder with only the texts: each would open a black window.
+    namespace fs = std::filesystem;
+    const fs::path real = SL_CONTENT_DIR;
+    sltest::TempDir dir("sl-host-content");
+    fs::create_directories(dir.file("empty"));
+    fs::create_directories(dir.file("texts/data/menus"));
+    const struct {
+        std::string folder;
+        std::string missing;
+    } cases[] = {
+        {dir.file("empty"), "no Assets/GUI, Assets/Sounds, Assets, data/menus, data folders"},
+        {(real / "Assets").string(), "no Assets/GUI, Assets/Sounds, Assets, data/menus, data folders"},
+        {real.parent_path().string(), "no Assets/GUI, Assets/Sounds, Assets, data/menus, data folders"},
+        {dir.file("texts"), "no Assets/GUI, Assets/Sounds, Assets folders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        sltest::TempDir saves("sl-host-saves");
+        HostResult run = runHost({"--headless", "--frames", "60", "--save-dir", saves.path(), "--content", c.folder});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("the content folder " + c.folder + " is not the game's content: it has " + c.missing),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_FALSE(fs::exists(saves.file("settings.sqlite"))) << "nothing started";
+    }
+    // The real folder still starts.
+    sltest::TempDir saves("sl-host-saves");
+    HostResult run = runHost({"--headless", "--frames", "2", "--save-dir", saves.path(), "--content", real.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(HostRun, AWindowTooLargeToOpenIsReportedAsSuchNotAsAMissingDisplay) {
