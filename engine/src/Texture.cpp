@@ -372,6 +372,7 @@ Texture* TextureCache::addImage(const std::string& name) {
 Texture* TextureCache::addFile(const std::string& path) {
     auto found = textures_.find(path);
     if (found != textures_.end()) return found->second.get();
+    if (unusable_.count(path)) return nullptr;
 
     Texture* texture = nullptr;
     if (pixelsWanted()) {
@@ -379,26 +380,27 @@ Texture* TextureCache::addFile(const std::string& path) {
             texture = Texture::create(ahead.rgba.get(), ahead.width, ahead.height, path);
         } else {
             int w = 0, h = 0;
-            unsigned char* rgba = decodeFile(path, w, h, "TextureCache");
-            if (!rgba) return nullptr;
-            texture = Texture::create(rgba, w, h, path);
-            stbi_image_free(rgba);
+            if (unsigned char* rgba = decodeFile(path, w, h, "TextureCache")) {
+                texture = Texture::create(rgba, w, h, path);
+                stbi_image_free(rgba);
+            }
         }
     } else {
         int w = 0, h = 0;
         if (!readPngSize(path, w, h)) {
             if (reportedImages().first(path)) log("TextureCache: %s is not a PNG image", path.c_str());
-            return nullptr;
-        }
-        if (tooLarge(w, h)) {
+        } else if (tooLarge(w, h)) {
             if (reportedImages().first(path))
                 log("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)",
                     path.c_str());
-            return nullptr;
+        } else {
+            texture = Texture::create(nullptr, w, h, path);
         }
-        texture = Texture::create(nullptr, w, h, path);
     }
-    if (texture) textures_[path] = texture;
+    if (texture)
+        textures_[path] = texture;
+    else
+        unusable_.insert(path);
     return texture;
 }
 
@@ -532,6 +534,7 @@ void TextureCache::removeAllTextures() {
     textures_.clear();
     folderFrames_.clear();
     byName_.clear();
+    unusable_.clear();
     reportedImages().forget();
 }
 

@@ -141,6 +141,61 @@ TEST_F(DecodeAheadTest, MissingAndBrokenFilesBehaveAsWithoutDecodingAhead) {
     EXPECT_EQ(image.rgba[3], 255);
 }
 
+// `png` with the compressed data of its (first) IDAT chunk cut to its first half and the
+// chunk's length to match: every header and chunk check passes, the decoder fails half-way.
+std::string cutInsideItsPixels(const std::string& png) {
+    const size_t at = png.find("IDAT");
+    if (at == std::string::npos || at < 4) return {};
+    auto be32 = [&](size_t i) {
+        return (uint32_t(uint8_t(png[i])) << 24) | (uint32_t(uint8_t(png[i + 1])) << 16) |
+               (uint32_t(uint8_t(png[i + 2])) << 8) | uint32_t(uint8_t(png[i + 3]));
+    };
+    const uint32_t length = be32(at - 4);
+    const uint32_t half = length / 2;
+    std::string out = png.substr(0, at - 4);
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((half >> shift) & 0xFF);
+    out += png.substr(at, 4 + half);
+    out += "\0\0\0\0";                       // the chunk's check sum, which the decoder does not read
+    out += png.substr(at + 4 + length + 4);  // the chunks after it (IEND)
+    return out;
+}
+
+TEST_F(DecodeAheadTest, APictureThatFailsLateInItsDecodingIsNotDecodedAgainUntilTheCacheIsEmptied) {
+    // Noise does not compress, so half of the data stops the decoder well inside the pixels.
+    ASSERT_TRUE(gfxtest::writePng(dir.file("good.png"), 96, 96, [](int x, int y) {
+        const unsigned v = unsigned(x * 7919 + y * 104729) * 2654435761u;
+        return Color4B(uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), 255);
+    }));
+    std::ifstream in(dir.file("good.png"), std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string damaged = cutInsideItsPixels(good);
+    ASSERT_GT(damaged.size(), 1000u);
+    TextureCache& cache = TextureCache::instance();
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead first" : "asked for at once");
+        cache.removeAllTextures();
+        ASSERT_TRUE(gfxtest::writeText(dir.file("late.png"), damaged));
+        sltest::LogLines log;
+        if (ahead) cache.decodeAhead({"late.png"});
+        EXPECT_EQ(cache.addImage("late.png"), nullptr);
+        EXPECT_EQ(log.count("is not a PNG image"), 1u);
+        // The file is mended behind the cache's back: had the cache read it again, it would
+        // have found a picture. Asked for every frame, it is not read again.
+        ASSERT_TRUE(gfxtest::writeText(dir.file("late.png"), good));
+        for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(cache.addImage("late.png"), nullptr);
+        EXPECT_EQ(cache.addImage(dir.file("late.png")), nullptr) << "nor by its full path";
+        EXPECT_TRUE(keeper_.images.empty()) << "nothing uploaded";
+        EXPECT_EQ(log.count("is not a PNG image"), 1u) << "logged once";
+        // A fresh cache reads it again.
+        cache.removeAllTextures();
+        eng::Texture* mended = cache.addImage("late.png");
+        ASSERT_NE(mended, nullptr);
+        EXPECT_EQ(uploaded(mended).width, 96);
+        cache.removeAllTextures();
+        keeper_.images.clear();
+    }
+}
+
 TEST_F(DecodeAheadTest, DecodesNeverTakenEndWithTheCache) {
     TextureCache& cache = TextureCache::instance();
     // The three atlases of the first frame, left running: clearing waits for them and frees

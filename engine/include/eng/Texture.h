@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "eng/Ref.h"
@@ -131,7 +132,8 @@ public:
     /// The process-wide cache.
     static TextureCache& instance();
     /// The texture of an image file (bare name or path); null when missing, not a whole PNG, or
-    /// larger than 4096 pixels a side (logged).
+    /// larger than 4096 pixels a side (logged once; a file that failed is not read again until
+    /// removeAllTextures()).
     Texture* addImage(const std::string& name);
     /// The cached texture of that name, or null.
     Texture* getTextureForKey(const std::string& name) const;
@@ -184,6 +186,10 @@ private:
     // picture swapped every frame costs no file-system call.
     std::unordered_map<std::string, RefPtr<Texture>> byName_;
     uint64_t byNameGeneration_ = 0;
+    // Files that could not be read or decoded, by full path, until the cache is emptied: a
+    // picture is asked for every frame, and a file that fails late in its decoding costs as
+    // much as a good one each time.
+    std::unordered_set<std::string> unusable_;
 };
 
 /// Reads the pixel size of a PNG file from its header; false when it is not a PNG.
