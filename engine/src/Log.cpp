@@ -4,7 +4,7 @@
 // to every live LogCapture sink. The state lives in a function-local singleton guarded by a
 // recursive mutex, so a sink that logs again does not dead-lock.
 // The device language comes from the POSIX locale variables.
-// Depends on: the C library (vsnprintf, stdio, getenv) only.
+// Depends on: the C library (vsnprintf, stdio, getenv) and eng/RegularFile.
 #include "eng/Log.h"
 
 #include <cctype>   // tolower
@@ -14,6 +14,8 @@
 #include <map>      // sinks by id
 #include <mutex>    // log may be called from the audio or host threads
 #include <vector>   // snapshot of sink ids
+
+#include "eng/RegularFile.h"  // the log file
 
 namespace eng {
 
@@ -109,10 +111,12 @@ void setLogFile(const std::string& path) {
         s.file = nullptr;
     }
     if (path.empty()) return;
-    s.file = std::fopen(path.c_str(), "a");
+    // Only a regular file: a FIFO would hold the program up before its first frame.
+    std::string why;
+    s.file = openRegularFile(path, FileUse::Append, &why);
     if (!s.file) {
         // Reported through the remaining outputs; logging must never fail its caller.
-        emit("log: cannot open log file " + path);
+        emit("log: cannot open log file " + path + " (" + why + ")");
     }
 }
 

@@ -1,13 +1,11 @@
 // AnalyticsLog.cpp — appending escaped, tab-separated lines.
 #include "AnalyticsLog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "eng/Log.h"
+#include "eng/RegularFile.h"
 
 namespace host {
 
@@ -20,11 +18,11 @@ AnalyticsLog::~AnalyticsLog() {
 bool AnalyticsLog::ensureOpen() {
     if (file_) return true;
     if (failed_) return false;
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) file_ = fdopen(fd, "a");
+    // Not a FIFO or a device: one would hang the game before its first frame.
+    std::string why;
+    file_ = eng::openRegularFile(path_, eng::FileUse::Append, &why, 0600);
     if (!file_) {
-        eng::log("analytics: cannot write %s: %s", path_.c_str(), std::strerror(errno));
-        if (fd >= 0) ::close(fd);
+        eng::log("analytics: cannot write %s: %s", path_.c_str(), why.c_str());
         failed_ = true;
         return false;
     }

@@ -9,7 +9,8 @@
 
 #include <charconv>  // exact, locale-independent numbers
 #include <cmath>     // isfinite
-#include <sstream>
+
+#include "eng/RegularFile.h"
 
 namespace host {
 
@@ -339,21 +340,32 @@ ReplayReadResult parseReplay(const std::string& text) {
 }
 
 ReplayReadResult readReplay(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse("it cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return refuse("it cannot be read");
-    return parseReplay(text.str());
+    std::string why;
+    std::FILE* in = eng::openRegularFile(path, eng::FileUse::Read, &why);
+    if (!in) return refuse(why == eng::kNotARegularFile ? why : "it cannot be read");
+    std::string text;
+    char buffer[64 * 1024];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) return refuse("it cannot be read");
+    return parseReplay(text);
+}
+
+ReplayWriter::~ReplayWriter() {
+    if (file_) std::fclose(file_);
 }
 
 bool ReplayWriter::open(const std::string& path, const ReplayHeader& header) {
+    if (file_) std::fclose(file_);
     path_ = path;
     digest_ = Digest();
     error_.clear();
-    file_.open(path, std::ios::binary | std::ios::trunc);
+    std::string why;
+    file_ = eng::openRegularFile(path, eng::FileUse::Replace, &why);
     if (!file_) {
-        error_ = "cannot write the replay " + path;
+        error_ = "cannot write the replay " + path + " (" + why + ")";
         return false;
     }
     for (const std::string& line : formatHeader(header)) write(line);
@@ -364,23 +376,25 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header) {
 void ReplayWriter::add(const ReplayEntry& entry) { write(formatEntry(entry)); }
 
 void ReplayWriter::write(const std::string& line) {
-    if (!file_.is_open()) return;
-    file_ << line << '\n';
+    if (!file_) return;
+    if ((std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) && error_.empty())
+        error_ = "cannot write the replay " + path_;
     digest_.add(line);
     digest_.add("\n", 1);
 }
 
 void ReplayWriter::flush() {
-    if (!file_.is_open()) return;
-    file_.flush();
-    if (!file_ && error_.empty()) error_ = "cannot write the replay " + path_;
+    if (!file_) return;
+    if (std::fflush(file_) != 0 && error_.empty()) error_ = "cannot write the replay " + path_;
 }
 
 bool ReplayWriter::finish(unsigned long long frames) {
-    if (!file_.is_open()) return false;
-    file_ << endLine(frames, digest_) << '\n';
+    if (!file_) return false;
+    const std::string end = endLine(frames, digest_) + '\n';
+    if (std::fputs(end.c_str(), file_) < 0 && error_.empty()) error_ = "cannot write the replay " + path_;
     flush();
-    file_.close();
+    if (std::fclose(file_) != 0 && error_.empty()) error_ = "cannot write the replay " + path_;
+    file_ = nullptr;
     return error_.empty();
 }
 

@@ -10,7 +10,7 @@
 // \xHH. Numbers are written shortest and exact, whatever the locale. Depends on Digest.h, eng/InputEvent.h.
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,7 +86,13 @@ std::string formatReplay(const Replay& replay);
 /// closing line at the end. A failure is remembered; error() says what it was.
 class ReplayWriter {
 public:
-    /// Creates `path` (replacing it) and writes the header. False when it cannot be written.
+    ReplayWriter() = default;
+    ~ReplayWriter();
+    ReplayWriter(const ReplayWriter&) = delete;
+    ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+    /// Creates `path` (replacing it; only a regular file) and writes the header. False when it
+    /// cannot be written.
     bool open(const std::string& path, const ReplayHeader& header);
     /// Appends one entry (its frame must not be before the last one's).
     void add(const ReplayEntry& entry);
@@ -95,13 +101,13 @@ public:
     /// Writes the closing line for a run of `frames` frames and closes. True when all of the
     /// file was written.
     bool finish(unsigned long long frames);
-    bool isOpen() const { return file_.is_open(); }
+    bool isOpen() const { return file_ != nullptr; }
     const std::string& error() const { return error_; }
 
 private:
     void write(const std::string& line);
 
-    std::ofstream file_;
+    std::FILE* file_ = nullptr;
     std::string path_, error_;
     Digest digest_;
 };

@@ -3,7 +3,7 @@
 
 #include <stdlib.h>  // seed48: the generator's state, read and put back
 
-#include <fstream>
+#include <cstdio>  // the report written
 #include <limits>  // the earliest priority on the bus
 #include <typeinfo>
 #include <vector>
@@ -20,6 +20,7 @@
 #include "eng/KeyValueStore.h"
 #include "eng/Label.h"
 #include "eng/Node.h"
+#include "eng/RegularFile.h"
 #include "framework/vlEvent.h"
 #include "screens/vlPrices.h"
 #include "services/vlKnownCast.h"
@@ -251,10 +252,11 @@ std::string RunReport::json() const {
 }
 
 bool RunReport::write(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << json();
-    file.close();
-    return bool(file);
+    std::FILE* file = eng::openRegularFile(path, eng::FileUse::Replace);
+    if (!file) return false;
+    const std::string text = json();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // when the window cannot be opened, and the host's services in the save folder. The
 // program is started with an argument vector (no shell) and its output captured in files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -124,9 +125,11 @@ TEST(HostRun, AContentFolderWithoutTheGamesFoldersStopsTheStartInOneLineNamingTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         sltest::TempDir saves("sl-host-saves");
-        HostResult run = runHost({"--headless", "--frames", "60", "--save-dir", saves.path(), "--content", c.folder});
+        HostResult run =
+            runHost({"--headless", "--frames", "60", "--save-dir", saves.path(), "--content", c.folder});
         EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_NE(run.err.find("the content folder " + c.folder + " is not the game's content: it has " + c.missing),
+        EXPECT_NE(run.err.find("the content folder " + c.folder + " is not the game's content: it has " +
+                               c.missing),
                   std::string::npos)
             << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -134,8 +137,66 @@ TEST(HostRun, AContentFolderWithoutTheGamesFoldersStopsTheStartInOneLineNamingTh
     }
     // The real folder still starts.
     sltest::TempDir saves("sl-host-saves");
-    HostResult run = runHost({"--headless", "--frames", "2", "--save-dir", saves.path(), "--content", real.string()});
+    HostResult run =
+        runHost({"--headless", "--frames", "2", "--save-dir", saves.path(), "--content", real.string()});
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(HostRun, AFifoOrADeviceWhereALogOrAFileOfTheRunGoesIsRefusedWithoutWaiting) {
+    // A FIFO nobody reads held the program up before its first frame, and a stop signal with
+    // it: each file is refused at once instead, and the run goes on without it or stops.
+    sltest::TempDir dir("sl-host-fifo");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;  // after the common ones
+        bool inSaves;                   // the FIFO is the save folder's analytics log
+        int status;
+        std::string said;
+    } cases[] = {
+        {"the analytics log in the save folder", {}, true, 0, "it is not a regular file"},
+        {"--analytics-log",
+         {"--analytics-log", fifo},
+         false,
+         0,
+         "cannot write " + fifo + ": it is not a regular file"},
+        {"--log", {"--log", fifo}, false, 0, "cannot open log file " + fifo + " (it is not a regular file)"},
+        {"--log /dev/null is a device, not a file",
+         {"--log", "/dev/null"},
+         false,
+         0,
+         "cannot open log file /dev/null (it is not a regular file)"},
+        {"--report", {"--report", fifo}, false, 1, "could not write the report " + fifo},
+        {"--record",
+         {"--record", fifo},
+         false,
+         1,
+         "cannot write the replay " + fifo + " (it is not a regular file)"},
+        {"--replay", {"--replay", fifo}, false, 2, "cannot replay " + fifo + ": it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sltest::TempDir saves("sl-host-saves");
+        if (c.inSaves) {
+            ASSERT_EQ(mkfifo(saves.file("analytics.log").c_str(), 0600), 0);
+        }
+        std::vector<std::string> args = {"--headless", "--frames", "30"};
+        if (c.args.empty() || c.args[0] != "--replay") args.insert(args.end(), {"--save-dir", saves.path()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (c.inSaves) args.insert(args.end(), {"--report", dir.file("report.json")});
+        HostResult run = hosttest::runProgram(SL_SEARCHLIGHT_EXE, args, {}, 20);
+        EXPECT_FALSE(run.timedOut) << "it waited for the FIFO";
+        EXPECT_FALSE(run.termIgnored) << "and SIGTERM did not stop it";
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.status == 0) {
+            EXPECT_NE(run.err.find("ran 30 frames"), std::string::npos) << run.err;
+        }
+    }
+    struct stat status {};
+    ASSERT_EQ(stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device is still a device";
 }
 
 TEST(HostRun, AWindowTooLargeToOpenIsReportedAsSuchNotAsAMissingDisplay) {

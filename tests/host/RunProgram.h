@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace hosttest {
 struct ProgramResult {
     int status = -1;  // exit code, or -1 when it did not exit normally
     std::string out, err;
+    bool timedOut = false;     // still running at the time limit: it was sent SIGTERM
+    bool termIgnored = false;  // and it was still running 5 s later: killed
 };
 
 inline std::string readFile(const std::string& path) {
@@ -31,9 +34,10 @@ inline std::string readFile(const std::string& path) {
 }
 
 /// Runs `program` with `args` and extra environment entries ("NAME=value"; "NAME=" removes
-/// NAME), and waits for it.
+/// NAME), and waits for it; with `limitSeconds`, at most that long before it is sent SIGTERM
+/// (and SIGKILL 5 s later).
 inline ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}) {
+                                const std::vector<std::string>& env = {}, double limitSeconds = 0) {
     sltest::TempDir io("sl-host-io");
     const std::string outPath = io.file("out"), errPath = io.file("err");
     std::vector<std::string> argStore = {program};
@@ -71,7 +75,27 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
         return run;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (limitSeconds > 0) {
+        // Polled: a test that would hang reports it instead.
+        auto waitFor = [&](double seconds) {
+            for (double waited = 0; waited < seconds; waited += 0.01) {
+                if (waitpid(pid, &status, WNOHANG) == pid) return true;
+                usleep(10000);
+            }
+            return false;
+        };
+        if (!waitFor(limitSeconds)) {
+            run.timedOut = true;
+            kill(pid, SIGTERM);
+            if (!waitFor(5)) {
+                run.termIgnored = true;
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
+        }
+    } else {
+        waitpid(pid, &status, 0);
+    }
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     run.out = readFile(outPath);
     run.err = readFile(errPath);
