@@ -6,7 +6,6 @@
 #include "eng/Log.h"
 #include "screens/vlPauseView.h"
 #include "screens/vlTaggedNode.h"
-#include "services/DictionaryFromFile.h"
 #include "services/vlUtils.h"
 #include "ui/vlViewController.h"
 
@@ -15,7 +14,7 @@ constexpr const char* kScreen = "vlGameView";
 }  // namespace
 
 vlGameView* vlGameView::create() {
-    eng::Dictionary* dict = DictionaryFromFile("gameUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("gameUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlGameView(),
                                    [&](vlGameView* hud) { return hud->init(dict->values()); });

@@ -15,7 +15,6 @@
 #include "screens/vlSoundSwitch.h"
 #include "screens/vlTaggedNode.h"
 #include "screens/vlUpgradeMenu.h"
-#include "services/DictionaryFromFile.h"
 #include "services/vlDesign.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
@@ -116,7 +115,7 @@ const vlMainMenuView::Network vlMainMenuView::kVK{
     "postVKComplitedRecord"};
 
 vlMainMenuView* vlMainMenuView::create() {
-    eng::Dictionary* dict = DictionaryFromFile("mainUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("mainUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlMainMenuView(),
                                    [&](vlMainMenuView* menu) { return menu->init(dict->values()); });

@@ -7,7 +7,6 @@
 #include "screens/vlMainMenuView.h"
 #include "screens/vlSoundSwitch.h"
 #include "screens/vlTaggedNode.h"
-#include "services/DictionaryFromFile.h"
 #include "ui/vlScaleButton.h"
 #include "ui/vlViewController.h"
 
@@ -16,7 +15,7 @@ constexpr const char* kScreen = "vlPauseView";
 }  // namespace
 
 vlPauseView* vlPauseView::create() {
-    eng::Dictionary* dict = DictionaryFromFile("pauseUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("pauseUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlPauseView(),
                                    [&](vlPauseView* dialog) { return dialog->init(dict->values()); });

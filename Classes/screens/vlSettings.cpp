@@ -9,7 +9,6 @@
 #include "eng/Audio.h"
 #include "eng/Label.h"
 #include "screens/vlSoundSwitch.h"
-#include "services/DictionaryFromFile.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
@@ -22,7 +21,7 @@ std::string percent(int value) { return toString(value) + " %"; }
 }  // namespace
 
 vlSettings* vlSettings::create() {
-    eng::Dictionary* dict = DictionaryFromFile("settingsUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("settingsUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlSettings(),
                                    [&](vlSettings* settings) { return settings->init(dict->values()); });

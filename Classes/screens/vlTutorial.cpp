@@ -2,11 +2,10 @@
 #include "screens/vlTutorial.h"
 
 #include "framework/vlEventManager.h"
-#include "services/DictionaryFromFile.h"
 #include "ui/vlViewController.h"
 
 vlTutorial* vlTutorial::create() {
-    eng::Dictionary* dict = DictionaryFromFile("tutorialUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("tutorialUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlTutorial(),
                                    [&](vlTutorial* tutorial) { return tutorial->init(dict->values()); });

@@ -7,7 +7,6 @@
 #include "framework/vlEventManager.h"
 #include "screens/vlPrices.h"
 #include "screens/vlTaggedNode.h"
-#include "services/DictionaryFromFile.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
@@ -80,7 +79,7 @@ void setText(eng::Label* label, const std::string& text) {
 }  // namespace
 
 vlUpgradeMenu* vlUpgradeMenu::create() {
-    eng::Dictionary* dict = DictionaryFromFile("upgradeUI.plist");
+    eng::Dictionary* dict = vlView::descriptionFromFile("upgradeUI.plist");
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlUpgradeMenu(),
                                    [&](vlUpgradeMenu* menu) { return menu->init(dict->values()); });

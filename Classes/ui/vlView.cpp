@@ -12,10 +12,37 @@ namespace {
 // The finger a key press is recorded with: no real finger has it.
 constexpr int kKeyTouchId = -1;
 
+// The widgets of `objects` and of all the descriptions nested in them, counted up to `limit`
+// (a description past it need not be walked to its end).
+size_t countObjects(const eng::ValueArray& objects, size_t limit) {
+    size_t count = 0;
+    for (const eng::Value& entry : objects) {
+        if (++count > limit) return count;
+        if (!entry.isDict()) continue;
+        if (const eng::ValueArray* nested = entry.asDict().arrayFor("objects"))
+            count += countObjects(*nested, limit - count);
+        if (count > limit) return count;
+    }
+    return count;
+}
+
 }  // namespace
 
-vlView* vlView::createFromFile(const std::string& fileName) {
+eng::Dictionary* vlView::descriptionFromFile(const std::string& fileName) {
     eng::Dictionary* dict = DictionaryFromFile(fileName);
+    if (!dict) return nullptr;
+    // Every widget is a node with its pictures or text: 10,000 of them took 1.65 GB.
+    if (const eng::ValueArray* objects = dict->values().arrayFor("objects")) {
+        if (countObjects(*objects, kMaxObjects) > kMaxObjects) {
+            eng::log("view %s has more than %zu objects; not built", fileName.c_str(), kMaxObjects);
+            return nullptr;
+        }
+    }
+    return dict;
+}
+
+vlView* vlView::createFromFile(const std::string& fileName) {
+    eng::Dictionary* dict = descriptionFromFile(fileName);
     if (!dict) return nullptr;
     return eng::initAndAutorelease(new vlView(), [&](vlView* view) { return view->init(dict->values()); });
 }

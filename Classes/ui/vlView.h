@@ -31,7 +31,15 @@ struct buttonDelegate {
 /// A screen of the game.
 class vlView : public vlUINode<eng::Node> {
 public:
-    /// A plain view built from the description file `fileName`; null on failure.
+    /// The most widgets a description file may hold, nested ones included (the game's hold 30
+    /// at most).
+    static constexpr size_t kMaxObjects = 1000;
+    /// The description file `fileName` (autoreleased); null when it holds more than kMaxObjects
+    /// widgets (logged with its name), empty when it is missing or malformed (as
+    /// DictionaryFromFile).
+    static eng::Dictionary* descriptionFromFile(const std::string& fileName);
+    /// A plain view built from the description file `fileName`; null on failure (as
+    /// descriptionFromFile).
     static vlView* createFromFile(const std::string& fileName);
 
     vlView();

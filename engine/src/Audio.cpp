@@ -64,14 +64,32 @@ void Audio::reset() {
     musicVolume_ = 1.0f;
     musicPaused_ = false;
     reported_.forget();
+    fitting_.clear();
+}
+
+std::string Audio::effectPath(const std::string& name) {
+    FileSystem& files = FileSystem::instance();
+    std::string path = files.fullPathFor(name);
+    if (path.empty()) {
+        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
+        return {};
+    }
+    if (fitting_.count(path)) return path;
+    const std::optional<uint64_t> size = files.fileSize(path);
+    if (size && *size > kMaxEffectBytes) {
+        if (reported_.first(path))
+            log("Audio: %s is larger than %s (%llu bytes), too long for a sound effect; not loaded",
+                path.c_str(), FileSystem::sizeText(kMaxEffectBytes).c_str(),
+                static_cast<unsigned long long>(*size));
+        return {};
+    }
+    fitting_.insert(path);
+    return path;
 }
 
 void Audio::preloadEffect(const std::string& name) {
-    std::string path = FileSystem::instance().fullPathFor(name);
-    if (path.empty()) {
-        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
-        return;
-    }
+    std::string path = effectPath(name);
+    if (path.empty()) return;
     AudioDevice* dev = activeDevice();
     if (!dev) {
         log("Audio: no sound device to load %s", path.c_str());
@@ -81,11 +99,8 @@ void Audio::preloadEffect(const std::string& name) {
 }
 
 unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, float pan, float gain) {
-    std::string path = FileSystem::instance().fullPathFor(name);
-    if (path.empty()) {
-        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
-        return 0;
-    }
+    std::string path = effectPath(name);
+    if (path.empty()) return 0;
     AudioDevice* dev = activeDevice();
     if (!dev) {
         log("Audio: no sound device to play %s", path.c_str());

@@ -128,6 +128,21 @@ std::string FileSystem::findFullPath(const std::string& name) const {
 
 bool FileSystem::isFileExist(const std::string& path) const { return isRegularFile(path); }
 
+std::optional<uint64_t> FileSystem::fileSize(const std::string& path) const {
+    std::string full = fullPathFor(path);
+    if (!isRegularFile(full)) return std::nullopt;
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(fs::path(full), ec);
+    if (ec) return std::nullopt;
+    return static_cast<uint64_t>(size);
+}
+
+std::string FileSystem::sizeText(uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::optional<std::string> FileSystem::readText(const std::string& path) const {
     std::string full = fullPathFor(path);
     if (full.empty()) return std::nullopt;

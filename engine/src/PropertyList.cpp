@@ -190,6 +190,14 @@ std::optional<Value> readFile(const std::string& name) {
         log("PropertyList: cannot find %s", name.c_str());
         return std::nullopt;
     }
+    // Far past any description or table the game has (31 KB the largest): a file this big is
+    // not one, and reading it would take seconds and gigabytes.
+    const std::optional<uint64_t> size = FileSystem::instance().fileSize(path);
+    if (size && *size > kMaxFileBytes) {
+        log("PropertyList: %s is larger than %s (%llu bytes); not read", path.c_str(),
+            FileSystem::sizeText(kMaxFileBytes).c_str(), static_cast<unsigned long long>(*size));
+        return std::nullopt;
+    }
     std::optional<std::string> text = FileSystem::instance().readText(path);
     if (!text) {
         log("PropertyList: cannot read %s", path.c_str());

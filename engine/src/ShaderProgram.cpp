@@ -98,6 +98,16 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     }
     if (!ok) return false;
     if (reportedShaderFiles().has(vertexFile + ", " + fragmentFile)) return false;  // did not build before
+    for (const auto& [name, path] :
+         {std::pair{vertexFile, vertexPath}, std::pair{fragmentFile, fragmentPath}}) {
+        const std::optional<uint64_t> size = fs.fileSize(path);
+        if (size && *size > kMaxSourceBytes) {
+            if (reportedShaderFiles().first(name))
+                log("%s: shader file larger than %s (%llu bytes); not compiled", name.c_str(),
+                    FileSystem::sizeText(kMaxSourceBytes).c_str(), static_cast<unsigned long long>(*size));
+            return false;
+        }
+    }
     auto vertexSource = fs.readText(vertexPath), fragmentSource = fs.readText(fragmentPath);
     if (!vertexSource || !fragmentSource) {
         const std::string& unread = !vertexSource ? vertexFile : fragmentFile;

@@ -8,7 +8,6 @@
 #include "eng/Label.h"
 #include "eng/Log.h"
 #include "eng/Ref.h"
-#include "services/DictionaryFromFile.h"
 #include "ui/vlViewController.h"
 
 namespace host {
@@ -31,7 +30,7 @@ void setLabel(vlView* view, const char* tag, const std::string& text) {
 }  // namespace
 
 LeaderboardView* LeaderboardView::create(const std::vector<LeaderboardEntry>& entries) {
-    eng::Dictionary* dict = DictionaryFromFile(kDescription);
+    eng::Dictionary* dict = vlView::descriptionFromFile(kDescription);
     if (!dict || dict->values().empty()) return nullptr;
     LeaderboardView* view = eng::initAndAutorelease(
         new LeaderboardView(), [&](LeaderboardView* v) { return v->init(dict->values()); });

@@ -12,6 +12,8 @@
 #include <map>
 
 #include "ContentKit.h"
+#include "eng/Audio.h"
+#include "eng/ShaderProgram.h"
 #include "eng/Texture.h"
 
 namespace {
@@ -232,6 +234,23 @@ TEST_F(ContentFiles, EveryPropertyListParsesToADictionary) {
         }
         EXPECT_TRUE(value->isDict()) << p;
         EXPECT_FALSE(value->asDict().empty()) << p;
+    }
+}
+
+TEST_F(ContentFiles, EveryFileFitsTheSizeItsReaderTakes) {
+    // Readers refuse files past these; the game's own are far below them.
+    const struct {
+        const char* extension;
+        uint64_t limit;
+    } kinds[] = {
+        {".plist", eng::PropertyList::kMaxFileBytes},
+        {".glsl", eng::ShaderProgram::kMaxSourceBytes},
+        {".mp3", eng::Audio::kMaxEffectBytes},  // every sound is an effect, decoded whole
+    };
+    for (const auto& kind : kinds) {
+        const auto files = filesUnder(kContent, {kind.extension});
+        ASSERT_FALSE(files.empty()) << kind.extension;
+        for (const auto& file : files) EXPECT_LE(fs::file_size(file), kind.limit) << file;
     }
 }
 

@@ -2,6 +2,8 @@
 // layouts of the whole tree, the world bounding box and views read from files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "UiTestKit.h"
 #include "eng/FileSystem.h"
 #include "eng/PropertyList.h"
@@ -296,6 +298,41 @@ TEST_F(BuilderTest, ViewFromAFileFoundThroughTheSearchPaths) {
     EXPECT_EQ(missing->getChildrenCount(), 0u);
     EXPECT_EQ(log.count("view whith out objects"), 1u);
     files.setContentRoot(savedRoot);
+}
+
+TEST_F(BuilderTest, ADescriptionOfMoreWidgetsThanAnyScreenNeedsIsRefusedInOneLineNamingIt) {
+    // Ten panels of `inner` testPanels each, plus the ten: 10 × (inner + 1) widgets in all.
+    auto description = [](int inner) {
+        std::string panels;
+        for (int i = 0; i < 10; ++i) {
+            std::string children;
+            for (int j = 0; j < inner; ++j) children += entry("testPanel");
+            panels += entry("testPanel", objects(children));
+        }
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + objects(panels) + "</dict></plist>";
+    };
+    sltest::TempDir dir("sl-ui-limit");
+    std::ofstream(dir.file("atTheLimit.plist")) << description(int(vlView::kMaxObjects) / 10 - 1);
+    // One widget more, the last one nested deepest.
+    {
+        std::string text = description(int(vlView::kMaxObjects) / 10 - 1);
+        const size_t last = text.rfind("</array></dict></array>");
+        ASSERT_NE(last, std::string::npos);
+        text.insert(last, entry("testPanel"));
+        std::ofstream(dir.file("pastIt.plist")) << text;
+    }
+    LogLines log;
+    vlView* full = vlView::createFromFile(dir.file("atTheLimit.plist"));
+    ASSERT_NE(full, nullptr);
+    size_t built = 0;
+    for (eng::Node* panel : full->getChildren()) built += 1 + panel->getChildrenCount();
+    EXPECT_EQ(built, vlView::kMaxObjects);
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_EQ(vlView::descriptionFromFile(dir.file("pastIt.plist")), nullptr);
+    EXPECT_EQ(vlView::createFromFile(dir.file("pastIt.plist")), nullptr);
+    EXPECT_EQ(log.count("view " + dir.file("pastIt.plist") + " has more than 1000 objects; not built"), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 // eng/HeadlessPlatform.h; tests inspect its calls). Without any device, nothing plays (logged).
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "eng/Log.h"  // ReportedOnce
@@ -58,8 +60,12 @@ public:
     static unsigned noEffectId();
     /// The process-wide player.
     static Audio& instance();
+    /// The largest effect file loaded: 1 MB, a minute of sound (the game's are 61 KB at most).
+    /// A device decodes an effect whole, and an hour of it takes gigabytes.
+    static constexpr uint64_t kMaxEffectBytes = 1 << 20;
 
-    /// Loads an effect (bare name or path). Missing files are logged.
+    /// Loads an effect (bare name or path). Missing files, and files larger than
+    /// kMaxEffectBytes, are logged once and not loaded.
     void preloadEffect(const std::string& name);
     /// Plays an effect; returns its id, or 0 when it could not start (logged).
     unsigned playEffect(const std::string& name, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
@@ -102,6 +108,8 @@ private:
     /// The device for a call (null when there is none); ids of a device used before are
     /// dropped when it changed.
     AudioDevice* activeDevice();
+    /// The full path of the effect `name`, or empty when it is missing or too large (logged once).
+    std::string effectPath(const std::string& name);
     AudioDevice* device_ = nullptr;
     AudioDevice* idsDevice_ = nullptr;  // the device the ids in handles_ belong to
     std::map<unsigned, int> handles_;   // id → device handle
@@ -116,7 +124,8 @@ private:
     float musicFade_ = 0;                 // 0 silent .. 1 full, the fade's level
     float musicVolume_ = 1.0f;
     bool musicPaused_ = false;
-    ReportedOnce reported_;  // sounds missing: effects are played again and again
+    ReportedOnce reported_;          // sounds missing: effects are played again and again
+    std::set<std::string> fitting_;  // paths found small enough (a sound plays at every shot)
 };
 
 }  // namespace eng

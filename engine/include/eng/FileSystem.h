@@ -49,6 +49,11 @@ public:
     static std::string joinPath(const std::string& folder, const std::string& name);
     /// True when `path` names an existing regular file.
     bool isFileExist(const std::string& path) const;
+    /// The size in bytes of the regular file at `path` (a bare name is found through
+    /// fullPathFor); nothing when there is none. Readers check it against their limits first.
+    std::optional<uint64_t> fileSize(const std::string& path) const;
+    /// "4 MB", "64 KB", "12 bytes": a limit as a log line says it.
+    static std::string sizeText(uint64_t bytes);
     /// The whole file as text (a bare name is found through fullPathFor); nothing when it
     /// cannot be read.
     std::optional<std::string> readText(const std::string& path) const;

@@ -9,6 +9,7 @@
 // keeps its sources and values and builds nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,10 +28,15 @@ constexpr int kAttribTexCoord = 2;
 /// One program.
 class ShaderProgram : public Ref {
 public:
+    /// The largest shader file initWithFiles reads: 64 KB (the game's are 2 KB at most; a 10 MB
+    /// one took 52 s and 2.3 GB to compile).
+    static constexpr uint64_t kMaxSourceBytes = 64 << 10;
+
     /// A new empty program (autoreleased).
     static ShaderProgram* create();
     ~ShaderProgram() override;
-    /// Reads and compiles both files (bare names or paths). False on failure (logged).
+    /// Reads and compiles both files (bare names or paths). False on failure, or when either is
+    /// larger than kMaxSourceBytes (logged once per file).
     bool initWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
     /// Compiles from source text; `name` is used in messages.
     bool initWithSources(const std::string& vertexSource, const std::string& fragmentSource,
