@@ -7,8 +7,11 @@
 // file with one line saying which of these it was and where.
 #include "ReplayFile.h"
 
-#include <charconv>  // exact, locale-independent numbers
-#include <cmath>     // isfinite
+#include <sys/stat.h>  // the file's size before it is read
+
+#include <algorithm>  // min
+#include <charconv>   // exact, locale-independent numbers
+#include <cmath>      // floor, isfinite
 
 #include "eng/RegularFile.h"
 
@@ -19,7 +22,6 @@ namespace {
 constexpr const char* kMagic = "searchlight-replay";
 constexpr const char* kEnd = "end";
 // Bounds that keep a damaged number from turning into a run of years or a huge screen.
-constexpr unsigned long long kMaxFrames = 1ULL << 40;
 constexpr int kMaxPoints = 100000;
 constexpr int kMaxFingerId = 1 << 16;
 constexpr float kMaxCoordinate = 1e6f;
@@ -260,7 +262,24 @@ std::string formatReplay(const Replay& replay) {
     return text;
 }
 
+unsigned long long Replay::maxFrames(float frameTime) {
+    if (!(frameTime > 0)) return 0;
+    const double frames = std::floor(kMaxSceneSeconds / double(frameTime));
+    return std::min<unsigned long long>(kMaxFrames, static_cast<unsigned long long>(frames));
+}
+
+namespace {
+std::string tooLong() {
+    return "it is longer than a replay may be (" + std::to_string(int(Replay::kMaxSceneSeconds / 3600)) +
+           " hours of frames)";
+}
+std::string tooLarge() {
+    return "it is larger than a replay may be (" + std::to_string(Replay::kMaxFileBytes >> 20) + " MB)";
+}
+}  // namespace
+
 ReplayReadResult parseReplay(const std::string& text) {
+    if (text.size() > Replay::kMaxFileBytes) return refuse(tooLarge());
     // The first line says what the file is; nothing else is read before that is settled.
     const size_t firstEnd = text.find('\n');
     const std::string first =
@@ -283,9 +302,10 @@ ReplayReadResult parseReplay(const std::string& text) {
     if (closing.empty() || closing[0] != kEnd) return refuse("it is truncated (its closing line is missing)");
     unsigned long long frames = 0;
     uint64_t expected = 0;
-    if (closing.size() != 3 || !parseWhole(closing[1], frames) || frames > kMaxFrames ||
-        closing[2].size() != 16 || !parseWhole(closing[2], expected, 16))
+    if (closing.size() != 3 || !parseWhole(closing[1], frames) || closing[2].size() != 16 ||
+        !parseWhole(closing[2], expected, 16))
         return refuse("it is damaged (its closing line is not a frame count and a digest)");
+    if (frames > Replay::kMaxFrames) return refuse(tooLong());
     Digest digest;
     digest.add(text.data(), bodyEnd);
     if (digest.value() != expected) return refuse("it is damaged (its contents do not match its digest)");
@@ -335,6 +355,7 @@ ReplayReadResult parseReplay(const std::string& text) {
     if (!sawPoints || !sawFrameTime || !sawContent)
         return refuse(
             "it is damaged (its header lacks the screen size, the frame time or the content digest)");
+    if (frames > Replay::maxFrames(replay.header.frameTime)) return refuse(tooLong());
     result.ok = true;
     return result;
 }
@@ -343,6 +364,13 @@ ReplayReadResult readReplay(const std::string& path) {
     std::string why;
     std::FILE* in = eng::openRegularFile(path, eng::FileUse::Read, &why);
     if (!in) return refuse(why == eng::kNotARegularFile ? why : "it cannot be read");
+    // Not read into memory at all past the cap.
+    struct stat status {};
+    if (::fstat(::fileno(in), &status) == 0 &&
+        static_cast<unsigned long long>(status.st_size) > Replay::kMaxFileBytes) {
+        std::fclose(in);
+        return refuse(tooLarge());
+    }
     std::string text;
     char buffer[64 * 1024];
     size_t got = 0;

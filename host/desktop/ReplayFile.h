@@ -53,12 +53,19 @@ struct Replay {
     static constexpr int kVersion = 1;
     /// Fingers of one touch event, at most.
     static constexpr size_t kMaxTouches = 32;
+    // The cap on a replay's length, the score server's and the program's: readReplay and
+    // parseReplay refuse a replay past any of the three, and a recording closes when it
+    // reaches them (the run goes on unrecorded), so every recording can be played and sent.
     /// The longest run a score server takes, in scene seconds (frames × frame time): two
     /// hours hold several battles at the highest levels, whose longest lasts about 19 minutes.
     static constexpr double kMaxSceneSeconds = 2 * 60 * 60;
+    /// The most frames, whatever the frame time: the longest run at 240 frames a second.
+    static constexpr unsigned long long kMaxFrames = 2ULL * 60 * 60 * 240;
     /// The largest replay file a score server takes: a finger moving in every frame of
     /// the longest run writes about 20 MB.
     static constexpr size_t kMaxFileBytes = 24u << 20;
+    /// The most frames a run of frame time `frameTime` may last under the cap.
+    static unsigned long long maxFrames(float frameTime);
 
     /// Scene seconds the run lasts.
     double sceneSeconds() const { return double(frames) * double(header.frameTime); }

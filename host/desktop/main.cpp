@@ -308,6 +308,21 @@ int main(int argc, char** argv) {
     if (player && (limit == 0 || (unsigned long long)limit > player->frames()))
         limit = (long long)player->frames();
     long long ran = 0;
+    int status = 0;
+    // A replay holds at most so many frames: the recording closes there and the run goes on.
+    const unsigned long long recordingCap = recording ? host::Replay::maxFrames(fixedDt) : 0;
+    bool recordingOpen = recording;
+    auto closeRecording = [&] {
+        recordingOpen = false;
+        driver.setInputObserver(nullptr);
+        desktop.social().setJournal(nullptr);
+        if (!recorder.finish((unsigned long long)ran)) {
+            std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
+            status = 1;
+        } else if (!sessionPath.empty() && uploader->queue().finishSession(sessionPath)) {
+            uploader->wake();
+        }
+    };
     while ((limit == 0 && !player) || ran < limit) {
         if (interrupted) break;
         desktop.frame();
@@ -316,6 +331,14 @@ int main(int argc, char** argv) {
                 desktop.social().deliverScripted(name);
         const bool goOn = driver.runFrame();
         ++ran;
+        if (recordingOpen && (unsigned long long)ran >= recordingCap) {
+            closeRecording();
+            eng::logWithTag(
+                "main",
+                "the recording %s holds the longest run a replay may (%lld frames); the run goes on "
+                "unrecorded",
+                recordPath.c_str(), ran);
+        }
         if (headlessAudio) headlessAudio->clearCalls();
         if (report) report->afterFrame();
         if (!goOn) break;
@@ -327,15 +350,9 @@ int main(int argc, char** argv) {
     eng::KeyValueStore::shared().flush();
     if (report) report->runEnded();
 
-    int status = 0;
+    if (recordingOpen) closeRecording();
     driver.setInputObserver(nullptr);
     driver.setInputSource(nullptr);
-    if (recording && !recorder.finish((unsigned long long)ran)) {
-        std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
-        status = 1;
-    } else if (!sessionPath.empty() && uploader->queue().finishSession(sessionPath)) {
-        uploader->wake();
-    }
     // The session just ended goes now if the server answers at once; else at the next start.
     if (uploader) uploader->finish(kLastUploadSeconds);
     if (!options.report.empty() && !report->write(options.report)) {

@@ -3,6 +3,9 @@
 // platform through the frame driver writes what the game received, frame by frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>  // truncate
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,52 @@ TEST(ReplayFile, AMissingFileCannotBeRead) {
     host::ReplayReadResult read = host::readReplay("/no/such/replay.rpl");
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.error, "it cannot be read");
+}
+
+TEST(ReplayFile, ARunLongerThanTheReplayCapIsRefusedHoweverWellSealed) {
+    // The header's frame time and the closing line's frame count together: two hours of
+    // frames at most, and never more frames than two hours at 240 a second.
+    const struct {
+        float frameTime;
+        unsigned long long frames;
+        bool ok;
+    } cases[] = {
+        {1.0f / 60, 1ULL << 40, false},  // 580 years of frames
+        {1.0f / 60, Replay::maxFrames(1.0f / 60), true},
+        {1.0f / 60, Replay::maxFrames(1.0f / 60) + 1, false},
+        {1.0f, 7200, true},
+        {1.0f, 7201, false},
+        {1e-6f, Replay::kMaxFrames, true},
+        {1e-6f, Replay::kMaxFrames + 1, false},
+        {0.0166f, 10, true},
+    };
+    EXPECT_EQ(Replay::maxFrames(1.0f), 7200u);
+    EXPECT_GE(Replay::maxFrames(1.0f / 60), 431999u);
+    EXPECT_LE(Replay::maxFrames(1.0f / 60) * double(1.0f / 60), Replay::kMaxSceneSeconds);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " frames of " + std::to_string(c.frameTime) + " s");
+        Replay r = sample();
+        r.header.frameTime = c.frameTime;
+        r.frames = c.frames;
+        const host::ReplayReadResult read = host::parseReplay(host::formatReplay(r));
+        EXPECT_EQ(read.ok, c.ok) << read.error;
+        if (!c.ok) {
+            EXPECT_EQ(read.error, "it is longer than a replay may be (2 hours of frames)");
+        }
+    }
+}
+
+TEST(ReplayFile, AFileLargerThanTheReplayCapIsRefusedWithoutBeingRead) {
+    sltest::TempDir dir("sl-replay-cap");
+    const std::string path = dir.file("huge.rpl");
+    { std::ofstream(path, std::ios::binary) << host::formatReplay(sample()); }
+    ASSERT_EQ(truncate(path.c_str(), off_t(Replay::kMaxFileBytes + 1)), 0);  // sparse: nothing written
+    const host::ReplayReadResult read = host::readReplay(path);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, "it is larger than a replay may be (24 MB)");
+    ASSERT_EQ(truncate(path.c_str(), off_t(Replay::kMaxFileBytes)), 0);
+    EXPECT_EQ(host::readReplay(path).error, "it is truncated (it does not end with its closing line)")
+        << "a file of the cap's size is read";
 }
 
 using ReplayRecorder = sltest::EngineTest;

@@ -259,4 +259,24 @@ TEST_F(ReplayRun, ARecordingAlwaysHasAFixedFrameTime) {
     }
 }
 
+TEST(ReplayCapRun, ARecordingClosesAtTheLongestRunAReplayMayHoldAndTheRunGoesOn) {
+    // One-second frames reach the cap's two hours in 7,200 frames; the autopilot plays on.
+    sltest::TempDir dir("sl-replay-cap-run");
+    const unsigned long long cap = host::Replay::maxFrames(1.0f);
+    hosttest::ProgramResult run = runHost({"--headless", "--no-drawing", "--autoplay", "--fixed-dt", "1",
+                                           "--frames", std::to_string(cap + 50), "--save-dir",
+                                           dir.file("saves"), "--record", dir.file("long.rpl")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("the recording " + dir.file("long.rpl") + " holds the longest run a replay may (" +
+                           std::to_string(cap) + " frames); the run goes on unrecorded"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("ran " + std::to_string(cap + 50) + " frames"), std::string::npos) << run.err;
+    const host::ReplayReadResult read = host::readReplay(dir.file("long.rpl"));
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.replay.frames, cap);
+    EXPECT_FALSE(read.replay.entries.empty()) << "the autopilot's touches were recorded";
+    EXPECT_LT(read.replay.entries.back().frame, cap);
+}
+
 }  // namespace
