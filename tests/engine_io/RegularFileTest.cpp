@@ -32,6 +32,9 @@ bool writeThrough(const std::string& path, FileUse use, const std::string& text)
 }
 
 TEST(RegularFile, AnythingButARegularFileIsRefusedAtOnce) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's file system has no FIFOs or devices";
+#endif
     sltest::TempDir dir("sl-regular");
     const std::string fifo = dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
