@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                             (unsigned long long)(host::Replay::kMaxSceneSeconds * 60) + 120;
                                     });
                                 },
-                                "longer than the"},
+                                "longer than a replay may be"},
                       Tampering{"NotAReplay", [](const std::string&) { return std::string("GIF89a"); },
                                 "not a Searchlight replay"}),
     [](const ::testing::TestParamInfo<Tampering>& info) { return std::string(info.param.name); });
@@ -195,11 +195,11 @@ TEST(Migrations, TheBoardsOfBattlesStoredBeforeThemAreFilledAtStart) {
 
 TEST(VerificationBudget, ARunPastItsCpuBudgetOrItsTimeIsRejected) {
     SL_NEED_DATABASE();
-    // An hour of scene time, well within the length cap, in frames of 10 µs: hours of CPU.
+    // The most frames a replay may have (two hours at 240 a second): many seconds of CPU.
     const std::string longRun = resealed(servertest::goldenReplay("first-battle"), [](host::Replay& r) {
         r.entries.clear();
-        r.header.frameTime = 1e-5f;
-        r.frames = 3600ULL * 100000;
+        r.header.frameTime = 1.0f / 240;
+        r.frames = host::Replay::maxFrames(r.header.frameTime);
     });
     {
         Server cpuBound({"--cpu-seconds", "1"});
