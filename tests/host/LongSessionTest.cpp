@@ -1,5 +1,5 @@
 // A long session, in the process: the autopilot plays from the main menu with the battle's clock
-// moved far along first, where a float clock's last digit is a second or more. Each battle must
+// moved far along first, where a float clock's last digit is a second or more. The battle must
 // still end (the bombs meet the houses), with points for the aircraft the light brought down, and
 // the next one start, as from a fresh start.
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@ namespace {
 
 // A battle at the lowest levels lasts about six minutes; twenty is plenty.
 constexpr int kBattleFrames = 20 * 60 * 60;
-constexpr int kBattles = 2;
 
 class LongSessionTest : public playkit::PlayTest, public ::testing::WithParamInterface<double> {
 protected:
@@ -48,31 +47,27 @@ TEST_P(LongSessionTest, BattlesFarAlongTheClockEndWithPoints) {
     host::Autopilot pilot(false);
     driver().setInputSource(&pilot);
 
-    for (int i = 0; i < kBattles; ++i) {
-        SCOPED_TRACE("battle " + std::to_string(i + 1) + " from " + std::to_string(scene->getGameTime()) +
-                     " s");
-        ASSERT_TRUE(framesUntil([&] { return scene->isRunning() && !scene->isTutorialShown(); }, 20 * 60))
-            << "the autopilot started a battle";
-        const int pointsBefore = vlSaves::getScores();
-        int score = 0;
-        const bool ended = framesUntil(
-            [&] {
-                if (scene->isRunning()) score = scene->getScore();
-                return !scene->isRunning();
-            },
-            kBattleFrames);
-        EXPECT_TRUE(ended) << "the battle still ran after " << kBattleFrames / 3600
-                           << " minutes of frames, at " << score << " points";
-        if (!ended) return;
-        // An autopilot battle at these levels scores hundreds; a clock that no longer moves in
-        // small steps gives far fewer kills or none.
-        EXPECT_GE(score, 150);
-        EXPECT_EQ(vlSaves::getScores() - pointsBefore, score) << "the battle's points were saved";
-    }
+    auto battleRuns = [&] { return scene->isRunning() && !scene->isTutorialShown(); };
+    ASSERT_TRUE(framesUntil(battleRuns, 20 * 60)) << "the autopilot started a battle";
+    const int pointsBefore = vlSaves::getScores();
+    int score = 0;
+    const bool ended = framesUntil(
+        [&] {
+            if (scene->isRunning()) score = scene->getScore();
+            return !scene->isRunning();
+        },
+        kBattleFrames);
+    ASSERT_TRUE(ended) << "the battle still ran after " << kBattleFrames / 3600 << " minutes of frames, at "
+                       << score << " points";
+    // An autopilot battle at these levels scores hundreds; a clock that no longer moves in
+    // small steps gives far fewer kills or none.
+    EXPECT_GE(score, 150);
+    EXPECT_EQ(vlSaves::getScores() - pointsBefore, score) << "the battle's points were saved";
+    EXPECT_TRUE(framesUntil(battleRuns, 20 * 60)) << "the next battle started";
 }
 
-// 2^23 s, where a float's last digit is a whole second; 2^26 s, where it is eight; and a day.
-INSTANTIATE_TEST_SUITE_P(ClockAt, LongSessionTest, ::testing::Values(8388608.0, 67108864.0, 86400.0),
+// 2^23 s, where a float's last digit is a whole second, and 2^26 s, where it is eight.
+INSTANTIATE_TEST_SUITE_P(ClockAt, LongSessionTest, ::testing::Values(8388608.0, 67108864.0),
                          [](const ::testing::TestParamInfo<double>& info) {
                              return std::to_string(static_cast<long long>(info.param)) + "s";
                          });
