@@ -110,7 +110,8 @@ TEST_F(ContentLimitsTest, EachReaderRefusesAFileJustPastItsLimitInOneLineAndRead
 
 TEST_F(ContentLimitsTest, ASoundRefusedForItsSizeIsNotCheckedAgainAtEveryPlayButAGoodOneIsPlayedEachTime) {
     file("shot.mp3", "ID3", 4000);
-    file("hour.mp3", "ID3", 57ull << 20);  // an hour at 128 kbit/s
+    // An hour at 128 kbit/s, made long without writing it (nothing reads it).
+    ASSERT_EQ(truncate(file("hour.mp3", "ID3", 3).c_str(), off_t(57) << 20), 0);
     sltest::LogLines log;
     for (int i = 0; i < 100; ++i) {
         EXPECT_NE(Audio::instance().playEffect("shot.mp3"), 0u);
