@@ -245,12 +245,15 @@ TEST_F(ContentFiles, EveryFileFitsTheSizeItsReaderTakes) {
     } kinds[] = {
         {".plist", eng::PropertyList::kMaxFileBytes},
         {".glsl", eng::ShaderProgram::kMaxSourceBytes},
-        {".mp3", eng::Audio::kMaxEffectBytes},  // every sound is an effect, decoded whole
+        {".mp3", eng::Audio::kMaxEffectBytes},  // the effects, decoded whole (music is streamed)
     };
     for (const auto& kind : kinds) {
         const auto files = filesUnder(kContent, {kind.extension});
         ASSERT_FALSE(files.empty()) << kind.extension;
-        for (const auto& file : files) EXPECT_LE(fs::file_size(file), kind.limit) << file;
+        for (const auto& file : files) {
+            if (file.filename().string().rfind("music_", 0) == 0) continue;
+            EXPECT_LE(fs::file_size(file), kind.limit) << file;
+        }
     }
 }
 
