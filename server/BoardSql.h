@@ -28,6 +28,27 @@ inline constexpr const char* kBestsMigrationSql = R"(
   WHERE n = 1;
 )";
 
+/// The third version: how many players of each board have each best score, so that a rank
+/// is a sum over the scores above rather than a count of the players above.
+inline constexpr const char* kBoardScoresMigrationSql = R"(
+  CREATE TABLE board_scores(
+    period TEXT NOT NULL, start BIGINT NOT NULL, score BIGINT NOT NULL, players BIGINT NOT NULL,
+    PRIMARY KEY(period, start, score));
+  INSERT INTO board_scores(period, start, score, players)
+  SELECT period, start, score, COUNT(*) FROM bests GROUP BY period, start, score;
+)";
+
+/// Player $3's best score on board $1 from $2, before a battle may beat it.
+inline constexpr const char* kBestScoreSql =
+    "SELECT score FROM bests WHERE period = $1 AND start = $2 AND player = $3";
+/// One more player of board $1 from $2 with the best score $3.
+inline constexpr const char* kBoardScoreAddSql = R"(
+  INSERT INTO board_scores(period, start, score, players) VALUES ($1, $2, $3, 1)
+  ON CONFLICT(period, start, score) DO UPDATE SET players = board_scores.players + 1)";
+/// One player fewer with the best score $3 on board $1 from $2 (that player beat it).
+inline constexpr const char* kBoardScoreRemoveSql =
+    "UPDATE board_scores SET players = players - 1 WHERE period = $1 AND start = $2 AND score = $3";
+
 /// A verified battle ($4 points at $5, of run $6) of player $3 on board $1 from $2: kept
 /// when it beats the player's best there.
 inline constexpr const char* kBestUpsertSql = R"(
@@ -39,9 +60,9 @@ inline constexpr const char* kBestUpsertSql = R"(
 inline constexpr const char* kBoardEntrySql =
     "SELECT score, at FROM bests WHERE period = $1 AND start = $2 AND player = $3";
 
-/// How many players of board $1 from $2 scored more than $3: one walk along the index.
+/// How many players of board $1 from $2 scored more than $3: a sum over the scores above.
 inline constexpr const char* kBoardAboveSql =
-    "SELECT COUNT(*) FROM bests WHERE period = $1 AND start = $2 AND score > $3";
+    "SELECT COALESCE(SUM(players), 0) FROM board_scores WHERE period = $1 AND start = $2 AND score > $3";
 
 /// How many of those who scored $3 on board $1 from $2 come before the best made at $4 by $5.
 inline constexpr const char* kBoardTiedBeforeSql = R"(

@@ -34,6 +34,8 @@ const char* const kMigrations[] = {
          id BIGSERIAL PRIMARY KEY, player TEXT NOT NULL, received BIGINT NOT NULL, record TEXT NOT NULL);)",
     // 2: each board's bests.
     kBestsMigrationSql,
+    // 3: how many players have each best score.
+    kBoardScoresMigrationSql,
 };
 
 // Any two processes migrating the same database take this lock one after the other.
@@ -295,12 +297,18 @@ bool PostgresStorage::finishRun(const std::string& runId, const std::string& own
                       {text(runId), text(player), number(battle.score), real(battle.seconds), number(at)})
                      .ok())
                 return false;
-            for (const std::string& kind : periodKinds())
+            for (const std::string& kind : periodKinds()) {
+                const Param board = text(kind), start = number(periodStart(kind, at));
+                const Result old = exec(*db, kBestScoreSql, {board, start, text(player)});
+                const bool had = old.rows() == 1;
+                if (had && battle.score <= old.integer(0, 0)) continue;
                 if (!exec(*db, kBestUpsertSql,
-                          {text(kind), number(periodStart(kind, at)), text(player), number(battle.score),
-                           number(at), text(runId)})
-                         .ok())
+                          {board, start, text(player), number(battle.score), number(at), text(runId)})
+                         .ok() ||
+                    !exec(*db, kBoardScoreAddSql, {board, start, number(battle.score)}).ok() ||
+                    (had && !exec(*db, kBoardScoreRemoveSql, {board, start, number(old.integer(0, 0))}).ok()))
                     return false;
+            }
         }
         if (!exec(*db, "UPDATE players SET progress = $1 WHERE id = $2",
                   {text(verdict.progressAfter.toJson()), text(done.str(0, 0))})

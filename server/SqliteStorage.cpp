@@ -35,6 +35,8 @@ const char* const kMigrations[] = {
          record TEXT NOT NULL);)",
     // 2: each board's bests.
     kBestsMigrationSql,
+    // 3: how many players have each best score.
+    kBoardScoresMigrationSql,
 };
 
 // A prepared statement, finalized when it goes; values are bound, never spliced into SQL.
@@ -309,15 +311,26 @@ bool SqliteStorage::finishRun(const std::string& runId, const std::string& owner
         const long long at = who.integer(1);
         for (const BattleResult& battle : verdict.battles) {
             for (const std::string& kind : periodKinds()) {
+                const long long start = periodStart(kind, at);
+                Statement old(db_, kBestScoreSql);
+                const bool had = old.bind(1, kind).bind(2, start).bind(3, player).row();
+                const long long before = had ? old.integer(0) : 0;
+                if (had && battle.score <= before) continue;
                 Statement best(db_, kBestUpsertSql);
+                Statement add(db_, kBoardScoreAddSql);
                 if (!best.bind(1, kind)
-                         .bind(2, periodStart(kind, at))
+                         .bind(2, start)
                          .bind(3, player)
                          .bind(4, battle.score)
                          .bind(5, at)
                          .bind(6, runId)
-                         .run())
+                         .run() ||
+                    !add.bind(1, kind).bind(2, start).bind(3, battle.score).run())
                     return false;
+                if (had) {
+                    Statement remove(db_, kBoardScoreRemoveSql);
+                    if (!remove.bind(1, kind).bind(2, start).bind(3, before).run()) return false;
+                }
             }
             Statement add(db_,
                           "INSERT INTO battles(run, player, score, seconds, at) VALUES (?1, ?2, ?3, ?4, ?5)");

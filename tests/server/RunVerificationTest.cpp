@@ -167,28 +167,46 @@ TEST(Migrations, TheBoardsOfBattlesStoredBeforeThemAreFilledAtStart) {
     SL_NEED_DATABASE();
     auto first = std::make_unique<Server>();
     const std::shared_ptr<servertest::TestDatabase> database = first->database();
-    for (const char* name : {"first-battle", "bonuses"}) {
-        const std::string replay = servertest::goldenReplay(name);
-        const servertest::Player player = first->newPlayer();
+    auto play = [&](const servertest::Player& player, const std::string& replay) {
         first->setProgress(player, servertest::headerSettings(replay));
         ASSERT_EQ(first->verdict(first->upload(player, replay))["status"], "verified");
-    }
-    auto boardOf = [](const Server& s) {
+    };
+    // One player beats its own best (22, then 51), one stays at 22, one scores less than both:
+    // the board built as the battles came must rank them as the one built from all of them.
+    const servertest::Player improver = first->newPlayer(), steady = first->newPlayer(),
+                             last = first->newPlayer();
+    play(improver, servertest::goldenReplay("first-battle"));
+    play(improver, servertest::goldenReplay("bonuses"));
+    play(steady, servertest::goldenReplay("first-battle"));
+    sltest::TempDir dir("sl-server-short");
+    const hosttest::ProgramResult rec = hosttest::runProgram(
+        SL_SEARCHLIGHT_EXE, {"--headless", "--no-drawing", "--autoplay", "--frames", "600", "--save-dir",
+                             dir.file("saves"), "--record", dir.file("short.rpl")});
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    play(last, hosttest::readFile(dir.file("short.rpl")));
+    // Each board whole, and the one row of each player read around it (its rank worked out alone).
+    auto boardOf = [&](const Server& s) {
         std::string boards;
         for (const char* period : {"all", "week", "day"}) {
-            auto res = s.client().Get((std::string("/v1/leaderboard?period=") + period).c_str());
-            EXPECT_TRUE(res && res->status == 200);
-            boards += res ? res->body : "";
+            std::vector<std::string> queries = {""};
+            for (const servertest::Player* p : {&improver, &steady, &last})
+                queries.push_back("&limit=1&around=" + p->id);
+            for (const std::string& query : queries) {
+                auto res = s.client().Get((std::string("/v1/leaderboard?period=") + period + query).c_str());
+                EXPECT_TRUE(res && res->status == 200);
+                boards += res ? res->body + "\n" : "";
+            }
         }
         return boards;
     };
     const std::string before = boardOf(*first);
-    ASSERT_NE(before.find("\"rank\":2"), std::string::npos) << before;
+    ASSERT_NE(before.find("\"rank\":3"), std::string::npos) << before;
     first->kill(SIGKILL);
     first.reset();
     // Back to the schema before the boards were kept: the next start brings them back from the battles.
+    database->query("DROP TABLE board_scores", true);
     database->query("DROP TABLE bests", true);
-    database->query("DELETE FROM schema_version WHERE version = 2", true);
+    database->query("DELETE FROM schema_version WHERE version >= 2", true);
     Server second({}, database);
     EXPECT_EQ(boardOf(second), before);
 }
