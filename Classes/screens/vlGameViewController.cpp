@@ -1,9 +1,13 @@
 // vlGameViewController.cpp — the battle under the menu, and the pause on focus loss.
 #include "screens/vlGameViewController.h"
 
+#include <algorithm>  // clamp
+
 #include "battle/vlBattleScreens.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/Audio.h"
+#include "eng/FrameDriver.h"
+#include "eng/InputEvent.h"
 #include "eng/Log.h"
 #include "screens/vlGameScreens.h"
 #include "screens/vlMainMenuView.h"
@@ -48,4 +52,30 @@ void vlGameViewController::focusChanged(bool focused) {
     if (!gameScene->isRunning() || gameScene->paused) return;
     // The HUD's own signal, whether the HUD is in sight or under the tutorial.
     if (vlView* hud = gameScene->getGameView()) hud->callButtonFunc(nullptr, "pause");
+}
+
+bool vlGameViewController::keyPressed(eng::Key key) {
+    vlView* hud = gameScene ? gameScene->getGameView() : nullptr;
+    if (!eng::isAimKey(key) || !hud || views.empty() || views.front() != hud || !gameScene->isRunning() ||
+        gameScene->paused)
+        return vlViewController::keyPressed(key);
+    const eng::Size win = eng::FrameDriver::instance().getWinSize();
+    const eng::Vec2 from = gameScene->getAimPoint();
+    eng::Vec2 by;
+    if (key == eng::Key::Left) by.x = -kKeyStepX * win.width;
+    if (key == eng::Key::Right) by.x = kKeyStepX * win.width;
+    if (key == eng::Key::Up) by.y = kKeyStepY * win.height;
+    if (key == eng::Key::Down) by.y = -kKeyStepY * win.height;
+    const eng::Vec2 to(std::clamp(from.x + by.x, 0.0f, win.width),
+                       std::clamp(from.y + by.y, 0.0f, win.height));
+    // A finger there would press the HUD's button rather than aim.
+    if (hud->hasButtonAt(from) || hud->hasButtonAt(to)) return true;
+    // Down where the light aims, moved (the beam stretches by the vertical step), moved again
+    // in place (the beam turns toward the new point), lifted.
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    const eng::TouchPhase phases[] = {eng::TouchPhase::Began, eng::TouchPhase::Moved, eng::TouchPhase::Moved,
+                                      eng::TouchPhase::Ended};
+    for (size_t i = 0; i < 4; ++i)
+        driver.deliver(eng::InputEvent::touch(phases[i], {eng::Touch(kKeyFinger, i == 0 ? from : to)}));
+    return true;
 }

@@ -3,7 +3,8 @@
 //
 // Made at launch as the first controller. It brings the screens the battle pushes (HUD,
 // tutorial, result menu; vlGameScreens) and, on a desktop, pauses a running battle when the
-// window loses the focus, as the HUD's pause button would. Depends on ui/vlViewController.h
+// window loses the focus, as the HUD's pause button would; the arrow keys (and W, A, S, D)
+// swing the searchlight. Depends on ui/vlViewController.h
 // (the battle, the main menu and vlGameScreens in the .cpp).
 #pragma once
 
@@ -24,6 +25,15 @@ public:
 
     /// Losing the focus during a battle opens the pause dialog (unless pauseOnFocusLoss is off).
     void focusChanged(bool focused) override;
+    /// An aim key in a running battle under its HUD swings the light as a short drag of a
+    /// finger from the aim point would (the touches go in as a finger's do, so a recording
+    /// keeps them); any other key goes to the top view.
+    bool keyPressed(eng::Key key) override;
+
+    /// The finger id the aim keys drag with: none a platform hands out while fewer fingers are down.
+    static constexpr int kKeyFinger = 24;
+    /// How far one press of an aim key drags, as shares of the window's width and height.
+    static constexpr float kKeyStepX = 0.02f, kKeyStepY = 0.012f;
 
     /// The battle scene, or null when it could not be made. Not owned: a view of the stack.
     vlGameSceneBly* getGameScene() const { return gameScene; }

@@ -6,6 +6,7 @@
 #include "eng/Log.h"
 #include "services/DictionaryFromFile.h"
 #include "ui/vlButtonInterface.h"
+#include "ui/vlFocusRing.h"
 #include "ui/vlLabel.h"
 
 namespace {
@@ -115,9 +116,38 @@ void vlView::touchCancelled(const eng::Vec2&, int id) {
     }
 }
 
+namespace {
+bool inSight(const vlButtonInterface* button) {
+    if (!button->enabled) return false;
+    for (const eng::Node* n = button; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+}  // namespace
+
 bool vlView::keyPressed(eng::Key key) {
+    if (key == eng::Key::Tab) return focusNextButton();
+    if ((key == eng::Key::Enter || key == eng::Key::Space) && focusedButton && inSight(focusedButton))
+        return pressButton(focusedButton);
     auto it = keyButtons.find(key);
     return it != keyButtons.end() && pressButton(it->second);
+}
+
+bool vlView::focusNextButton() {
+    if (needRemove) return false;
+    const size_t n = buttons.size();
+    auto at = std::find(buttons.begin(), buttons.end(), focusedButton);
+    // With no ring yet the first button in sight comes first.
+    const size_t start = at == buttons.end() ? n - 1 : size_t(at - buttons.begin());
+    vlButtonInterface* next = nullptr;
+    for (size_t step = 1; step <= n && !next; ++step) {
+        vlButtonInterface* candidate = buttons[(start + step) % n];
+        if (inSight(candidate)) next = candidate;
+    }
+    if (focusedButton) focusedButton->removeChildByTag(vlFocusRing::kTag);
+    focusedButton = next;
+    if (next) vlFocusRing::addTo(next);
+    return next != nullptr;
 }
 
 void vlView::bindKey(eng::Key key, const std::string& tag) { keyButtons[key] = tag; }
@@ -129,6 +159,11 @@ bool vlView::pressButton(const std::string& tag) {
         eng::log("vlView: no button tagged %s to press", tag.c_str());
         return false;
     }
+    return pressButton(button);
+}
+
+bool vlView::pressButton(vlButtonInterface* button) {
+    if (needRemove || !button) return false;
     // A finger holding it would find the button's press look undone under it.
     if (!button->enabled || !button->isVisible() || button == activeButton) return false;
     button->touchDown(kKeyTouchId);
@@ -191,6 +226,7 @@ void vlView::addButton(vlButtonInterface* button) {
 void vlView::removeButton(vlButtonInterface* button) {
     buttons.erase(std::remove(buttons.begin(), buttons.end(), button), buttons.end());
     if (activeButton == button) activeButton = nullptr;
+    if (focusedButton == button) focusedButton = nullptr;
 }
 
 namespace {

@@ -63,9 +63,18 @@ public:
     virtual void viewWillDisappear();
     /// Told when the view is inserted or uncovered.
     virtual void viewWillAppear();
-    /// A key went down while this view was the top one: presses the button bound to `key`
-    /// (bindKey). True when a button was pressed.
+    /// A key went down while this view was the top one: Tab moves the focus ring to the next
+    /// button; Enter or Space presses the button the ring is on; any other key (and Enter or
+    /// Space with no ring) presses the button bound to it (bindKey). True when the key did
+    /// something.
     virtual bool keyPressed(eng::Key key);
+    /// Moves the focus ring to the next button in sight and enabled, in the view's order (after
+    /// the last, back to the first). False when the view has none.
+    bool focusNextButton();
+    /// The button the focus ring is on, or null.
+    vlButtonInterface* getFocusedButton() const { return focusedButton; }
+    /// Whether an enabled button of the view lies under `point` (a finger there would press it).
+    bool hasButtonAt(const eng::Vec2& point) const { return buttonAt(point) != nullptr; }
     /// The player chose another language: every label of the view with a "textLocalKey"
     /// shows its text anew. A screen that sets texts itself adds them.
     virtual void localeChanged();
@@ -112,6 +121,8 @@ public:
     /// look, its click and its signal), when it is shown, enabled and held by no finger and
     /// the view is not leaving. True when it was pressed; a tag that names no button is logged.
     bool pressButton(const std::string& tag);
+    /// Presses `button` (one of the view's) in one go, as pressButton(tag) does.
+    bool pressButton(vlButtonInterface* button);
 
     /// Adds a button to the hit-test list (the builder does this for every button under the view).
     void addButton(vlButtonInterface* button);
@@ -136,6 +147,8 @@ public:
     bool dontShowBelowOnRemove = false;
     /// Which button each key presses, by tag.
     std::map<eng::Key, std::string> keyButtons;
+    /// The button the focus ring is on (not owned; forgotten when the button goes), or null.
+    vlButtonInterface* focusedButton = nullptr;
 
 private:
     friend class vlUINodeViewHolder;  // keeps linkedNodes as nodes link and unlink

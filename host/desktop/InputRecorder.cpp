@@ -8,6 +8,9 @@ bool InputRecorder::start(const std::string& path, const ReplayHeader& header) {
 }
 
 void InputRecorder::inputDelivered(unsigned long long frame, const eng::InputEvent& event) {
+    // An aim key is kept as the touches the game makes of it (delivered right after it): a
+    // replay plays those, as it plays a finger's.
+    if (event.kind == eng::InputEvent::Kind::Key && eng::isAimKey(event.key)) return;
     writer_.add(ReplayEntry::ofInput(frame, event));
     writer_.flush();
 }

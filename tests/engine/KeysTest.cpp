@@ -31,6 +31,16 @@ const char* name(eng::Key key) {
             return "M";
         case eng::Key::F11:
             return "F11";
+        case eng::Key::Tab:
+            return "Tab";
+        case eng::Key::Left:
+            return "Left";
+        case eng::Key::Right:
+            return "Right";
+        case eng::Key::Up:
+            return "Up";
+        case eng::Key::Down:
+            return "Down";
         case eng::Key::Other:
             return "Other";
     }

@@ -45,6 +45,7 @@ Replay sample() {
         ReplayEntry::ofInput(3, InputEvent::press(eng::Key::Escape)),
         ReplayEntry::ofInput(3, InputEvent::press(eng::Key::Other)),
         ReplayEntry::ofInput(4, InputEvent::press(eng::Key::F11)),
+        ReplayEntry::ofInput(4, InputEvent::press(eng::Key::Tab)),
         ReplayEntry::ofInput(5, InputEvent::focus(false)),
         ReplayEntry::ofInput(5, InputEvent::focus(true)),
         ReplayEntry::ofInput(6, InputEvent::lifeCycle(true)),
@@ -266,6 +267,28 @@ TEST_F(ReplayRecorder, RecordsWhatThePlatformDeliveredAndThePlayerGivesItBackFra
     EXPECT_EQ(frame2.size(), 2u);
     player.inputsFor(3, frame3);
     EXPECT_TRUE(frame3.empty());
+}
+
+// The aim keys stand for the touches the game makes of them: those are kept, the keys are
+// not (a replay would otherwise drag twice); every other key is kept.
+TEST_F(ReplayRecorder, KeepsTheTouchesAnAimKeyMakesAndNotTheKey) {
+    sltest::TempDir dir("sl-replay-keys");
+    host::InputRecorder recorder;
+    ASSERT_TRUE(recorder.start(dir.file("keys.rpl"), host::ReplayHeader{}));
+    for (eng::Key key : {eng::Key::Left, eng::Key::Right, eng::Key::Up, eng::Key::Down})
+        recorder.inputDelivered(1, InputEvent::press(key));
+    recorder.inputDelivered(1, InputEvent::touch(TouchPhase::Began, {Touch(24, {100, 200})}));
+    recorder.inputDelivered(1, InputEvent::press(eng::Key::Tab));
+    recorder.inputDelivered(1, InputEvent::press(eng::Key::Enter));
+    ASSERT_TRUE(recorder.finish(2));
+    host::ReplayReadResult read = host::readReplay(dir.file("keys.rpl"));
+    ASSERT_TRUE(read.ok) << read.error;
+    const std::vector<ReplayEntry> expected = {
+        ReplayEntry::ofInput(1, InputEvent::touch(TouchPhase::Began, {Touch(24, {100, 200})})),
+        ReplayEntry::ofInput(1, InputEvent::press(eng::Key::Tab)),
+        ReplayEntry::ofInput(1, InputEvent::press(eng::Key::Enter)),
+    };
+    EXPECT_EQ(read.replay.entries, expected);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/InputEvent.h"
 #include "eng/KeyValueStore.h"
 #include "framework/vlGameObject.h"
 #include "screens/vlGameView.h"
@@ -32,6 +33,7 @@
 #include "screens/vlUpgradeMenu.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
+#include "ui/vlFocusRing.h"
 #include "ui/vlScaleButton.h"
 
 namespace {
@@ -226,6 +228,95 @@ TEST_F(GameScreenTest, TheMusicFollowsTheScreenAndTheSettings) {
     EXPECT_TRUE(playing("music_menu.mp3"));
     ASSERT_TRUE(tap("musicVolumeDown"));
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0.9f * vlSaves::kMusicMix);
+}
+
+// Sees every input the frame driver delivers.
+struct InputLog : eng::InputObserver {
+    void inputDelivered(unsigned long long, const eng::InputEvent& event) override {
+        events.push_back(event);
+    }
+    std::vector<eng::InputEvent> events;
+};
+
+// The arrow keys in a battle: each press is a short drag of a finger from where the light aims,
+// delivered as a finger's touches are; left and right turn the beam, up and down stretch it.
+TEST_F(GameScreenTest, TheArrowKeysSwingTheLightAsADragFromTheAimPoint) {
+    InputLog log;
+    driver().setInputObserver(&log);
+    press(eng::Key::Left);
+    EXPECT_EQ(log.events.size(), 1u) << "in the main menu an arrow is only a key";
+    startBattle();
+    const eng::Size win = driver().getWinSize();
+    const eng::Vec2 head = battle()->getProjector()->getPosition();
+    const eng::Vec2 from = battle()->getAimPoint();
+    const float rotation = battle()->getProjector()->getRotation();
+    log.events.clear();
+    press(eng::Key::Left);
+    const eng::Vec2 to = from + eng::Vec2(-vlGameViewController::kKeyStepX * win.width, 0);
+    using eng::InputEvent;
+    using eng::TouchPhase;
+    const int f = vlGameViewController::kKeyFinger;
+    const std::vector<InputEvent> expected = {InputEvent::press(eng::Key::Left),
+                                              InputEvent::touch(TouchPhase::Began, {eng::Touch(f, from)}),
+                                              InputEvent::touch(TouchPhase::Moved, {eng::Touch(f, to)}),
+                                              InputEvent::touch(TouchPhase::Moved, {eng::Touch(f, to)}),
+                                              InputEvent::touch(TouchPhase::Ended, {eng::Touch(f, to)})};
+    EXPECT_TRUE(log.events == expected);
+    EXPECT_EQ(battle()->getAimPoint(), to);
+    EXPECT_LT(battle()->getProjector()->getRotation(), rotation) << "turned to the left";
+    for (int i = 0; i < 3; ++i) press(eng::Key::Right);
+    EXPECT_GT(battle()->getProjector()->getRotation(), rotation) << "and past the start to the right";
+
+    const float length = (battle()->getCircle()->getPosition() - head).length();
+    press(eng::Key::Down);
+    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(),
+                length - 2 * vlGameViewController::kKeyStepY * win.height, 0.05f)
+        << "as a finger's drag: twice the vertical move";
+    press(eng::Key::Up);
+    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), length, 0.05f);
+
+    // Paused, the keys reach the pause dialog, which has no use for them.
+    pauseBattle();
+    const eng::Vec2 aim = battle()->getAimPoint();
+    press(eng::Key::Up);
+    EXPECT_EQ(battle()->getAimPoint(), aim);
+    driver().setInputObserver(nullptr);
+}
+
+// Tab moves a ring over the screen's buttons and Enter presses the one it is on: from the
+// main menu to the settings, and there the music's switch.
+TEST_F(GameScreenTest, TabAndEnterMoveAndPressAFocusRing) {
+    vlView* menu = topView();
+    vlButtonInterface* settings = node<vlButtonInterface>("settingsBtn");
+    ASSERT_NE(settings, nullptr);
+    std::vector<vlButtonInterface*> visited;
+    for (int i = 0; i < 12 && menu->getFocusedButton() != settings; ++i) {
+        press(eng::Key::Tab);
+        visited.push_back(menu->getFocusedButton());
+        ASSERT_NE(visited.back(), nullptr);
+        EXPECT_NE(visited.back()->getChildByTag(vlFocusRing::kTag), nullptr) << "the ring is drawn on it";
+        EXPECT_TRUE(visited.back()->isVisible()) << "hidden buttons are passed over";
+    }
+    ASSERT_EQ(menu->getFocusedButton(), settings);
+    for (size_t i = 0; i + 1 < visited.size(); ++i)
+        EXPECT_EQ(visited[i]->getChildByTag(vlFocusRing::kTag), nullptr) << "one ring at a time";
+    press(eng::Key::Enter);
+    frames(1);
+    ASSERT_NE(top<vlSettings>(), nullptr) << "Enter pressed the settings button, not Play";
+    EXPECT_FALSE(battle()->isRunning());
+
+    vlView* dialog = topView();
+    vlButtonInterface* music = node<vlButtonInterface>("musicBtn");
+    for (int i = 0; i < 20 && dialog->getFocusedButton() != music; ++i) press(eng::Key::Tab);
+    ASSERT_EQ(dialog->getFocusedButton(), music);
+    press(eng::Key::Enter);
+    EXPECT_FALSE(vlSaves::getMusicOn());
+    press(eng::Key::Space);
+    EXPECT_TRUE(vlSaves::getMusicOn());
+    // Round the ring: back to the first button after the last.
+    const size_t count = dialog->buttons.size();
+    for (size_t i = 0; i < count; ++i) press(eng::Key::Tab);
+    EXPECT_EQ(dialog->getFocusedButton(), music);
 }
 
 struct PlayCase {

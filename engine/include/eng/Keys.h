@@ -1,7 +1,8 @@
 // Keys.h — key presses and their delivery to listeners.
 //
 // A desktop has keys a phone has not; the platform reports the presses of the few keys the
-// game gives a meaning (other keys arrive as Key::Other, repeats of a held key not at all).
+// game gives a meaning (other keys arrive as Key::Other, repeats of a held key not at all,
+// but for the aim keys, which repeat while held).
 // The KeyDispatch offers a press to its listeners in ascending priority order until one
 // says it handled it, so the screen on top can take a key before the ones below see it.
 // The window gaining or losing the keyboard focus goes to every listener.
@@ -14,8 +15,15 @@
 
 namespace eng {
 
-/// The keys the platform names.
-enum class Key { Other, Escape, Enter, Space, M, F11 };
+/// The keys the platform names (new ones go at the end: replays name them by this order).
+enum class Key { Other, Escape, Enter, Space, M, F11, Tab, Left, Right, Up, Down };
+
+/// True for the keys that swing the searchlight as a finger would (the arrows; W, A, S and D
+/// arrive as them): the game turns them into the touches they stand for, and a recording
+/// keeps those touches rather than the keys. A held one repeats.
+inline bool isAimKey(Key key) {
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+}
 
 /// Hears key presses.
 class KeyListener : public Ref {

@@ -192,8 +192,9 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     SDL_GL_GetDrawableSize(window_, &surfaceW_, &surfaceH_);
     if (surfaceW_ <= 0 || surfaceH_ <= 0) SDL_GetWindowSize(window_, &surfaceW_, &surfaceH_);
     // The game lays its screens out once, for these points; a later shape only rescales them.
-    fit_ = FrameFit::of(surfaceW_, surfaceH_,
-                        FrameFit::startPoints(surfaceW_, surfaceH_, pointW, pointH, engineConfig().defaultPoints));
+    fit_ = FrameFit::of(
+        surfaceW_, surfaceH_,
+        FrameFit::startPoints(surfaceW_, surfaceH_, pointW, pointH, engineConfig().defaultPoints));
     updateSizes();
     // Whatever was made before this context (sizes only, or in a lost context) gets real
     // GL objects now.
@@ -246,6 +247,20 @@ Key keyFor(SDL_Keycode sym) {
             return Key::M;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_LEFT:
+        case SDLK_a:
+            return Key::Left;
+        case SDLK_RIGHT:
+        case SDLK_d:
+            return Key::Right;
+        case SDLK_UP:
+        case SDLK_w:
+            return Key::Up;
+        case SDLK_DOWN:
+        case SDLK_s:
+            return Key::Down;
         default:
             return Key::Other;
     }
@@ -286,12 +301,15 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) driver.deliver(InputEvent::focus(true));
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driver.deliver(InputEvent::focus(false));
                 break;
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
                 // Ctrl+Q quits from any screen, as the window's close button does.
                 if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) return PlatformEvent::Quit;
-                // A held key repeats; the game hears one press.
-                if (!e.key.repeat) driver.deliver(InputEvent::press(keyFor(e.key.keysym.sym)));
+                // A held key repeats; the game hears one press, but for the aim keys, which
+                // swing the light on while they are held.
+                const Key key = keyFor(e.key.keysym.sym);
+                if (!e.key.repeat || isAimKey(key)) driver.deliver(InputEvent::press(key));
                 break;
+            }
             case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouseDown_)
                     break;
@@ -323,7 +341,8 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 const long long key = (static_cast<long long>(e.tfinger.touchId) << 20) ^ e.tfinger.fingerId;
                 if (e.type == SDL_FINGERDOWN) {
                     // One landing on the backdrop is no touch, nor are its moves and lifting.
-                    if (fit_.covers(at.x, at.y)) dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
+                    if (fit_.covers(at.x, at.y))
+                        dispatch(driver, TouchPhase::Began, fingers_.acquire(key), at);
                 } else if (e.type == SDL_FINGERMOTION) {
                     dispatch(driver, TouchPhase::Moved, fingers_.find(key), at);
                 } else {

@@ -163,6 +163,11 @@ Key keyFor(const char* key) {
     if (!std::strcmp(key, " ") || !std::strcmp(key, "Spacebar")) return Key::Space;
     if (!std::strcmp(key, "m") || !std::strcmp(key, "M")) return Key::M;
     if (!std::strcmp(key, "F11")) return Key::F11;
+    if (!std::strcmp(key, "Tab")) return Key::Tab;
+    if (!std::strcmp(key, "ArrowLeft") || !std::strcmp(key, "a") || !std::strcmp(key, "A")) return Key::Left;
+    if (!std::strcmp(key, "ArrowRight") || !std::strcmp(key, "d") || !std::strcmp(key, "D")) return Key::Right;
+    if (!std::strcmp(key, "ArrowUp") || !std::strcmp(key, "w") || !std::strcmp(key, "W")) return Key::Up;
+    if (!std::strcmp(key, "ArrowDown") || !std::strcmp(key, "s") || !std::strcmp(key, "S")) return Key::Down;
     return Key::Other;
 }
 
@@ -399,11 +404,12 @@ EM_BOOL WebPlatform::mouseCallback(int type, const EmscriptenMouseEvent* e, void
 EM_BOOL WebPlatform::keyCallback(int, const EmscriptenKeyboardEvent* e, void* self) {
     const Key key = keyFor(e->key);
     if (key == Key::Other || e->ctrlKey || e->altKey || e->metaKey) return false;  // the browser's
-    if (!e->repeat) {
+    if (!e->repeat || isAimKey(key)) {  // a held aim key swings the light on
         static_cast<WebPlatform*>(self)->queue_.push_back(Queued{InputEvent::press(key)});
     }
-    // Space would scroll and F11 would make the browser full screen its own way; Esc still
-    // leaves full screen, which the browser does not let a page prevent.
+    // Space would scroll, the arrows too, Tab would move the page's focus and F11 would make
+    // the browser full screen its own way; Esc still leaves full screen, which the browser does
+    // not let a page prevent.
     return true;
 }
 
