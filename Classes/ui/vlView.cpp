@@ -127,21 +127,22 @@ bool inSight(const vlButtonInterface* button) {
 
 bool vlView::keyPressed(eng::Key key) {
     if (key == eng::Key::Tab) return focusNextButton();
+    if (key == eng::Key::TabBack) return focusNextButton(false);
     if ((key == eng::Key::Enter || key == eng::Key::Space) && focusedButton && inSight(focusedButton))
         return pressButton(focusedButton);
     auto it = keyButtons.find(key);
     return it != keyButtons.end() && pressButton(it->second);
 }
 
-bool vlView::focusNextButton() {
+bool vlView::focusNextButton(bool forward) {
     if (needRemove) return false;
     const size_t n = buttons.size();
     auto at = std::find(buttons.begin(), buttons.end(), focusedButton);
-    // With no ring yet the first button in sight comes first.
-    const size_t start = at == buttons.end() ? n - 1 : size_t(at - buttons.begin());
+    // With no ring yet the first button in sight comes first (the last, going back).
+    const size_t start = at != buttons.end() ? size_t(at - buttons.begin()) : forward ? n - 1 : 0;
     vlButtonInterface* next = nullptr;
     for (size_t step = 1; step <= n && !next; ++step) {
-        vlButtonInterface* candidate = buttons[(start + step) % n];
+        vlButtonInterface* candidate = buttons[(forward ? start + step : start + n - step) % n];
         if (inSight(candidate)) next = candidate;
     }
     if (focusedButton) focusedButton->removeChildByTag(vlFocusRing::kTag);

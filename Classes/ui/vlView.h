@@ -64,13 +64,14 @@ public:
     /// Told when the view is inserted or uncovered.
     virtual void viewWillAppear();
     /// A key went down while this view was the top one: Tab moves the focus ring to the next
-    /// button; Enter or Space presses the button the ring is on; any other key (and Enter or
-    /// Space with no ring) presses the button bound to it (bindKey). True when the key did
+    /// button (TabBack to the one before); Enter or Space presses the button the ring is on; any other key
+    /// (and Enter or Space with no ring) presses the button bound to it (bindKey). True when the key did
     /// something.
     virtual bool keyPressed(eng::Key key);
     /// Moves the focus ring to the next button in sight and enabled, in the view's order (after
-    /// the last, back to the first). False when the view has none.
-    bool focusNextButton();
+    /// the last, back to the first), or to the one before when not `forward`. False when the
+    /// view has none.
+    bool focusNextButton(bool forward = true);
     /// The button the focus ring is on, or null.
     vlButtonInterface* getFocusedButton() const { return focusedButton; }
     /// Whether an enabled button of the view lies under `point` (a finger there would press it).

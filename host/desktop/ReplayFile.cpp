@@ -27,8 +27,8 @@ constexpr int kMaxFingerId = 1 << 16;
 constexpr float kMaxCoordinate = 1e6f;
 
 const char* const kPhaseNames[] = {"began", "moved", "ended", "cancelled"};
-const char* const kKeyNames[] = {"other", "escape", "enter", "space", "m",   "f11",
-                                 "tab",   "left",   "right", "up",    "down"};
+const char* const kKeyNames[] = {"other", "escape", "enter", "space", "m",    "f11",
+                                 "tab",   "left",   "right", "up",    "down", "tab-back"};
 
 std::string number(double value) {
     char buffer[64];

@@ -12,6 +12,7 @@
 #include "eng/FrameDriver.h"
 #include "eng/HeadlessPlatform.h"
 #include "eng/Keys.h"
+#include "eng/PadInput.h"
 #include "eng/Touch.h"
 
 namespace {
@@ -41,6 +42,8 @@ const char* name(eng::Key key) {
             return "Up";
         case eng::Key::Down:
             return "Down";
+        case eng::Key::TabBack:
+            return "TabBack";
         case eng::Key::Other:
             return "Other";
     }
@@ -135,6 +138,52 @@ TEST_F(KeysTest, TheHeadlessFullScreenSwitchIsRemembered) {
     config.fullscreen = true;
     ASSERT_TRUE(opened.createWindow(config));
     EXPECT_TRUE(opened.isFullscreen()) << "a window asked for full screen starts so";
+}
+
+}  // namespace
+
+namespace {
+
+// What a pad stands for, the same on every platform: its buttons as keys, and its left stick
+// as aim key presses, one every other frame at full lean, fewer as it leans less, none inside
+// the dead zone, and on the side it leans to.
+TEST_F(KeysTest, APadsButtonsAreKeysAndItsStickPressesTheAimKeys) {
+    struct Button {
+        eng::PadButton button;
+        eng::Key key;
+    };
+    for (const Button& b :
+         {Button{eng::PadButton::A, eng::Key::Enter}, Button{eng::PadButton::Start, eng::Key::Escape},
+          Button{eng::PadButton::DpadDown, eng::Key::Tab}, Button{eng::PadButton::DpadRight, eng::Key::Tab},
+          Button{eng::PadButton::DpadUp, eng::Key::TabBack},
+          Button{eng::PadButton::DpadLeft, eng::Key::TabBack},
+          Button{eng::PadButton::Other, eng::Key::Other}})
+        EXPECT_EQ(eng::keyForPadButton(b.button), b.key) << int(b.button);
+
+    struct Lean {
+        float x, y;
+        int left, right, up, down;  // presses in 40 frames
+    };
+    const Lean leans[] = {
+        {-1, 0, 20, 0, 0, 0},     {1, 0.5f, 0, 20, 0, 10},
+        {0, -0.75f, 0, 0, 15, 0}, {0.2f, -0.2f, 0, 0, 0, 0},  // inside the dead zone
+        {-3, 0, 20, 0, 0, 0},                                 // past full lean: as full
+    };
+    for (const Lean& lean : leans) {
+        Trace trace;
+        eng::RefPtr<eng::KeyListener> keys(recorder("pad", &trace));
+        driver().getKeyDispatch().addListener(keys.get(), 0);
+        eng::StickPresses stick;
+        for (int frame = 0; frame < 40; ++frame) stick.step(lean.x, lean.y, driver());
+        driver().getKeyDispatch().removeListener(keys.get());
+        auto count = [&](const char* key) {
+            return int(std::count(trace.begin(), trace.end(), std::string("pad ") + key));
+        };
+        EXPECT_EQ(count("Left"), lean.left) << lean.x << "," << lean.y;
+        EXPECT_EQ(count("Right"), lean.right) << lean.x << "," << lean.y;
+        EXPECT_EQ(count("Up"), lean.up) << lean.x << "," << lean.y;
+        EXPECT_EQ(count("Down"), lean.down) << lean.x << "," << lean.y;
+    }
 }
 
 }  // namespace

@@ -317,6 +317,14 @@ TEST_F(GameScreenTest, TabAndEnterMoveAndPressAFocusRing) {
     const size_t count = dialog->buttons.size();
     for (size_t i = 0; i < count; ++i) press(eng::Key::Tab);
     EXPECT_EQ(dialog->getFocusedButton(), music);
+    // Back (Shift+Tab, a pad's d-pad up or left) and forward again.
+    press(eng::Key::TabBack);
+    vlButtonInterface* before = dialog->getFocusedButton();
+    EXPECT_NE(before, music);
+    EXPECT_NE(before, nullptr);
+    press(eng::Key::Tab);
+    EXPECT_EQ(dialog->getFocusedButton(), music);
+    EXPECT_EQ(before->getChildByTag(vlFocusRing::kTag), nullptr);
 }
 
 struct PlayCase {

@@ -16,7 +16,8 @@
 namespace eng {
 
 /// The keys the platform names (new ones go at the end: replays name them by this order).
-enum class Key { Other, Escape, Enter, Space, M, F11, Tab, Left, Right, Up, Down };
+/// TabBack is Shift+Tab, or a gamepad's d-pad up or left.
+enum class Key { Other, Escape, Enter, Space, M, F11, Tab, Left, Right, Up, Down, TabBack };
 
 /// True for the keys that swing the searchlight as a finger would (the arrows; W, A, S and D
 /// arrive as them): the game turns them into the touches they stand for, and a recording

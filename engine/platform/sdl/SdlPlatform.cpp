@@ -12,14 +12,16 @@
 // first finger is 0 too, and a finger that lands while the mouse button is down gets the
 // next free id (they never collide). SDL's mouse events synthesised from touches are
 // ignored: the finger events already carry them. Presses of the keys the engine names go to
-// the KeyDispatch once per press (a phone's back key is Escape), and so does the window
-// gaining or losing the keyboard focus. Minimise/restore and the mobile
+// the KeyDispatch once per press (a phone's back key is Escape; the aim keys repeat while
+// held), and so does the window gaining or losing the keyboard focus; gamepads arrive as the
+// keys they stand for (SdlGamepads). Minimise/restore and the mobile
 // background/foreground events become EnterBackground/EnterForeground; closing (or Ctrl+Q)
 // is Quit.
 // Frames are drawn straight into the window's back buffer and swapped; the offscreen video
 // driver's surface keeps the size the window was made with, so once such a window has
 // another size its frames go through a colour target of the renderer.
-// Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, stb_image_write, TextureCache/ProgramCache.
+// Depends on: SDL2, GLES 2.0, GlRenderer, SdlAudioDevice, SdlGamepads, stb_image_write,
+// TextureCache/ProgramCache.
 #include "eng/SdlPlatform.h"
 
 #include <SDL.h>
@@ -43,6 +45,7 @@
 #include "eng/Touch.h"
 #include "gl/GlRenderer.h"
 #include "sdl/SdlAudioDevice.h"
+#include "sdl/SdlGamepads.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -114,6 +117,7 @@ private:
     std::string failure_;
     std::unique_ptr<GlRenderer> gl_;
     SdlAudioDevice audio_;
+    SdlGamepads pads_;
     TouchIdMap fingers_;
     bool mouseDown_ = false;
     bool background_ = false;
@@ -200,6 +204,7 @@ bool SdlPlatform::createWindow(const WindowConfig& config) {
     // GL objects now.
     ProgramCache::instance().reloadDefaultPrograms();
     TextureCache::instance().reloadAllTextures();
+    pads_.start();  // the pads plugged in already are reported as plugged in from now on
     return true;
 }
 
@@ -248,7 +253,7 @@ Key keyFor(SDL_Keycode sym) {
         case SDLK_F11:
             return Key::F11;
         case SDLK_TAB:
-            return Key::Tab;
+            return (SDL_GetModState() & KMOD_SHIFT) ? Key::TabBack : Key::Tab;
         case SDLK_LEFT:
         case SDLK_a:
             return Key::Left;
@@ -351,9 +356,11 @@ PlatformEvent SdlPlatform::pollEvents(FrameDriver& driver) {
                 break;
             }
             default:
+                pads_.handle(e, driver);
                 break;
         }
     }
+    pads_.step(driver);
     return PlatformEvent::None;
 }
 

@@ -12,9 +12,10 @@
 // A buzz is the browser's vibration, and a screen kept on its wake lock, where it has them.
 // Touch handlers prevent the browser's own gestures (scrolling, zooming, the mouse events it
 // would make from touches); mouse moves and releases are heard on the whole document, so a
-// drag that leaves the canvas still ends. The GL renderer is the desktop's, on WebGL 1.
-// Depends on: emscripten's html5 API and WebGL, GlRenderer, WebAudioDevice, TextureCache /
-// ProgramCache (rebuilt after a lost context), TouchIdMap.
+// drag that leaves the canvas still ends. Gamepads are sampled once a frame (WebGamepads).
+// The GL renderer is the desktop's, on WebGL 1.
+// Depends on: emscripten's html5 API and WebGL, GlRenderer, WebAudioDevice, WebGamepads,
+// TextureCache / ProgramCache (rebuilt after a lost context), TouchIdMap.
 #include "eng/WebPlatform.h"
 
 #include <GLES2/gl2.h>
@@ -41,6 +42,7 @@
 #include "eng/Touch.h"
 #include "gl/GlRenderer.h"
 #include "web/WebAudioDevice.h"
+#include "web/WebGamepads.h"
 
 namespace eng {
 
@@ -233,6 +235,7 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::unique_ptr<GlRenderer> gl_;
     WebAudioDevice audio_;
+    WebGamepads pads_;
     TouchIdMap fingers_;
     std::deque<Queued> queue_;
     bool mouseDown_ = false;
@@ -473,6 +476,7 @@ PlatformEvent WebPlatform::pollEvents(FrameDriver& driver) {
         for (Touch& t : q.input.touches) t.setLocation(toPoints(t.getLocation()));
         driver.deliver(q.input);
     }
+    pads_.step(driver);
     return PlatformEvent::None;
 }
 
