@@ -7,11 +7,13 @@
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlStudioLinks.h"
 #include "eng/Audio.h"
+#include "eng/Device.h"
 #include "eng/Label.h"
 #include "screens/vlSoundSwitch.h"
 #include "services/vlLocalize.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
+#include "ui/vlButtonInterface.h"
 #include "ui/vlViewController.h"
 
 namespace {
@@ -43,6 +45,12 @@ bool vlSettings::init(const eng::ValueDict& dict) {
     registerButtonSelector("languageNext", &vlSettings::languageNext);
     registerButtonSelector("aimSwitch", &vlSettings::aimSwitched);
     registerButtonSelector("flashesSwitch", &vlSettings::flashesSwitched);
+    registerButtonSelector("vibrationSwitch", &vlSettings::vibrationSwitched);
+    // The buzz's switch only where there is something to buzz.
+    if (!eng::canVibrate()) {
+        if (auto* button = dynamic_cast<vlButtonInterface*>(getNodeForTag("vibrationBtn"))) button->hide();
+        if (eng::Node* caption = getNodeForTag("vibrationCaption")) caption->setVisible(false);
+    }
     bindKey(eng::Key::Escape, "closeBtn");
     showValues();
     return true;
@@ -74,6 +82,7 @@ void vlSettings::showValues() {
              language.empty() ? L("optDevice") : vlLocalize::instance().languageName(language));
     setValue("aimValue", L(vlSaves::getDirectAim() ? "optAimDirect" : "optAimClassic"));
     setValue("flashesValue", onOff(vlSaves::getFewerFlashes()));
+    setValue("vibrationValue", onOff(vlSaves::getVibrationOn()));
 }
 
 void vlSettings::closeBtnSelector(vlButtonInterface*) {
@@ -130,6 +139,11 @@ void vlSettings::languageNext(vlButtonInterface*) {
 
 void vlSettings::aimSwitched(vlButtonInterface*) {
     vlSaves::setDirectAim(!vlSaves::getDirectAim());
+    showValues();
+}
+
+void vlSettings::vibrationSwitched(vlButtonInterface*) {
+    vlSaves::setVibrationOn(!vlSaves::getVibrationOn());
     showValues();
 }
 

@@ -1,6 +1,6 @@
-// vlSettings.h — the settings dialog: music, sound and their volumes, the language, the aim
-// and fewer flashes, and the links to the studio's pages on VK, Twitter and Facebook and to
-// more games by the studio.
+// vlSettings.h — the settings dialog: music, sound and their volumes, the language, the aim,
+// fewer flashes and, where the device can buzz, the buzz; and the links to the studio's pages
+// on VK, Twitter and Facebook and to more games by the studio.
 //
 // Built from "settingsUI.plist" and pushed by the main menu; "close" takes it away. Every
 // setting is saved the moment it changes and applied at once: the volumes to the audio, a new
@@ -59,6 +59,8 @@ public:
     void aimSwitched(vlButtonInterface* button);
     /// Fewer flashes on or off.
     void flashesSwitched(vlButtonInterface* button);
+    /// The buzz when a floor falls on or off (shown only where the device can buzz).
+    void vibrationSwitched(vlButtonInterface* button);
 
     /// Shows every setting's value on its button.
     void showValues();

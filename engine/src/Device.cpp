@@ -10,6 +10,11 @@ void vibrate(int milliseconds) {
     if (Platform* platform = FrameDriver::instance().getPlatform()) platform->vibrate(milliseconds);
 }
 
+bool canVibrate() {
+    Platform* platform = FrameDriver::instance().getPlatform();
+    return platform && platform->canVibrate();
+}
+
 void keepScreenOn(bool on) {
     if (Platform* platform = FrameDriver::instance().getPlatform()) platform->keepScreenOn(on);
 }

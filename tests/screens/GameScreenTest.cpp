@@ -313,8 +313,11 @@ TEST_F(GameScreenTest, TabAndEnterMoveAndPressAFocusRing) {
     EXPECT_FALSE(vlSaves::getMusicOn());
     press(eng::Key::Space);
     EXPECT_TRUE(vlSaves::getMusicOn());
-    // Round the ring: back to the first button after the last.
-    const size_t count = dialog->buttons.size();
+    // Round the ring: back to the first button after the last, past the hidden ones (the
+    // buzz's switch on a device without one).
+    const size_t count = static_cast<size_t>(std::count_if(
+        dialog->buttons.begin(), dialog->buttons.end(), [](vlButtonInterface* b) { return b->isVisible(); }));
+    EXPECT_LT(count, dialog->buttons.size());
     for (size_t i = 0; i < count; ++i) press(eng::Key::Tab);
     EXPECT_EQ(dialog->getFocusedButton(), music);
     // Back (Shift+Tab, a pad's d-pad up or left) and forward again.
@@ -582,11 +585,9 @@ TEST_P(DeviceTest, ABattleKeepsTheScreenOnAndEveryFloorLostBuzzes) {
     EXPECT_FALSE(platform().isScreenKeptOn());
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, DeviceTest,
-                         ::testing::Values(DeviceCase{"vibrationOn", true}, DeviceCase{"vibrationOff", false}),
-                         [](const ::testing::TestParamInfo<DeviceCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Switch, DeviceTest, ::testing::Values(DeviceCase{"vibrationOn", true}, DeviceCase{"vibrationOff", false}),
+    [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameScreenTest, ClosingTheGameDuringABattleCreditsItsPointsOnce) {
     vlSaves::setScore(40);

@@ -85,6 +85,9 @@ TEST_F(SettingsTest, EachSettingChangesWhatItSaysAndANewProcessShowsIt) {
             tapTimes("languageBtn", 2);  // the device's, then the first two shipped: en, ru
             tap("aimBtn");
             tap("flashesBtn");
+            platform().setCanVibrate(true);
+            open();
+            tap("vibrationBtn");
             return values();
         },
         /*killAfter=*/true);
@@ -99,7 +102,7 @@ TEST_F(SettingsTest, EachSettingChangesWhatItSaysAndANewProcessShowsIt) {
         return values() + " || " + table.getCurrentLocal() + " " + std::to_string(vlSaves::getMusicOn()) +
                std::to_string(vlSaves::getSoundOn()) + " " + std::to_string(vlSaves::getMusicVolume()) + " " +
                std::to_string(vlSaves::getSoundVolume()) + " " + std::to_string(vlSaves::getDirectAim()) +
-               std::to_string(vlSaves::getFewerFlashes());
+               std::to_string(vlSaves::getFewerFlashes()) + std::to_string(vlSaves::getVibrationOn());
     });
     ASSERT_TRUE(reader.exited);
     vlLocalize russian("applicationSettings.plist", "localization.plist", "ru");
@@ -107,7 +110,31 @@ TEST_F(SettingsTest, EachSettingChangesWhatItSaysAndANewProcessShowsIt) {
     const std::string shown = R("optOff") + " | " + R("optOff") + " | 70 % | 80 % | " + R("languageName") +
                               " | " + R("optAimDirect") + " | " + R("optOn");
     EXPECT_EQ(player.output, shown);
-    EXPECT_EQ(reader.output, shown + " || ru 00 70 80 11");
+    EXPECT_EQ(reader.output, shown + " || ru 00 70 80 110");
+}
+
+// The buzz's switch is shown where the device can buzz, and only there.
+TEST_F(SettingsTest, TheVibrationSwitchIsOfferedWhereTheDeviceCanBuzz) {
+    eng::RefPtr<vlSettings> without(open());
+    EXPECT_FALSE(find("vibrationBtn")->isVisible());
+    EXPECT_FALSE(find("vibrationCaption")->isVisible());
+    tapAt(centreOf("vibrationBtn"));
+    EXPECT_TRUE(vlSaves::getVibrationOn()) << "a hidden switch is not pressed";
+    for (size_t i = 0; i < without->buttons.size(); ++i) {
+        without->focusNextButton();
+        EXPECT_NE(without->getFocusedButton(), find("vibrationBtn")) << "nor reached by the focus ring";
+    }
+    ASSERT_TRUE(tap("closeBtn"));
+    frames(1);
+
+    platform().setCanVibrate(true);
+    open();
+    ASSERT_TRUE(find("vibrationBtn")->isVisible());
+    EXPECT_TRUE(find("vibrationCaption")->isVisible());
+    EXPECT_EQ(text("vibrationValue"), L("optOn"));
+    ASSERT_TRUE(tap("vibrationBtn"));
+    EXPECT_FALSE(vlSaves::getVibrationOn());
+    EXPECT_EQ(text("vibrationValue"), L("optOff"));
 }
 
 TEST_F(SettingsTest, TheEffectsVolumeFollowsTheSwitchAndTheVolumeAtOnce) {

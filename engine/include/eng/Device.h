@@ -7,6 +7,8 @@ namespace eng {
 
 /// Buzzes the device for about `milliseconds`.
 void vibrate(int milliseconds);
+/// Whether the device can buzz at all (a setting for it is worth showing).
+bool canVibrate();
 /// Keeps the screen from dimming and locking while `on`.
 void keepScreenOn(bool on);
 

@@ -4,8 +4,8 @@
 // answers shader programs' uniform locations, a recording audio device, a clock that
 // advances only by what frames consume, and a queue of scripted touch events, key presses
 // and focus changes that tests feed in. Its full-screen switch only remembers the state, so
-// a test can read it; so do its buzz and its kept-on screen. Image sizes are still read from the PNG headers, so every sprite has
-// its real content size.
+// a test can read it; so do its buzz and its kept-on screen. Image sizes are still read from the PNG headers,
+// so every sprite has its real content size.
 #pragma once
 
 #include <deque>
@@ -125,6 +125,10 @@ public:
     bool isFullscreen() const override { return fullscreen_; }
     /// No device to buzz: remembers the buzzes asked for, so a test can read them.
     void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
+    /// As set by setCanVibrate (false at first: a server has no motor).
+    bool canVibrate() const override { return canVibrate_; }
+    /// Plays a device that can buzz (true) or cannot.
+    void setCanVibrate(bool can) { canVibrate_ = can; }
     /// No screen to keep on: remembers the state.
     void keepScreenOn(bool on) override { screenKeptOn_ = on; }
     /// The buzzes asked for so far (milliseconds each), in order.
@@ -159,6 +163,7 @@ private:
     bool fullscreen_ = false;
     bool screenKeptOn_ = false;
     std::vector<int> vibrations_;
+    bool canVibrate_ = false;
     double clock_ = 0;
     std::deque<Queued> queue_;
     NullRenderer renderer_;

@@ -80,6 +80,8 @@ public:
     virtual bool screenshot(const std::string& path) = 0;
     /// Buzzes the device for about `milliseconds` where it can (a phone); others ignore it.
     virtual void vibrate(int /*milliseconds*/) {}
+    /// Whether vibrate() buzzes anything here.
+    virtual bool canVibrate() const { return false; }
     /// Keeps the screen from dimming and locking while `on` (a battle runs) where it can;
     /// others ignore it.
     virtual void keepScreenOn(bool /*on*/) {}

@@ -115,6 +115,14 @@ EM_JS(void, sl_web_vibrate, (int milliseconds), {
 });
 // clang-format on
 
+// Whether the browser buzzes: it has the call, on a device with a touch screen (desktop
+// browsers have the call too, but nothing to buzz).
+// clang-format off
+EM_JS(int, sl_web_can_vibrate, (), {
+    return typeof navigator.vibrate === "function" && (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
+});
+// clang-format on
+
 // The screen kept on with a wake lock while it is wanted. The browser lets it go whenever
 // the page is hidden; it is asked for again when the page shows while still wanted.
 // clang-format off
@@ -198,6 +206,7 @@ public:
     AudioDevice& audioDevice() override { return audio_; }
     bool screenshot(const std::string& path) override;
     void vibrate(int milliseconds) override { sl_web_vibrate(milliseconds); }
+    bool canVibrate() const override { return sl_web_can_vibrate() != 0; }
     void keepScreenOn(bool on) override { sl_web_keep_screen_on(on ? 1 : 0); }
 
 private:
