@@ -7,6 +7,7 @@
 #include "eng/Value.h"
 #include "services/DictionaryFromFile.h"
 #include "services/vlSaves.h"
+#include "services/vlStudioLinks.h"
 
 namespace {
 // Nested dictionaries only group texts in the file: their entries join the top level.
@@ -51,6 +52,9 @@ void vlLocalize::useLanguage(const std::string& chosen) {
         if (const eng::ValueDict* language = texts->values().dictFor(currentLocale))
             mergeTexts(*language, strings);
     }
+    // The link in shared posts is the game's page as the build set it, in every language (a
+    // language's texts may still give one of their own).
+    strings.emplace("pageLink", vlStudioLinks::gamePage);
 }
 
 std::string vlLocalize::languageName(const std::string& code) const {

@@ -4,9 +4,10 @@
 // "localization") and "localization.plist" (a text dictionary per code; nested
 // dictionaries are merged into the same table). The device language picks the code when
 // the game ships it, English otherwise, unless the player chose one of the shipped languages
-// in the settings (then that one, at once). A missing text shows its key.
-// Depends on eng/Log.h (device language, warnings); services/DictionaryFromFile.h and
-// services/vlSaves.h in the .cpp.
+// in the settings (then that one, at once). A missing text shows its key. Every table also
+// holds "pageLink", the game's page as the build set it (cmake/Links.cmake).
+// Depends on eng/Log.h (device language, warnings); services/DictionaryFromFile.h,
+// services/vlSaves.h and services/vlStudioLinks.h in the .cpp.
 #pragma once
 
 #include <map>

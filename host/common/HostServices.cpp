@@ -5,7 +5,7 @@
 
 #include "EscapedText.h"
 #include "LeaderboardView.h"
-#include "bridge/vlStudioLinks.h"
+#include "services/vlStudioLinks.h"
 #include "eng/HostCalls.h"
 #include "eng/Log.h"
 

@@ -7,7 +7,7 @@
 // on the frame thread. The host is the only one registering host methods: the registry is
 // cleared when the services go. The desktop (DesktopServices) and the web build
 // (WebServices) each own their parts and one of these. Depends on the parts' headers,
-// bridge/vlStudioLinks.h, eng/HostCalls.h.
+// services/vlStudioLinks.h, eng/HostCalls.h.
 #pragma once
 
 #include <string>

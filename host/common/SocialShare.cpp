@@ -2,8 +2,8 @@
 #include "SocialShare.h"
 
 #include "WebAddress.h"
-#include "bridge/vlStudioLinks.h"
 #include "eng/Log.h"
+#include "services/vlStudioLinks.h"
 
 namespace host {
 
@@ -56,12 +56,12 @@ std::string SocialShare::sharePage(Network network, const std::string& message, 
     const std::string page = percentEncode(vlStudioLinks::gamePage);
     switch (network) {
         case Network::FB:
-            return "https://www.facebook.com/sharer/sharer.php?u=" + page + "&t=" + percentEncode(caption) +
+            return std::string(vlStudioLinks::fbShare) + "?u=" + page + "&t=" + percentEncode(caption) +
                    "&quote=" + percentEncode(message);
         case Network::TW:
-            return "https://twitter.com/intent/tweet?text=" + percentEncode(message);
+            return std::string(vlStudioLinks::twShare) + "?text=" + percentEncode(message);
         case Network::VK:
-            return "https://vk.com/share.php?url=" + page + "&title=" + percentEncode(message);
+            return std::string(vlStudioLinks::vkShare) + "?url=" + page + "&title=" + percentEncode(message);
     }
     return "";
 }

@@ -11,7 +11,7 @@
 // and hideLoading. A replay makes the outcomes scripted: no page opens and nothing is
 // delivered but what the replay delivers, and a recording is told of every call-back
 // delivered, since when a post completes depends on the browser. Depends on PageOpener.h,
-// WebAddress.h, bridge/vlStudioLinks.h.
+// WebAddress.h, services/vlStudioLinks.h.
 #pragma once
 
 #include <functional>

@@ -49,8 +49,9 @@ const std::string* find(const Table& table, const std::string& key) {
 
 // Keys the game's code asks for by name, and the keys the UI descriptions give their labels.
 std::set<std::string> keysInUse() {
-    std::set<std::string> keys = {"newRecord", "current",  "PostGame",  "PostRecord",  "PostResult",
-                                  "hashTag",   "pageLink", "fbCaption", "totalScores", "max",
+    // (pageLink is the game's page, which the build sets, not a text of the tables.)
+    std::set<std::string> keys = {"newRecord", "current", "PostGame", "PostRecord", "PostResult", "hashTag",
+                                  "fbCaption", "totalScores", "max",
                                   // the notices the hosts post
                                   "pageNotOpened", "progressNotKept"};
     static const std::regex getStr(R"xx(getStr\(\s*"([^"]+)"\s*\))xx");

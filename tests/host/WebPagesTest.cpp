@@ -9,7 +9,7 @@
 #include "app/vlNoticeOverlay.h"
 #include "bridge/openURL.h"
 #include "bridge/vlMarcketing.h"
-#include "bridge/vlStudioLinks.h"
+#include "services/vlStudioLinks.h"
 #include "services/vlLocalize.h"
 
 using namespace hosttest;

@@ -1,7 +1,8 @@
 """Every text the screens show, in every shipped language.
 
 The keys the game's code asks for: newRecord, current, PostGame, PostRecord, PostResult,
-hashTag, pageLink, fbCaption, totalScores, max. The other keys are for the UI descriptions
+hashTag, fbCaption, totalScores, max (and pageLink, the game's page, which the build sets:
+cmake/Links.cmake). The other keys are for the UI descriptions
 (labels with "textLocalKey"); README.md lists them. "$break" is the labels' line-break marker,
 "%d" the place of the score in the posted texts. Two nested groups ("tutorial", "upgrade") are
 merged flat by the game, so their keys must not repeat the top-level ones.
@@ -11,7 +12,6 @@ merged flat by the game, so their keys must not repeat the top-level ones.
 # (Latin, Latin Extended, Cyrillic); zh, ko, ja and ar are not, so those devices get English.
 LANGUAGES = ["en", "ru", "fr", "it", "de", "es", "hu", "pt", "nb", "pl"]
 
-PAGE_LINK = "https://example.com/searchlight"
 HASH_TAG = "#Searchlight"
 
 T = {}
@@ -373,7 +373,6 @@ for _code in LANGUAGES:
 
 for _code in LANGUAGES:
     T[_code]["hashTag"] = HASH_TAG
-    T[_code]["pageLink"] = PAGE_LINK
 
 
 def flat(table):
