@@ -50,7 +50,8 @@ bool load(MixerLibrary& mixer) {
         find(library, "Mix_VolumeMusic", mixer.volumeMusic) &&
         find(library, "Mix_PauseMusic", mixer.pauseMusic) &&
         find(library, "Mix_ResumeMusic", mixer.resumeMusic) && find(library, "Mix_PlayingMusic", mixer.playingMusic) &&
-        find(library, "Mix_PausedMusic", mixer.pausedMusic);
+        find(library, "Mix_PausedMusic", mixer.pausedMusic) &&
+        find(library, "Mix_SetPostMix", mixer.setPostMix);
     if (!all) {
         log("Audio: SDL2_mixer lacks a function the game needs (%s): no sound", SDL_GetError());
         SDL_UnloadObject(library);

@@ -36,6 +36,7 @@ struct MixerLibrary {
     void (*resumeMusic)() = nullptr;
     int (*playingMusic)() = nullptr;
     int (*pausedMusic)() = nullptr;
+    void (*setPostMix)(void (*mix)(void* data, Uint8* stream, int length), void* data) = nullptr;
 
     /// The library, loaded on the first call (every function found, or none); null when it
     /// cannot be loaded (logged once).

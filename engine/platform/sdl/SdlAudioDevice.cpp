@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include "sdl/MasterBus.h"
 #include "sdl/MixerLibrary.h"
 
-#include <algorithm>  // clamp, find, remove
-#include <climits>    // INT_MAX
-#include <cmath>      // lround
+#include <algorithm>    // clamp, find, remove
+#include <climits>      // INT_MAX
+#include <cmath>        // lround
+#include <type_traits>  // is_integral_v
 
 #include "eng/Log.h"
 
@@ -20,7 +22,40 @@ constexpr int kInitialChannels = 16;
 // Pitches are cached in hundredths: 1.005 and 1.004 share a copy.
 int pitchKey(float pitch) { return int(std::lround(pitch * 100.0f)); }
 
+// The mix on its way to the device (audio thread), in the format the mixer was opened with.
+void masterStage(void* bus, Uint8* stream, int length) {
+    if (bus && length > 0) static_cast<MasterBus*>(bus)->processBytes(stream, size_t(length));
+}
+
+// Linear interpolation at a step of `step` source frames per output frame: higher pitch,
+// shorter sound, as a faster tape would play it.
+template <class Sample>
+std::vector<unsigned char> resampled(const Uint8* buffer, Uint32 bytes, int channels, float step) {
+    const auto* in = reinterpret_cast<const Sample*>(buffer);
+    const size_t n = size_t(channels);
+    const size_t frames = bytes / (sizeof(Sample) * n);
+    const size_t outFrames = frames > 1 ? size_t(double(frames - 1) / step) + 1 : frames;
+    std::vector<unsigned char> samples(outFrames * n * sizeof(Sample));
+    auto* out = reinterpret_cast<Sample*>(samples.data());
+    for (size_t f = 0; f < outFrames; ++f) {
+        const double pos = double(f) * step;
+        const size_t i0 = std::min(size_t(pos), frames - 1), i1 = std::min(i0 + 1, frames - 1);
+        const double t = pos - double(i0);
+        for (size_t c = 0; c < n; ++c) {
+            const double a = in[i0 * n + c], b = in[i1 * n + c];
+            const double v = a + (b - a) * t;
+            if constexpr (std::is_integral_v<Sample>)
+                out[f * n + c] = Sample(std::lround(v));
+            else
+                out[f * n + c] = Sample(v);
+        }
+    }
+    return samples;
+}
+
 }  // namespace
+
+SdlAudioDevice::SdlAudioDevice() = default;
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!opened_) return;
@@ -29,7 +64,11 @@ SdlAudioDevice::~SdlAudioDevice() {
     for (auto& [key, resampled] : pitched_) mix_->freeChunk(resampled.chunk);
     for (auto& [path, chunk] : chunks_)
         if (chunk) mix_->freeChunk(chunk);
-    mix_->closeAudio();
+    mix_->setPostMix(nullptr, nullptr);
+    mix_->closeAudio();  // the audio thread has stopped: the bus may go
+    if (bus_ && bus_->loudest() > 0)
+        log("Audio: the mix peaked at %.1f dBFS before the limiter, which took up to %.1f dB off",
+            20 * std::log10(bus_->loudest()), -20 * std::log10(bus_->lowestGain()));
     mix_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -48,11 +87,25 @@ bool SdlAudioDevice::open() {
         return false;
     }
     mix_->init(MIX_INIT_MP3 | MIX_INIT_OGG);  // what is missing shows up when a file fails to load
-    if (mix_->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Floating point: the mixer's sum of many loud effects is not clipped before the master
+    // stage sees it (SDL converts to what the device plays).
+    if (mix_->openAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         log("Audio: can't open the mixer: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;
+    }
+    int frequency = 0, outputs = 0;
+    Uint16 format = 0;
+    mix_->querySpec(&frequency, &format, &outputs);
+    if (format == AUDIO_F32SYS || format == AUDIO_S16SYS) {
+        bus_ = std::make_unique<MasterBus>(
+            frequency, outputs,
+            format == AUDIO_F32SYS ? MasterBus::Samples::Float32 : MasterBus::Samples::Int16);
+        mix_->setPostMix(masterStage, bus_.get());
+    } else {
+        log("Audio: the mixer opened in format 0x%x: no master stage, loud moments may clip",
+            unsigned(format));
     }
     channels_.assign(size_t(mix_->allocateChannels(kInitialChannels)), Channel());
     opened_ = true;
@@ -111,28 +164,15 @@ Mix_Chunk* SdlAudioDevice::pitchedChunk(const std::string& fullPath, Mix_Chunk* 
     if (found != pitched_.end()) return found->second.chunk;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!mix_->querySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    if (!mix_->querySpec(&frequency, &format, &channels) ||
+        (format != AUDIO_S16SYS && format != AUDIO_F32SYS) || channels <= 0) {
         log("Audio: pitch is not supported for this output format; playing %s unchanged", fullPath.c_str());
         return source;
     }
-    // Linear interpolation at a step of `pitch` source frames per output frame: higher
-    // pitch, shorter sound, as a faster tape would play it.
     const float step = float(key.second) / 100.0f;
-    const auto* in = reinterpret_cast<const int16_t*>(source->abuf);
-    const size_t frames = source->alen / (sizeof(int16_t) * size_t(channels));
-    const size_t outFrames = frames > 1 ? size_t(double(frames - 1) / step) + 1 : frames;
     Resampled r;
-    r.samples.resize(outFrames * size_t(channels) * sizeof(int16_t));
-    auto* out = reinterpret_cast<int16_t*>(r.samples.data());
-    for (size_t f = 0; f < outFrames; ++f) {
-        const double pos = double(f) * step;
-        const size_t i0 = std::min(size_t(pos), frames - 1), i1 = std::min(i0 + 1, frames - 1);
-        const double t = pos - double(i0);
-        for (int c = 0; c < channels; ++c) {
-            const double a = in[i0 * size_t(channels) + size_t(c)], b = in[i1 * size_t(channels) + size_t(c)];
-            out[f * size_t(channels) + size_t(c)] = int16_t(std::lround(a + (b - a) * t));
-        }
-    }
+    r.samples = format == AUDIO_F32SYS ? resampled<float>(source->abuf, source->alen, channels, step)
+                                       : resampled<int16_t>(source->abuf, source->alen, channels, step);
     r.chunk = mix_->quickLoadRaw(r.samples.data(), Uint32(r.samples.size()));
     if (!r.chunk) {
         log("Audio: can't make the pitched copy of %s: %s", fullPath.c_str(), SDL_GetError());

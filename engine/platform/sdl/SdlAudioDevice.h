@@ -8,11 +8,16 @@
 // (MixerLibrary): an effect preloaded before that waits in a list, taken one effect a frame
 // once the first frame has been shown (loadPending), or loaded when it is first played, so
 // the first frame never waits for sound. The music streams beside the effects
-// (SdlMusicStream); one asked for before the mixer is open waits for loadPending too. Works with
-// SDL_AUDIODRIVER=dummy. Depends on: eng/Audio.h, SDL2, MixerLibrary (SDL2_mixer), SdlMusicStream, Log.
+// (SdlMusicStream); one asked for before the mixer is open waits for loadPending too. The
+// mixer sums in floating point, and the whole mix, music and effects, passes a master stage
+// (MasterBus: master gain, then a peak limiter) on its way to the device, so many effects at
+// once are never clipped. Works with SDL_AUDIODRIVER=dummy (and disk, which writes the mix to
+// a file). Depends on: eng/Audio.h, SDL2, MixerLibrary (SDL2_mixer), SdlMusicStream, MasterBus,
+// Log.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +28,12 @@ struct Mix_Chunk;
 
 namespace eng {
 
+class MasterBus;
 struct MixerLibrary;
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    SdlAudioDevice() = default;
+    SdlAudioDevice();
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -56,6 +62,8 @@ public:
     int channelCount() const { return int(channels_.size()); }
     /// The mixer volume (0..128) of the channel playing `handle`, or -1.
     int channelVolume(int handle) const;
+    /// The master stage of the mix (null until the mixer is open).
+    const MasterBus* masterBus() const { return bus_.get(); }
 
 private:
     struct Channel {
@@ -81,6 +89,7 @@ private:
     SdlMusicStream music_;
     std::string pendingMusic_;  // asked for before the mixer was open
     float pendingMusicVolume_ = 0;
+    std::unique_ptr<MasterBus> bus_;  // used by the audio thread while the mixer is open
 };
 
 }  // namespace eng
