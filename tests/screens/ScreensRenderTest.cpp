@@ -2,9 +2,11 @@
 // points, as it starts: the main menu over the battle's demonstration, then a battle under
 // its HUD. The pictures are the game's: not black, the menu's buttons and the HUD's controls
 // drawn where their nodes are, and the three houses standing in their boxes in sight under
-// the menu and under the HUD; and the results screen of a new record, its sharing reward
-// beside the share button on those phones and a tall one, in several languages.
-// SL_SCREENSHOT_DIR keeps the pictures for a look.
+// the menu and under the HUD; the results screen of a new record, its sharing reward beside
+// the share button on those phones and a tall one, in several languages; and the settings
+// dialog opened in the second frame, while the first frame's atlases may still be decoding on
+// worker threads, drawn as it is two seconds later. SL_SCREENSHOT_DIR keeps the pictures for
+// a look.
 #include <gtest/gtest.h>
 #include <stdlib.h>  // getenv
 
@@ -27,6 +29,7 @@
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
 #include "eng/SdlPlatform.h"
+#include "eng/Texture.h"
 #include "screens/vlGameView.h"
 #include "screens/vlGameViewController.h"
 #include "screens/vlMainMenuView.h"
@@ -181,6 +184,41 @@ TEST_P(ScreensRender, TheMainMenuOverTheTownThenABattleUnderTheHud) {
         withHud.atPoint(play.minX() + 0.1f * play.size.width, (play.minY() + play.size.height / 2));
     EXPECT_LT(sky.r, 150) << "the menu has gone: night where the play button was";
     expectHousesInSight(battle, "battle");
+}
+
+TEST_P(ScreensRender, ADialogOpenedInTheFirstFramesIsDrawnAsItIsLater) {
+    // As the desktop host starts: the first frame's atlases decoding on worker threads while
+    // the window is made (it is made already here: the decodes race the first frames instead).
+    eng::TextureCache::instance().removeAllTextures();
+    eng::TextureCache::instance().decodeAhead(host::gameConfig().firstFrameImages);
+    vlSaves::setCountSession(10);
+    eng::RefPtr<vlGameViewController> game(vlGameViewController::create());
+    ASSERT_TRUE(game);
+    vlWindow::instance().pushViewController(game.get());
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.runFrame();
+    auto* menu = dynamic_cast<vlMainMenuView*>(game->views.front());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->pressButton("settingsBtn"));
+    driver.runFrame();
+    vlView* settings = game->views.front();
+    ASSERT_NE(settings, menu) << "the settings dialog is on top";
+    driver.drawScene();
+    const sltest::Image first = shot("settings-first");
+    for (int i = 0; i < 120; ++i) driver.runFrame();
+    driver.drawScene();
+    const sltest::Image later = shot("settings-later");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(later.empty());
+    // The dialog's panel between its close button and its wide button, top half and bottom half.
+    const eng::Rect close = boxOf(settings, "closeBtn"), more = boxOf(settings, "moreBtn");
+    const eng::Rect vk = boxOf(settings, "vkBtn"), fb = boxOf(settings, "fbBtn");
+    const float left = vk.minX(), right = fb.maxX(), top = close.minY(), bottom = more.minY();
+    const float middle = (top + bottom) / 2;
+    const eng::Rect upper(left, middle, right - left, top - middle),
+        lower(left, bottom, right - left, middle - bottom);
+    EXPECT_LT(meanDifference(first, later, upper), 4) << "the top half of the dialog as it is drawn later";
+    EXPECT_LT(meanDifference(first, later, lower), 4) << "the bottom half of the dialog as it is drawn later";
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensRender, ::testing::Values(eng::Size(640, 960), eng::Size(768, 1024)),
