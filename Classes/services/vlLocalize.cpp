@@ -23,7 +23,14 @@ void mergeTexts(const eng::ValueDict& texts, std::map<std::string, std::string>&
 }  // namespace
 
 vlLocalize& vlLocalize::instance() {
-    static vlLocalize table("applicationSettings.plist", "localization.plist", vlSaves::getLanguage());
+    static vlLocalize table = [] {
+        vlLocalize texts("applicationSettings.plist", "localization.plist", vlSaves::getLanguage());
+        // The link in shared posts is the game's page as the build set it, in every language
+        // (a language's texts may still give one of their own).
+        texts.builtIn_ = {{"pageLink", vlStudioLinks::gamePage}};
+        texts.strings.insert(texts.builtIn_.begin(), texts.builtIn_.end());
+        return texts;
+    }();
     return table;
 }
 
@@ -52,9 +59,7 @@ void vlLocalize::useLanguage(const std::string& chosen) {
         if (const eng::ValueDict* language = texts->values().dictFor(currentLocale))
             mergeTexts(*language, strings);
     }
-    // The link in shared posts is the game's page as the build set it, in every language (a
-    // language's texts may still give one of their own).
-    strings.emplace("pageLink", vlStudioLinks::gamePage);
+    strings.insert(builtIn_.begin(), builtIn_.end());  // what the texts do not give
 }
 
 std::string vlLocalize::languageName(const std::string& code) const {

@@ -4,8 +4,9 @@
 // "localization") and "localization.plist" (a text dictionary per code; nested
 // dictionaries are merged into the same table). The device language picks the code when
 // the game ships it, English otherwise, unless the player chose one of the shipped languages
-// in the settings (then that one, at once). A missing text shows its key. Every table also
-// holds "pageLink", the game's page as the build set it (cmake/Links.cmake).
+// in the settings (then that one, at once). A missing text shows its key. The game's table
+// also holds "pageLink", the game's page as the build set it (cmake/Links.cmake), in every
+// language.
 // Depends on eng/Log.h (device language, warnings); services/DictionaryFromFile.h,
 // services/vlSaves.h and services/vlStudioLinks.h in the .cpp.
 #pragma once
@@ -47,5 +48,6 @@ public:
 
 private:
     std::string textsFile_;
+    std::map<std::string, std::string> builtIn_;  // texts the build gives, kept over a change of language
     std::vector<std::string> languages;
 };

@@ -91,7 +91,14 @@ TEST(LinksConfig, NoWebAddressIsWrittenAnywhereElse) {
 TEST(LinksConfig, TheSharedLinkIsTheConfiguredGamePage) {
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
     for (const char* folder : {"data", "data/menus"}) eng::FileSystem::instance().addSearchPath(folder);
-    EXPECT_EQ(vlLocalize::instance().getStr("pageLink"), vlStudioLinks::gamePage);
+    vlLocalize& texts = vlLocalize::instance();
+    EXPECT_EQ(texts.getStr("pageLink"), vlStudioLinks::gamePage);
+    // In every language, and after the player chose another.
+    for (const std::string& code : texts.getLanguages()) {
+        texts.useLanguage(code);
+        EXPECT_EQ(texts.getStr("pageLink"), vlStudioLinks::gamePage) << code;
+    }
+    texts.useLanguage("");
 }
 
 }  // namespace
