@@ -1,10 +1,16 @@
 // `cmake --install` into a temporary prefix: the program, its content, the desktop entry and
 // the 256-pixel icon are where the desktop looks for them, and the installed program finds
-// its content by itself and runs headless.
+// its content by itself and runs headless; the installed program is stripped, the built one
+// is left as its build type made it.
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RunProgram.h"
 
@@ -62,7 +68,55 @@ TEST(Install, APrefixGetsTheProgramContentDesktopEntryAndIcon) {
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string log = readFile(logs.file("log"));
     EXPECT_NE(log.find("ran 30 frames"), std::string::npos) << log;
+    // Stripped, it still finds the game's callbacks by name in itself.
+    EXPECT_NE(log.find("social callbacks: 17 of 17 found"), std::string::npos) << log;
     EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+}
+
+// The names of an ELF file's sections (empty when it is not a 64-bit ELF file).
+std::vector<std::string> sectionNames(const std::string& path) {
+    const std::string elf = readFile(path);
+    std::vector<std::string> names;
+    if (elf.size() < sizeof(Elf64_Ehdr) || elf.compare(0, 4, ELFMAG) != 0 || elf[EI_CLASS] != ELFCLASS64)
+        return names;
+    Elf64_Ehdr header;
+    std::memcpy(&header, elf.data(), sizeof header);
+    auto section = [&](size_t i) {
+        Elf64_Shdr s{};
+        const size_t at = header.e_shoff + i * sizeof(Elf64_Shdr);
+        if (at + sizeof s <= elf.size()) std::memcpy(&s, elf.data() + at, sizeof s);
+        return s;
+    };
+    const Elf64_Shdr strings = section(header.e_shstrndx);
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const size_t at = strings.sh_offset + section(i).sh_name;
+        if (at < elf.size()) names.emplace_back(elf.c_str() + at);
+    }
+    return names;
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(Install, TheInstalledProgramIsStrippedAndTheBuiltOneKeepsItsDebugInformation) {
+    sltest::TempDir prefix("sl-install-strip");
+    hosttest::ProgramResult install =
+        runProgram(SL_CMAKE_COMMAND, {"--install", SL_BINARY_DIR, "--prefix", prefix.path()});
+    ASSERT_EQ(install.status, 0) << install.out << install.err;
+    const std::vector<std::string> installed = sectionNames(prefix.file("bin/searchlight"));
+    const std::vector<std::string> built = sectionNames(SL_SEARCHLIGHT_EXE);
+    ASSERT_FALSE(installed.empty());
+    ASSERT_FALSE(built.empty());
+    EXPECT_FALSE(has(installed, ".debug_info"));
+    EXPECT_FALSE(has(installed, ".symtab"));
+    EXPECT_TRUE(has(installed, ".dynsym")) << "the callbacks are found through it";
+    // The build keeps what its type gave it (RelWithDebInfo and Debug: debug information).
+    if (has(built, ".debug_info")) {
+        EXPECT_LT(std::filesystem::file_size(prefix.file("bin/searchlight")),
+                  std::filesystem::file_size(SL_SEARCHLIGHT_EXE) / 2);
+    }
+    EXPECT_TRUE(has(built, ".symtab")) << "the build's program is not touched";
 }
 
 }  // namespace
