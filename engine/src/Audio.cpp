@@ -71,7 +71,7 @@ std::string Audio::effectPath(const std::string& name) {
     FileSystem& files = FileSystem::instance();
     std::string path = files.fullPathFor(name);
     if (path.empty()) {
-        if (reported_.first(name)) log("Audio: cannot find the sound %s", name.c_str());
+        if (reported_.first(name)) logWarning("Audio: cannot find the sound %s", name.c_str());
         return {};
     }
     if (fitting_.count(path)) return path;

@@ -37,7 +37,7 @@ std::optional<Container> readWhole(const std::string& path) {
     if (!isRegularFile(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        log("FileSystem: cannot open %s", path.c_str());
+        logWarning("FileSystem: cannot open %s", path.c_str());
         return std::nullopt;
     }
     Container data;
@@ -48,7 +48,7 @@ std::optional<Container> readWhole(const std::string& path) {
         if (got > 0) data.insert(data.end(), buffer, buffer + got);
     }
     if (in.bad()) {
-        log("FileSystem: error reading %s", path.c_str());
+        logWarning("FileSystem: error reading %s", path.c_str());
         return std::nullopt;
     }
     return data;

@@ -101,18 +101,18 @@ std::shared_ptr<const FontFace> loadFont(const std::string& path) {
     if (auto bytes = FileSystem::instance().readBinary(path)) {
         // stb_truetype reads wherever the file's offsets point: a damaged file is never handed to it.
         if (const std::string damage = fontDamage(bytes->data(), bytes->size()); !damage.empty()) {
-            log("Label: %s can't be used: %s", path.c_str(), damage.c_str());
+            logWarning("Label: %s can't be used: %s", path.c_str(), damage.c_str());
         } else {
             face = std::make_shared<FontFace>();
             face->path = path;
             face->data = std::move(*bytes);
             if (!stbtt_InitFont(&face->info, face->data.data(), 0)) {
-                log("Label: %s is not a TrueType font", path.c_str());
+                logWarning("Label: %s is not a TrueType font", path.c_str());
                 face.reset();
             } else {
                 stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
                 if (face->ascent - face->descent <= 0) {
-                    log("Label: %s has no usable metrics", path.c_str());
+                    logWarning("Label: %s has no usable metrics", path.c_str());
                     face.reset();
                 }
             }
@@ -211,7 +211,7 @@ void Label::resolveFont() {
     if (fontName_.find('.') == std::string::npos && tryName(fontName_ + ".ttf")) return;
 
     if (reportedFonts().insert(fontName_).second && !foundDamaged)
-        log("Label: no usable font %s, using a fallback", fontName_.c_str());
+        logWarning("Label: no usable font %s, using a fallback", fontName_.c_str());
     if (tryName(engineConfig().fallbackFont)) return;
     if (tryName(kSystemFallback)) return;
     font_.reset();

@@ -89,7 +89,7 @@ ParticleSystem::~ParticleSystem() = default;
 bool ParticleSystem::initWithFile(const std::string& plistName) {
     const std::string path = FileSystem::instance().fullPathFor(plistName);
     if (path.empty()) {
-        if (reportedDefinitions().first(plistName)) log("ParticleSystem: can't find %s", plistName.c_str());
+        if (reportedDefinitions().first(plistName)) logWarning("ParticleSystem: can't find %s", plistName.c_str());
         return false;
     }
     auto cached = definitionCache().find(path);
@@ -99,7 +99,7 @@ bool ParticleSystem::initWithFile(const std::string& plistName) {
         if (!read || !read->isDict() || read->asDict().empty()) {
             reportedDefinitions().first(path);
             // A file that would not read or parse the reader has named already.
-            if (read) log("ParticleSystem: %s has no definition", plistName.c_str());
+            if (read) logWarning("ParticleSystem: %s has no definition", plistName.c_str());
             return false;
         }
         cached = definitionCache().emplace(path, std::move(read->asDict())).first;
@@ -117,14 +117,14 @@ bool ParticleSystem::applyDefinition(const ValueDict& d, const std::string& name
         if (!d.has(key)) return fallback;
         const float value = d.floatFor(key);
         if (std::isfinite(value)) return value;
-        log("ParticleSystem: %s: %s \"%s\" is not a finite number, using %g", name.c_str(), key,
+        logWarning("ParticleSystem: %s: %s \"%s\" is not a finite number, using %g", name.c_str(), key,
             d.stringFor(key).c_str(), double(fallback));
         return fallback;
     };
     auto color = [&](const char* key, const Color4F& fallback) {
         Color4F value;
         if (colorFromString(d.stringFor(key), fallback, value)) return value;
-        log("ParticleSystem: %s: %s \"%s\" is not a colour of finite numbers, using the default",
+        logWarning("ParticleSystem: %s: %s \"%s\" is not a colour of finite numbers, using the default",
             name.c_str(), key, d.stringFor(key).c_str());
         return fallback;
     };

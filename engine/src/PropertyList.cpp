@@ -131,7 +131,7 @@ public:
         va_start(args, format);
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
-        log("PropertyList: %s: %s", source_.c_str(), message);
+        logWarning("PropertyList: %s: %s", source_.c_str(), message);
         return false;
     }
 
@@ -187,7 +187,7 @@ std::optional<Value> readFile(const std::string& name) {
     }
     const std::string path = FileSystem::instance().fullPathFor(name);
     if (path.empty()) {
-        log("PropertyList: cannot find %s", name.c_str());
+        logWarning("PropertyList: cannot find %s", name.c_str());
         return std::nullopt;
     }
     // Far past any description or table the game has (31 KB the largest): a file this big is
@@ -200,7 +200,7 @@ std::optional<Value> readFile(const std::string& name) {
     }
     std::optional<std::string> text = FileSystem::instance().readText(path);
     if (!text) {
-        log("PropertyList: cannot read %s", path.c_str());
+        logWarning("PropertyList: cannot read %s", path.c_str());
         return std::nullopt;
     }
     return parse(*text, path);
@@ -210,7 +210,7 @@ ValueDict readDictionary(const std::string& name) {
     std::optional<Value> value = readFile(name);
     if (!value) return {};
     if (!value->isDict()) {
-        log("PropertyList: %s: the top value is not a dictionary", name.c_str());
+        logWarning("PropertyList: %s: the top value is not a dictionary", name.c_str());
         return {};
     }
     return std::move(value->asDict());

@@ -92,7 +92,7 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     for (const auto& [name, path] :
          {std::pair{vertexFile, vertexPath}, std::pair{fragmentFile, fragmentPath}}) {
         if (path.empty()) {
-            if (reportedShaderFiles().first(name)) log("%s: shader file not found", name.c_str());
+            if (reportedShaderFiles().first(name)) logWarning("%s: shader file not found", name.c_str());
             ok = false;
         }
     }
@@ -111,7 +111,7 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     auto vertexSource = fs.readText(vertexPath), fragmentSource = fs.readText(fragmentPath);
     if (!vertexSource || !fragmentSource) {
         const std::string& unread = !vertexSource ? vertexFile : fragmentFile;
-        if (reportedShaderFiles().first(unread)) log("%s: can't read shader file", unread.c_str());
+        if (reportedShaderFiles().first(unread)) logWarning("%s: can't read shader file", unread.c_str());
         return false;
     }
     freeHandle();
@@ -136,7 +136,7 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::
     fragmentSource_ = fragmentSource;
     locations_.clear();
     if (vertexSource.empty() || fragmentSource.empty()) {
-        log("%s: empty shader source", name.c_str());
+        logWarning("%s: empty shader source", name.c_str());
         return false;
     }
     return build(name + " (vertex)", name + " (fragment)");

@@ -33,13 +33,13 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     const std::string path = FileSystem::instance().fullPathFor(plistName);
     if (path.empty()) {
-        log("SpriteFrameCache: can't find %s", plistName.c_str());
+        logWarning("SpriteFrameCache: can't find %s", plistName.c_str());
         return false;
     }
     const ValueDict atlas = PropertyList::readDictionary(path);
     const ValueDict* frames = atlas.dictFor("frames");
     if (!frames) {
-        log("SpriteFrameCache: %s has no frames", plistName.c_str());
+        logWarning("SpriteFrameCache: %s has no frames", plistName.c_str());
         return false;
     }
     std::string textureName = atlas.stringFor("texture");
@@ -49,7 +49,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     Texture* texture = TextureCache::instance().addImage(textureName);
     if (!texture) {
-        log("SpriteFrameCache: %s: image %s is missing", plistName.c_str(), textureName.c_str());
+        logWarning("SpriteFrameCache: %s: image %s is missing", plistName.c_str(), textureName.c_str());
         return false;
     }
     const Rect bounds(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
@@ -58,7 +58,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         // A rectangle outside the image would sample its neighbours' pixels or nothing.
         if (rect.size.width <= 0 || rect.size.height <= 0 || rect.minX() < 0 || rect.minY() < 0 ||
             rect.maxX() > bounds.maxX() || rect.maxY() > bounds.maxY()) {
-            log("SpriteFrameCache: %s: frame %s has a bad rectangle", plistName.c_str(), name.c_str());
+            logWarning("SpriteFrameCache: %s: frame %s has a bad rectangle", plistName.c_str(), name.c_str());
             continue;
         }
         addSpriteFrame(SpriteFrame::create(texture, rect), name);

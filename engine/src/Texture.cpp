@@ -133,12 +133,12 @@ ReportedOnce& reportedImages() {
 unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* who) {
     auto bytes = FileSystem::instance().readBinary(path);
     if (!bytes) {
-        if (reportedImages().first(path)) log("%s: can't read image %s", who, path.c_str());
+        if (reportedImages().first(path)) logWarning("%s: can't read image %s", who, path.c_str());
         return nullptr;
     }
     const char* why = "";
     unsigned char* rgba = decodePng(*bytes, w, h, why);
-    if (!rgba && reportedImages().first(path)) log("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
+    if (!rgba && reportedImages().first(path)) logWarning("%s: %s is not a PNG image (%s)", who, path.c_str(), why);
     return rgba;
 }
 
@@ -231,7 +231,7 @@ void Texture::cutFromAtlasImage() {
             std::memcpy(&pixels_[size_t(y) * row], rgba + (size_t(y0 + y) * size_t(w) + size_t(x0)) * 4, row);
         upload(pixels_.data());
     } else {
-        log("Texture: %s reaches outside its atlas %s", path_.c_str(), atlasPath_.c_str());
+        logWarning("Texture: %s reaches outside its atlas %s", path_.c_str(), atlasPath_.c_str());
     }
     stbi_image_free(rgba);
 }
@@ -363,7 +363,7 @@ Texture* TextureCache::addImage(const std::string& name) {
         path = files.fullPathFor(name);
     }
     if (path.empty()) {
-        if (reportedImages().first(name)) log("TextureCache: can't find image %s", name.c_str());
+        if (reportedImages().first(name)) logWarning("TextureCache: can't find image %s", name.c_str());
         return nullptr;
     }
     return addFile(path);
@@ -388,10 +388,10 @@ Texture* TextureCache::addFile(const std::string& path) {
     } else {
         int w = 0, h = 0;
         if (!readPngSize(path, w, h)) {
-            if (reportedImages().first(path)) log("TextureCache: %s is not a PNG image", path.c_str());
+            if (reportedImages().first(path)) logWarning("TextureCache: %s is not a PNG image", path.c_str());
         } else if (tooLarge(w, h)) {
             if (reportedImages().first(path))
-                log("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)",
+                logWarning("TextureCache: %s is not a PNG image (it is larger than 4096 pixels a side)",
                     path.c_str());
         } else {
             texture = Texture::create(nullptr, w, h, path);
@@ -441,7 +441,7 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
     const std::optional<Value> list = PropertyList::readFile(index);
     if (!list) return frames;  // the reader said why
     if (!list->isArray()) {
-        log("TextureCache: %s is not a list of atlases", index.c_str());
+        logWarning("TextureCache: %s is not a list of atlases", index.c_str());
         return frames;
     }
     for (const Value& entry : list->asArray()) {
@@ -452,14 +452,14 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
         // A description that could not be read at all was named by the reader already.
         if (atlas.empty()) continue;
         if (!rects || image.empty()) {
-            log("TextureCache: atlas %s has no texture or no frames", description.c_str());
+            logWarning("TextureCache: atlas %s has no texture or no frames", description.c_str());
             continue;
         }
         for (const auto& [frameName, value] : *rects) {
             const Rect rect = rectFromString(value.asString());
             // The image's own bounds are checked when the atlas is loaded.
             if (rect.size.width <= 0 || rect.size.height <= 0 || rect.minX() < 0 || rect.minY() < 0) {
-                log("TextureCache: atlas %s: frame %s has a bad rectangle", description.c_str(),
+                logWarning("TextureCache: atlas %s: frame %s has a bad rectangle", description.c_str(),
                     frameName.c_str());
                 continue;
             }
@@ -479,7 +479,7 @@ Texture* TextureCache::addFrame(const std::string& folder, const std::string& na
     const Rect& r = frame.rect;
     if (r.maxX() > float(atlas->getPixelsWide()) || r.maxY() > float(atlas->getPixelsHigh())) {
         if (reportedImages().first(key))
-            log("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
+            logWarning("TextureCache: %s reaches outside its atlas %s", name.c_str(), atlas->getPath().c_str());
         return nullptr;
     }
     // The picture's path is the loose file it stands for.

@@ -22,7 +22,7 @@ bool AnalyticsLog::ensureOpen() {
     std::string why;
     file_ = eng::openRegularFile(path_, eng::FileUse::Append, &why, 0600);
     if (!file_) {
-        eng::log("analytics: cannot write %s: %s", path_.c_str(), why.c_str());
+        eng::logError("analytics: cannot write %s: %s", path_.c_str(), why.c_str());
         failed_ = true;
         return false;
     }
@@ -33,7 +33,7 @@ bool AnalyticsLog::record(const std::string& method, const std::vector<eng::Host
     if (!ensureOpen()) return false;
     const std::string line = Analytics::line(method, args) + '\n';
     const bool written = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0;
-    if (!written) eng::log("analytics: cannot write %s: %s", path_.c_str(), std::strerror(errno));
+    if (!written) eng::logError("analytics: cannot write %s: %s", path_.c_str(), std::strerror(errno));
     return written;
 }
 

@@ -90,6 +90,8 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
             if (!flag(o.fullscreen)) return result;
         } else if (name == "--no-auto-pause") {
             if (!flag(o.noAutoPause)) return result;
+        } else if (name == "--verbose") {
+            if (!flag(o.verbose)) return result;
         } else if (name == "--no-drawing") {
             if (!flag(o.noDrawing)) return result;
         } else if (name == "--autoplay") {
@@ -189,7 +191,10 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --content DIR       folder of the game's content (default: " +
            contentDefault +
            ")\n"
-           "  --log FILE          also append the log to FILE\n"
+           "  --log FILE          append the log to FILE (default: searchlight.log in the save\n"
+           "                      folder, the run before kept as searchlight.log.1)\n"
+           "  --verbose           show every log line on the terminal (default: warnings and\n"
+           "                      errors only; the rest is in the log file)\n"
            "  --opener PROGRAM    program that opens web pages, called as PROGRAM URL\n"
            "                      (default: $SEARCHLIGHT_OPENER, else xdg-open; headless: none)\n"
            "  --analytics-log FILE  write the analytics lines to FILE\n"

@@ -15,6 +15,7 @@ struct HostOptions {
     bool headless = false;
     bool fullscreen = false;
     bool noAutoPause = false;             ///< a battle goes on when the window loses the focus
+    bool verbose = false;                 ///< every log line on the terminal, debug lines too
     long long frames = 0;                 ///< 0 = run until the window closes
     long long battles = 0;                ///< stop once this many battles ended; 0 = no limit
     bool noDrawing = false;               ///< headless frames draw nothing
@@ -26,7 +27,7 @@ struct HostOptions {
     std::string screenshot;               ///< PNG written after the last frame; empty = none
     std::string saveDir;                  ///< empty = the user's data folder
     std::string contentDir;               ///< empty = the built-in default
-    std::string logFile;                  ///< empty = stderr only
+    std::string logFile;                  ///< empty = searchlight.log in the save folder
     std::string opener;                   ///< program that opens web pages; empty = the default
     std::string analyticsLog;             ///< empty = analytics.log in the save folder
     std::string record;                   ///< replay file to write; empty = none

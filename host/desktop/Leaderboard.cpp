@@ -31,7 +31,7 @@ bool Leaderboard::open() {
     bool ok = openFile();
     if (ok ? damaged() : isUnreadable()) ok = recover();
     if (!ok) {
-        eng::log("leaderboard: cannot open %s: %s", path_.c_str(),
+        eng::logWarning("leaderboard: cannot open %s: %s", path_.c_str(),
                  db_ ? sqlite3_errmsg(db_) : "out of memory");
         close();
         failed_ = true;  // once: the game reports and shows on, the log says it once
@@ -84,7 +84,7 @@ bool Leaderboard::recover() {
     size_t kept = 0;
     for (const Row& row : rows) kept += report(row.board, row.player, row.score, row.time);
     sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    eng::log("leaderboard: %s was damaged; a fresh board begins with the %zu scores that could be read; the "
+    eng::logWarning("leaderboard: %s was damaged; a fresh board begins with the %zu scores that could be read; the "
              "damaged file is kept as %s",
              path_.c_str(), kept, aside.c_str());
     return true;
@@ -118,7 +118,7 @@ bool Leaderboard::report(const std::string& board, const std::string& player, in
     sqlite3_bind_int(insert_, 3, score);
     sqlite3_bind_int64(insert_, 4, time);
     const bool stored = sqlite3_step(insert_) == SQLITE_DONE;
-    if (!stored) eng::log("leaderboard: score not stored: %s", sqlite3_errmsg(db_));
+    if (!stored) eng::logWarning("leaderboard: score not stored: %s", sqlite3_errmsg(db_));
     sqlite3_reset(insert_);
     sqlite3_clear_bindings(insert_);
     return stored;
@@ -140,7 +140,7 @@ std::vector<LeaderboardEntry> Leaderboard::top(const std::string& board, int cou
         e.time = sqlite3_column_int64(best_, 2);
         entries.push_back(std::move(e));
     }
-    if (rc != SQLITE_DONE) eng::log("leaderboard: cannot read the board: %s", sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) eng::logWarning("leaderboard: cannot read the board: %s", sqlite3_errmsg(db_));
     sqlite3_reset(best_);
     return entries;
 }

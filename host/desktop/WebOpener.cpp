@@ -22,7 +22,7 @@ bool WebOpener::open(const std::string& url, Finished finished) {
     std::string reason;
     if (!isOpenableAddress(url, reason)) {
         // Whatever it holds, the address cannot break the log's lines.
-        eng::log("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
+        eng::logWarning("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
         eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
@@ -35,7 +35,7 @@ bool WebOpener::open(const std::string& url, Finished finished) {
     pid_t pid = 0;
     const int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (failed != 0) {
-        eng::log("web page not opened: cannot start %s: %s", program_.c_str(), std::strerror(failed));
+        eng::logWarning("web page not opened: cannot start %s: %s", program_.c_str(), std::strerror(failed));
         eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
@@ -56,7 +56,7 @@ void WebOpener::reap() {
         // Exited (or gone: someone else reaped it, which only counts as a failure).
         const bool zero = got == it->first && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!zero) {
-            if (got == it->first) eng::log("the opener %s ended without success", program_.c_str());
+            if (got == it->first) eng::logWarning("the opener %s ended without success", program_.c_str());
             eng::postNotice(kPageNotOpenedNotice);  // no browser, or it would not take the page
         }
         done.emplace_back(std::move(it->second), zero);

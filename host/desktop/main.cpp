@@ -33,6 +33,7 @@
 #include "InstallLayout.h"
 #include "ProgressNotice.h"
 #include "ReplayFile.h"
+#include "RunLog.h"
 #include "RunReport.h"
 #include "SavedSettings.h"
 #include "ScoreUploader.h"
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
     // Recording: --record, or every session of a player who sends runs to a score server.
     std::string recordPath = options.record;
 
+    // The terminal hears what a player should know; the log file hears everything.
+    eng::setTerminalLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
     host::announceUnkeptProgress();  // before the store opens: it may find it at once
     const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
@@ -153,6 +156,8 @@ int main(int argc, char** argv) {
             eng::setDeviceLanguage(eng::languageFromLocale(replay->header.deviceLanguage));
     } else {
         eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
+        // A replay's save folder goes with the run, so only --log keeps a replay's log.
+        if (options.logFile.empty()) host::startRunLog(eng::KeyValueStore::getSaveDirectory());
         const std::string server = host::chooseScoreServer(options.server);
         std::string why;
         if (!server.empty() && !host::isOpenableAddress(server, why)) {

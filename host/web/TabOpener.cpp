@@ -33,12 +33,12 @@ EM_JS(int, sl_open_tab, (const char* url), {
 bool TabOpener::open(const std::string& url, Finished finished) {
     std::string reason;
     if (!isOpenableAddress(url, reason)) {
-        eng::log("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
+        eng::logWarning("web page refused (%s): %s", reason.c_str(), escapeText(url.substr(0, 200)).c_str());
         eng::postNotice(kPageNotOpenedNotice);
         return false;
     }
     if (!sl_open_tab(url.c_str())) {
-        eng::log("web page not opened: the browser refused a new tab for %s", url.c_str());
+        eng::logWarning("web page not opened: the browser refused a new tab for %s", url.c_str());
         eng::postNotice(kPageNotOpenedNotice);
         return false;
     }

@@ -1,8 +1,13 @@
-// The debug log (sinks, file, stderr switch) and the device language from the locale.
+// The debug log (sinks, file, stderr switch, the terminal's level, escapes, stderr captured)
+// and the device language from the locale.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>  // mkfifo
+
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "IoTestSupport.h"
 #include "eng/Log.h"
@@ -102,6 +107,96 @@ TEST(Log, StderrCopyCanBeSwitched) {
     std::string loud = stderrOf([] { eng::log("shown line %d", 7); });
     EXPECT_EQ(quiet, "");
     EXPECT_EQ(loud, "shown line 7\n");
+}
+
+TEST(Log, TheTerminalShowsWarningsAndErrorsTheFileAndCapturesEverything) {
+    iotest::TempDir dir;
+    const std::string file = dir.file("run.log");
+    ASSERT_TRUE(eng::setLogFile(file));
+    iotest::LogLines captured;
+    const eng::LogLevel before = eng::terminalLevel();
+    std::string terminal = stderrOf([] {
+        eng::setTerminalLevel(eng::LogLevel::Warning);
+        eng::log("a debug line");
+        eng::logWithTag("main", "a tagged one");
+        eng::logWarning("a warning %d", 1);
+        eng::logError("an error %s", "two");
+        eng::setTerminalLevel(eng::LogLevel::Debug);  // --verbose
+        eng::log("seen with --verbose");
+    });
+    eng::setTerminalLevel(before);
+    eng::setLogFile("");
+    EXPECT_EQ(terminal, "a warning 1\nan error two\nseen with --verbose\n");
+    const std::string all =
+        "a debug line\nmain: a tagged one\na warning 1\nan error two\nseen with --verbose\n";
+    EXPECT_EQ(iotest::readAll(file), all);
+    EXPECT_EQ(captured.lines().size(), 5u);
+}
+
+TEST(Log, EveryLineIsOneLineWhateverItsPiecesHold) {
+    struct Case {
+        std::string piece, written;
+    } cases[] = {
+        {"a\nforged: line", "a\\nforged: line"},
+        {"cr\rlf", "cr\\rlf"},
+        {"tab\there", "tab\\there"},
+        {"soh\x01x", "soh\\x01x"},
+        {"bell\a del\x7f", "bell\\x07 del\\x7f"},
+        {"next line \xC2\x85 here", "next line \\xc2\\x85 here"},         // U+0085
+        {"line sep \xE2\x80\xA8 here", "line sep \\xe2\\x80\\xa8 here"},  // U+2028
+        {"para sep \xE2\x80\xA9", "para sep \\xe2\\x80\\xa9"},            // U+2029
+        {"c1 \xC2\x9F", "c1 \\xc2\\x9f"},                                 // U+009F
+        // Text that only looks alike stays as it is: é, the euro sign, an em dash, NBSP.
+        {"caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x94 \xC2\xA0", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x94 \xC2\xA0"},
+        {"a back\\slash", "a back\\slash"},
+    };
+    iotest::TempDir dir;
+    const std::string file = dir.file("run.log");
+    ASSERT_TRUE(eng::setLogFile(file));
+    iotest::LogLines lines;
+    std::string expectedFile;
+    for (const Case& c : cases) {
+        eng::log("TextureCache: can't find image %s", c.piece.c_str());
+        expectedFile += "TextureCache: can't find image " + c.written + "\n";
+    }
+    eng::setLogFile("");
+    ASSERT_EQ(lines.lines().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines.lines()[i], "TextureCache: can't find image " + cases[i].written) << i;
+    EXPECT_EQ(iotest::readAll(file), expectedFile) << "one line per call in the file too";
+    EXPECT_EQ(eng::escapeControls(std::string("nul\0x", 5)), "nul\\x00x");
+    // For records that are read back, the backslash is escaped as well.
+    EXPECT_EQ(eng::escapeControls("a\\b\nc", true), "a\\\\b\\nc");
+    EXPECT_EQ(eng::escapeControls("a\\b\nc"), "a\\b\\nc");
+}
+
+TEST(Log, APipeOrADeviceIsNotALogFile) {
+    iotest::TempDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    iotest::LogLines lines;
+    // Nobody reads the pipe: opening it for writing must not wait for a reader.
+    EXPECT_FALSE(eng::setLogFile(fifo));
+    EXPECT_FALSE(eng::setLogFile("/dev/null"));
+    EXPECT_TRUE(lines.contains("cannot open log file " + fifo + ": "));
+    EXPECT_TRUE(lines.contains("cannot open log file /dev/null: it is not a regular file"));
+    eng::log("still logged");
+    EXPECT_TRUE(lines.contains("still logged"));
+}
+
+TEST(Log, WhatALibraryPrintsOnStderrIsCaptured) {
+    iotest::LogLines lines;
+    const std::vector<std::string> printed = eng::captureStderr([] {
+        std::fputs("Note: Illegal Audio-MPEG-Header 0x30cd4537 at offset 30876.\n", stderr);
+        const char raw[] = "\n[layer3.c:202] error: big_values too large!\nno newline at the end";
+        (void)!write(2, raw, sizeof raw - 1);
+    });
+    EXPECT_EQ(printed, (std::vector<std::string>{
+                           "Note: Illegal Audio-MPEG-Header 0x30cd4537 at offset 30876.",
+                           "[layer3.c:202] error: big_values too large!", "no newline at the end"}));
+    // stderr is the terminal's again afterwards.
+    EXPECT_EQ(stderrOf([] { std::fputs("after\n", stderr); }), "after\n");
+    EXPECT_TRUE(lines.lines().empty()) << "capturing logs nothing by itself";
 }
 
 TEST(DeviceLanguage, LocaleNamesMapToLanguages) {

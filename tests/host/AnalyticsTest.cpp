@@ -1,6 +1,7 @@
 // The desktop analytics: every call of the analytics connector is one flushed line of
 // analytics.log in the save folder (or the file given instead): ISO time, method and
-// arguments, tab-separated, with tabs, newlines, backslashes and control characters escaped.
+// arguments, tab-separated, with tabs, newlines, backslashes, control characters and the
+// Unicode line breaks escaped.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -68,8 +69,31 @@ TEST_F(AnalyticsTest, EscapingKeepsUtf8AndIsOneToOne) {
         {"\t", "\\t"},
         {std::string("nul\0x", 5), "nul\\x00x"},
         {"\x1f\x1b", "\\x1f\\x1b"},
+        // The Unicode line breaks that some readers end a line at, and the other C1 controls.
+        {"a\xC2\x85" "b", "a\\xc2\\x85b"},
+        {"a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\xe2\\x80\\xa8b\\xe2\\x80\\xa9"},
+        {"\xC2\x80\xC2\x9F", "\\xc2\\x80\\xc2\\x9f"},
+        {"\xE2\x80\x94 \xC2\xA0", "\xE2\x80\x94 \xC2\xA0"},  // an em dash and NBSP are text
     };
     for (const Case& c : cases) EXPECT_EQ(host::escapeText(c.text), c.escaped) << c.escaped;
+}
+
+TEST_F(AnalyticsTest, UnicodeLineBreaksInATextCannotStartARecord) {
+    start();
+    vlMarcketing::instance()->logViewShowed(
+        "game\xE2\x80\xA8"
+        "2024-01-01T00:00:00Z\tlogViewShowed\tforged");
+    vlMarcketing::instance()->logEvent(
+        "a\xC2\x85"
+        "b",
+        "c");
+    const std::string written = readFile(logFile());
+    EXPECT_EQ(written.find("\xE2\x80\xA8"), std::string::npos);
+    EXPECT_EQ(written.find("\xC2\x85"), std::string::npos);
+    const std::vector<std::string> lines = readLines(logFile());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(split(lines[0], '\t').size(), 3u) << lines[0];
+    EXPECT_EQ(split(lines[0], '\t')[2], "game\\xe2\\x80\\xa82024-01-01T00:00:00Z\\tlogViewShowed\\tforged");
 }
 
 TEST_F(AnalyticsTest, AnotherFileCanBeGivenAndAnUnwritableOneIsLoggedOnce) {

@@ -1,4 +1,5 @@
 // The searchlight executable run as a user would: headless frames, help, refused options,
+// warnings on the terminal and every line in the save folder's log,
 // the one line it gives when no display is available, when the content folder is missing and
 // when the window cannot be opened, and the host's services in the save folder. The
 // program is started with an argument vector (no shell) and its output captured in files.
@@ -37,7 +38,34 @@ TEST(HostRun, HeadlessFixedStepRunAlsoExitsZero) {
     HostResult run = runHost(
         {"--headless", "--frames=30", "--fixed-dt=0.05", "--points", "640x960", "--save-dir", saves.path()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("ran 30 frames"), std::string::npos) << run.err;
+    EXPECT_NE(readFile(saves.file("searchlight.log")).find("ran 30 frames"), std::string::npos);
+}
+
+TEST(HostRun, TheTerminalHearsWarningsAndErrorsTheSaveFoldersLogEverything) {
+    sltest::TempDir saves("sl-host-saves");
+    // An image the main menu needs taken away: a warning a player should see.
+    sltest::TempDir content("sl-host-content");
+    std::filesystem::copy(SL_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content.file("Assets/GUI/start_en.png"));
+    const std::vector<std::string> args = {"--headless", "--frames",  "30",          "--save-dir",
+                                           saves.path(), "--content", content.path()};
+    HostResult first = runHost(args, {"LANG=en_US.UTF-8", "LC_ALL=", "LC_MESSAGES=", "LANGUAGE="});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "TextureCache: can't find image start_en.png\n") << "only the warning";
+    const std::string log = readFile(saves.file("searchlight.log"));
+    for (const char* line : {"main: engineEntry", "social callbacks: 17 of 17",
+                             "can't find image start_en.png", "main: ran 30 frames"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
+
+    // The next run keeps this one's log as searchlight.log.1; --verbose shows everything.
+    HostResult verbose = runHost({"--headless", "--frames", "5", "--save-dir", saves.path(), "--verbose"});
+    EXPECT_EQ(verbose.status, 0) << verbose.err;
+    EXPECT_NE(verbose.err.find("main: engineEntry"), std::string::npos) << verbose.err;
+    EXPECT_NE(verbose.err.find("main: ran 5 frames"), std::string::npos) << verbose.err;
+    EXPECT_EQ(readFile(saves.file("searchlight.log.1")), log);
+    EXPECT_NE(readFile(saves.file("searchlight.log")).find("main: ran 5 frames"), std::string::npos);
+    EXPECT_EQ(readFile(saves.file("searchlight.log")).find("ran 30 frames"), std::string::npos)
+        << "a fresh file";
 }
 
 TEST(HostRun, TheServicesFindTheGamesCallbacksAndKeepTheirFilesInTheSaveFolder) {
@@ -63,7 +91,7 @@ TEST(HostRun, HelpListsTheOptionsOnStdoutAndExitsZero) {
     EXPECT_EQ(run.status, 0);
     for (const char* option :
          {"--headless", "--frames", "--fixed-dt", "--size", "--points", "--fullscreen", "--screenshot",
-          "--save-dir", "--content", "--log", "--opener", "--analytics-log"}) {
+          "--save-dir", "--content", "--log", "--verbose", "--opener", "--analytics-log"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

@@ -27,6 +27,19 @@ TEST_F(SharingTest, AllSeventeenCallbacksAreFoundByNameInTheProgram) {
     EXPECT_EQ(log.count("social callbacks: 17 of 17 found"), 1u);
 }
 
+TEST_F(SharingTest, AReplaysCallbackNameCannotForgeALogLine) {
+    // A replay names the callbacks it delivers; a name holding line breaks of any kind is
+    // logged as one line.
+    start();
+    sltest::LogLines log;
+    services->social().deliverScripted("postFB\rsocial callback forged\xE2\x80\xA8x\xC2\x85y\nz");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0],
+              "social callback Java_com_hovnik_vlNDKSocialConnector_postFB\\rsocial callback "
+              "forged\\xe2\\x80\\xa8x\\xc2\\x85y\\nz not found");
+    EXPECT_TRUE(delegate.heard.empty());
+}
+
 TEST_F(SharingTest, ALoginIsAnsweredAtOnceAndConfirmedAtTheNextFrame) {
     start();
     vlSocial* social = vlSocial::instance();

@@ -2,12 +2,15 @@
 // stopping by id (a stale id stops nothing), the effects volume applied to playing and
 // later effects, channels added when all are busy, pitched and panned plays; effects
 // preloaded before anything needed the mixer wait until a frame has been shown, or until
-// they are first played.
+// they are first played; the MP3 decoder's own complaints about a damaged file go to the log.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "GraphicsKit.h"
 #include "eng/Audio.h"
@@ -83,6 +86,34 @@ TEST_F(AudioDeviceTest, IdsAreUniqueAndNeverNoneAndStopWorksByIdOnly) {
     EXPECT_TRUE(audio.isEffectPlaying(second));
     audio.stopEffect(second);
     EXPECT_FALSE(audio.isEffectPlaying(second));
+}
+
+TEST_F(AudioDeviceTest, WhatTheMp3DecoderSaysOfADamagedFileGoesToTheLogNotTheTerminal) {
+    // A sound of the game with a stretch of its frames overwritten: the decoder resyncs and
+    // complains on stderr on its own.
+    std::ifstream in(std::string(SL_CONTENT_DIR) + "/Assets/Sounds/gun_shoot_01.mp3", std::ios::binary);
+    std::string mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(mp3.size(), 2000u);
+    for (size_t i = 1000; i < 1400; ++i) mp3[i] = char((i * 37) & 0xFF);
+    const std::string damaged = dir_.file("damaged.mp3");
+    std::ofstream(damaged, std::ios::binary) << mp3;
+
+    sltest::LogLines log;
+    // Whatever reaches stderr while the effect is loaded and played (the test's own capture).
+    const std::vector<std::string> terminal = eng::captureStderr(
+        [&] { EXPECT_GE(device_->play(damaged, false, 1, 0, 1, 1), 0) << "it still plays"; });
+    // Only the log's own lines (its warning) may be there; none of the decoder's.
+    for (const std::string& line : terminal) EXPECT_EQ(line.rfind("Audio: ", 0), 0u) << line;
+    EXPECT_EQ(log.count(damaged), 1u) << "one line names the file";
+    EXPECT_EQ(log.count("Audio: " + damaged +
+                        " is damaged; it plays as far as it could be read (the decoder "
+                        "reported "),
+              1u);
+    EXPECT_GE(log.count("Audio: the decoder: "), 1u) << "and what the decoder said follows in full";
+    // Loaded once: played again, nothing more is said.
+    log.clear();
+    EXPECT_GE(device_->play(damaged, false, 1, 0, 1, 1), 0);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(AudioDeviceTest, StaleHandlesAreRefusedByTheDevice) {

@@ -29,7 +29,7 @@ bool load(MixerLibrary& mixer) {
     for (const char* name : kNames)
         if ((library = SDL_LoadObject(name)) != nullptr) break;
     if (!library) {
-        log("Audio: can't load SDL2_mixer (%s): no sound", SDL_GetError());
+        logError("Audio: can't load SDL2_mixer (%s): no sound", SDL_GetError());
         return false;
     }
     // Kept loaded until the program ends: chunks and channels may outlive any one device.
@@ -53,7 +53,7 @@ bool load(MixerLibrary& mixer) {
         find(library, "Mix_PausedMusic", mixer.pausedMusic) &&
         find(library, "Mix_SetPostMix", mixer.setPostMix);
     if (!all) {
-        log("Audio: SDL2_mixer lacks a function the game needs (%s): no sound", SDL_GetError());
+        logError("Audio: SDL2_mixer lacks a function the game needs (%s): no sound", SDL_GetError());
         SDL_UnloadObject(library);
         mixer = MixerLibrary();
     }

@@ -82,7 +82,7 @@ bool SdlAudioDevice::open() {
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("Audio: can't start SDL audio: %s", SDL_GetError());
+        logError("Audio: can't start SDL audio: %s", SDL_GetError());
         failed_ = true;
         return false;
     }
@@ -90,7 +90,7 @@ bool SdlAudioDevice::open() {
     // Floating point: the mixer's sum of many loud effects is not clipped before the master
     // stage sees it (SDL converts to what the device plays).
     if (mix_->openAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
-        log("Audio: can't open the mixer: %s", SDL_GetError());
+        logError("Audio: can't open the mixer: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;
@@ -104,8 +104,8 @@ bool SdlAudioDevice::open() {
             format == AUDIO_F32SYS ? MasterBus::Samples::Float32 : MasterBus::Samples::Int16);
         mix_->setPostMix(masterStage, bus_.get());
     } else {
-        log("Audio: the mixer opened in format 0x%x: no master stage, loud moments may clip",
-            unsigned(format));
+        logWarning("Audio: the mixer opened in format 0x%x: no master stage, loud moments may clip",
+                   unsigned(format));
     }
     channels_.assign(size_t(mix_->allocateChannels(kInitialChannels)), Channel());
     opened_ = true;
@@ -137,8 +137,20 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& fullPath) {
     auto found = chunks_.find(fullPath);
     if (found != chunks_.end()) return found->second;
     pending_.erase(std::remove(pending_.begin(), pending_.end(), fullPath), pending_.end());
-    Mix_Chunk* chunk = mix_->loadWavRw(SDL_RWFromFile(fullPath.c_str(), "rb"), 1);
-    if (!chunk) log("Audio: can't load %s: %s", fullPath.c_str(), SDL_GetError());
+    Mix_Chunk* chunk = nullptr;
+    // The MP3 decoder prints what it finds wrong to stderr on its own: it goes to the log, in
+    // the one line that names the file and, in full, in debug lines after it.
+    const std::vector<std::string> decoder =
+        captureStderr([&] { chunk = mix_->loadWavRw(SDL_RWFromFile(fullPath.c_str(), "rb"), 1); });
+    const std::string said = decoder.empty() ? ""
+                                             : " (the decoder reported " + std::to_string(decoder.size()) +
+                                                   ": " + decoder.front() + ")";
+    if (!chunk)
+        logWarning("Audio: can't load %s: %s%s", fullPath.c_str(), SDL_GetError(), said.c_str());
+    else if (!decoder.empty())
+        logWarning("Audio: %s is damaged; it plays as far as it could be read%s", fullPath.c_str(),
+                   said.c_str());
+    for (const std::string& line : decoder) log("Audio: the decoder: %s", line.c_str());
     chunks_[fullPath] = chunk;
     return chunk;
 }
@@ -209,7 +221,7 @@ int SdlAudioDevice::play(const std::string& fullPath, bool loop, float pitch, fl
         channel = mix_->playChannelTimed(-1, chunk, loop ? -1 : 0, -1);
     }
     if (channel < 0 || size_t(channel) >= channels_.size()) {
-        log("Audio: can't play %s: %s", fullPath.c_str(), SDL_GetError());
+        logWarning("Audio: can't play %s: %s", fullPath.c_str(), SDL_GetError());
         return -1;
     }
     volume_ = volume;

@@ -376,7 +376,7 @@ bool SdlPlatform::setFullscreen(bool on) {
     if (!window_) return false;
     // The points stay; the frame keeps their shape on the new screen.
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        log("SDL: can't switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
+        logWarning("SDL: can't switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
         return false;
     }
     updateSizes();  // the size event follows, but the next frame should not wait for it
@@ -397,7 +397,7 @@ void SdlPlatform::sleep(double seconds) {
 
 bool SdlPlatform::screenshot(const std::string& path) {
     if (!gl_) {
-        log("Screenshot: no window");
+        logWarning("Screenshot: no window");
         return false;
     }
     // A frame that has been swapped is gone from the back buffer: the scene, unchanged since,
@@ -407,11 +407,11 @@ bool SdlPlatform::screenshot(const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!gl_->readPixels(rgba, w, h)) {
-        log("Screenshot: no frame has been drawn yet");
+        logWarning("Screenshot: no frame has been drawn yet");
         return false;
     }
     if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        log("Screenshot: can't write %s", path.c_str());
+        logError("Screenshot: can't write %s", path.c_str());
         return false;
     }
     return true;

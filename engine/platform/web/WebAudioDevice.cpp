@@ -234,7 +234,7 @@ int WebAudioDevice::bufferFor(const std::string& fullPath) {
     std::ifstream in(fullPath, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        log("Audio: can't load %s: cannot read it", fullPath.c_str());
+        logWarning("Audio: can't load %s: cannot read it", fullPath.c_str());
         return buffer = 0;
     }
     drmp3_config format{};
@@ -243,7 +243,7 @@ int WebAudioDevice::bufferFor(const std::string& fullPath) {
                                    : drmp3_open_memory_and_read_pcm_frames_f32(bytes.data(), bytes.size(),
                                                                                &format, &frames, nullptr);
     if (!samples || frames == 0 || format.channels == 0 || frames > drmp3_uint64(INT_MAX)) {
-        log("Audio: can't load %s: not an MP3 the decoder reads", fullPath.c_str());
+        logWarning("Audio: can't load %s: not an MP3 the decoder reads", fullPath.c_str());
         drmp3_free(samples, nullptr);
         return buffer = 0;
     }
@@ -267,7 +267,7 @@ int WebAudioDevice::play(const std::string& fullPath, bool loop, float pitch, fl
     const int started = sl_audio_play(buffer, handle, loop ? 1 : 0, pitch > 0 ? pitch : 1.0f,
                                       std::clamp(pan, -1.0f, 1.0f), std::clamp(gain, 0.0f, 1.0f));
     if (!started) {
-        log("Audio: can't play %s", fullPath.c_str());
+        logWarning("Audio: can't play %s", fullPath.c_str());
         return -1;
     }
     return handle;

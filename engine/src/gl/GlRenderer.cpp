@@ -75,7 +75,7 @@ GLuint compileStage(GLenum type, const std::string& source, const std::string& n
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        log("%s: %s", name.c_str(), infoLog(shader, false).c_str());
+        logWarning("%s: %s", name.c_str(), infoLog(shader, false).c_str());
         glDeleteShader(shader);
         return 0;
     }
@@ -311,7 +311,7 @@ bool GlRenderer::linkProgram(unsigned program, const std::map<std::string, int>&
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        log("%s: link failed: %s", name.c_str(), infoLog(program, true).c_str());
+        logWarning("%s: link failed: %s", name.c_str(), infoLog(program, true).c_str());
         return false;
     }
     return true;
