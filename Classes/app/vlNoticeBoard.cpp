@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "eng/Log.h"
 #include "eng/Notice.h"
 #include "services/vlLocalize.h"
 #include "services/vlUtils.h"
@@ -21,7 +22,9 @@ void vlNoticeBoard::frame(eng::Node& scene) {
     std::string text = vlLocalize::instance().getStr(shownKey_);
     replace(text, "$break", "\n");
     shown_ = vlNoticeOverlay::create(text);
-    if (shown_) scene.addChild(shown_.get(), kNoticeZOrder);
+    if (!shown_) return;
+    scene.addChild(shown_.get(), kNoticeZOrder);
+    eng::log("notice shown: %s", shownKey_.c_str());
 }
 
 vlNoticeOverlay* vlNoticeBoard::current() const {

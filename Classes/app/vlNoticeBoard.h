@@ -4,8 +4,9 @@
 // The window steps it once per frame: it takes what was posted, drops a key that is on screen
 // or already waiting, and when nothing is on screen puts the next notice in the scene above
 // every controller. The texts are looked up in the localisation table ("$break" breaks the
-// line, as in the descriptions). Depends on app/vlNoticeOverlay.h, eng/Node.h
-// (eng/Notice.h, services/vlLocalize.h and services/vlUtils.h in the .cpp).
+// line, as in the descriptions); the log says which was shown. Depends on
+// app/vlNoticeOverlay.h, eng/Node.h (eng/Log.h, eng/Notice.h, services/vlLocalize.h and
+// services/vlUtils.h in the .cpp).
 #pragma once
 
 #include <deque>

@@ -34,9 +34,11 @@ protected:
 
 TEST_F(NoticeTest, APostedKeyIsShownInThePlayersLanguageAboveEveryScreenInTheSameFrame) {
     show(TouchCatcher::make());
+    sltest::LogLines log;
     eng::postNotice("pageNotOpened");
     EXPECT_EQ(shown(), nullptr) << "nothing happens before a frame";
     frames(1);
+    EXPECT_EQ(log.count("notice shown: pageNotOpened"), 1u);
     vlNoticeOverlay* notice = shown();
     ASSERT_NE(notice, nullptr);
     const std::string text = vlLocalize::instance().getStr("pageNotOpened");
