@@ -66,9 +66,14 @@ SdlAudioDevice::~SdlAudioDevice() {
         if (chunk) mix_->freeChunk(chunk);
     mix_->setPostMix(nullptr, nullptr);
     mix_->closeAudio();  // the audio thread has stopped: the bus may go
-    if (bus_ && bus_->loudest() > 0)
-        log("Audio: the mix peaked at %.1f dBFS before the limiter, which took up to %.1f dB off",
-            20 * std::log10(bus_->loudest()), -20 * std::log10(bus_->lowestGain()));
+    if (bus_ && bus_->loudest() > 0) {
+        if (bus_->lowestGain() < 1)
+            log("Audio: the mix peaked at %.1f dBFS before the limiter, which took up to %.1f dB off",
+                20 * std::log10(bus_->loudest()), -20 * std::log10(bus_->lowestGain()));
+        else
+            log("Audio: the mix peaked at %.1f dBFS; the limiter never had to act",
+                20 * std::log10(bus_->loudest()));
+    }
     mix_->quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
