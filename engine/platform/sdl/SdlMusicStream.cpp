@@ -28,13 +28,13 @@ bool SdlMusicStream::play(const MixerLibrary& mix, const std::string& fullPath, 
     auto found = streams_.find(fullPath);
     if (found == streams_.end()) {
         Mix_Music* opened = mix.loadMusic(fullPath.c_str());
-        if (!opened) log("Audio: can't load the music %s: %s", fullPath.c_str(), SDL_GetError());
+        if (!opened) logWarning("Audio: can't load the music %s: %s", fullPath.c_str(), SDL_GetError());
         found = streams_.emplace(fullPath, opened).first;
     }
     if (!found->second) return false;
     setVolume(volume);
     if (mix.playMusic(found->second, -1) != 0) {
-        log("Audio: can't play the music %s: %s", fullPath.c_str(), SDL_GetError());
+        logWarning("Audio: can't play the music %s: %s", fullPath.c_str(), SDL_GetError());
         return false;
     }
     playing_ = true;
