@@ -46,7 +46,8 @@ TEST_F(NoticeUnderX, AClickedLinkWhoseBrowserFailsShowsTheNotice) {
                                      "-screen 0 1024x1024x24",
                                      SL_SOURCE_DIR "/tests/host/data/click-in-window.sh",
                                      dir.file("before.log"),
-                                     dir.file("run.log")};
+                                     dir.file("run.log"),
+                                     "-"};  // the window keeps its size
     for (const std::string& a : pixel(settings)) args.push_back(a);
     for (const std::string& a : pixel(vk)) args.push_back(a);
     for (const std::string& a :
