@@ -113,8 +113,10 @@ TEST(Install, TheInstalledProgramIsStrippedAndTheBuiltOneKeepsItsDebugInformatio
     EXPECT_TRUE(has(installed, ".dynsym")) << "the callbacks are found through it";
     // The build keeps what its type gave it (RelWithDebInfo and Debug: debug information).
     if (has(built, ".debug_info")) {
+        // Smaller by the debug information (much smaller in a plain build; a sanitizer's
+        // instrumented code stays).
         EXPECT_LT(std::filesystem::file_size(prefix.file("bin/searchlight")),
-                  std::filesystem::file_size(SL_SEARCHLIGHT_EXE) / 2);
+                  std::filesystem::file_size(SL_SEARCHLIGHT_EXE));
     }
     EXPECT_TRUE(has(built, ".symtab")) << "the build's program is not touched";
 }
