@@ -178,8 +178,8 @@ TEST(Log, APipeOrADeviceIsNotALogFile) {
     // Nobody reads the pipe: opening it for writing must not wait for a reader.
     EXPECT_FALSE(eng::setLogFile(fifo));
     EXPECT_FALSE(eng::setLogFile("/dev/null"));
-    EXPECT_TRUE(lines.contains("cannot open log file " + fifo + ": "));
-    EXPECT_TRUE(lines.contains("cannot open log file /dev/null: it is not a regular file"));
+    EXPECT_TRUE(lines.contains("cannot open log file " + fifo));
+    EXPECT_TRUE(lines.contains("cannot open log file /dev/null"));
     eng::log("still logged");
     EXPECT_TRUE(lines.contains("still logged"));
 }

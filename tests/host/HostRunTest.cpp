@@ -209,7 +209,7 @@ TEST(HostRun, AFifoOrADeviceWhereALogOrAFileOfTheRunGoesIsRefusedWithoutWaiting)
         if (c.inSaves) {
             ASSERT_EQ(mkfifo(saves.file("analytics.log").c_str(), 0600), 0);
         }
-        std::vector<std::string> args = {"--headless", "--frames", "30"};
+        std::vector<std::string> args = {"--headless", "--frames", "30", "--verbose"};
         if (c.args.empty() || c.args[0] != "--replay") args.insert(args.end(), {"--save-dir", saves.path()});
         args.insert(args.end(), c.args.begin(), c.args.end());
         if (c.inSaves) args.insert(args.end(), {"--report", dir.file("report.json")});

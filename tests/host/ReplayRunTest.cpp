@@ -265,7 +265,7 @@ TEST(ReplayCapRun, ARecordingClosesAtTheLongestRunAReplayMayHoldAndTheRunGoesOn)
     const unsigned long long cap = host::Replay::maxFrames(1.0f);
     hosttest::ProgramResult run = runHost({"--headless", "--no-drawing", "--autoplay", "--fixed-dt", "1",
                                            "--frames", std::to_string(cap + 50), "--save-dir",
-                                           dir.file("saves"), "--record", dir.file("long.rpl")});
+                                           dir.file("saves"), "--record", dir.file("long.rpl"), "--verbose"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("the recording " + dir.file("long.rpl") + " holds the longest run a replay may (" +
                            std::to_string(cap) + " frames); the run goes on unrecorded"),
