@@ -106,39 +106,57 @@ TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
     EXPECT_EQ(readFile(file("again.json")), report);
 }
 
-TEST_F(AutopilotRun, WithUpgradesItSpendsItsPointsCheapestFirstThenPlays) {
-    std::filesystem::create_directory(file("saves"));
-    {
-        eng::KeyValueStore saves(file("saves") + "/settings.sqlite");
-        saves.setInt("Scores", 2500);
-        saves.setInt("CountSession", 20);  // past the tutorial
-    }
-    hosttest::ProgramResult run = runHost({"--headless", "--autoplay-upgrades", "--frames", "900",
-                                           "--save-dir", file("saves"), "--report", file("r.json")});
+// --battles N ends the run once the N-th battle has ended: N battles in the report, all ended.
+TEST_F(AutopilotRun, StopsOnceTheBattlesAskedForHaveEnded) {
+    hosttest::ProgramResult run = runHost({"--headless", "--no-drawing", "--autoplay", "--battles", "2",
+                                           "--save-dir", file("saves"), "--report", file("two.json")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string report = readFile(file("r.json"));
-    const size_t end = report.find("\"savedAtEnd\"");
-    ASSERT_NE(end, std::string::npos) << report;
-    const int house = int(numberAfter(report, "HouseLevel", end)),
-              gun = int(numberAfter(report, "GunLevel", end));
-    const int support = int(numberAfter(report, "SupportLevel", end)),
-              left = int(numberAfter(report, "Scores", end));
-    EXPECT_GT(house + gun + support, 0) << report;
-    const std::string played = battle(report, 0);
-    ASSERT_FALSE(played.empty()) << "then it played:\n" << report;
-    // The run's end ends the battle it was playing, whose points are credited as a reset credits them.
-    const int credited = int(numberAfter(played, "score"));
-    int spent = 0;
-    for (int l = 1; l <= house; ++l) spent += getHouseCost(l);
-    for (int l = 1; l <= gun; ++l) spent += getGunCost(l);
-    for (int l = 1; l <= support; ++l) spent += getSupportCost(l);
-    EXPECT_EQ(left, 2500 - spent + credited) << report;
-    // Nothing it could still pay is left unbought.
-    const int cheapestLeft = std::min({house < kMaxHouseLevel ? getHouseCost(house + 1) : 1 << 30,
-                                       gun < kMaxGunLevel ? getGunCost(gun + 1) : 1 << 30,
-                                       support < kMaxSupportLevel ? getSupportCost(support + 1) : 1 << 30});
-    EXPECT_GT(cheapestLeft, 2500 - spent) << report;
-    EXPECT_NE(played.find("\"ended\": true"), std::string::npos) << "ended by the run's end:\n" << report;
+    const std::string report = readFile(file("two.json"));
+    EXPECT_FALSE(battle(report, 1).empty()) << report;
+    EXPECT_TRUE(battle(report, 2).empty()) << "no third battle:\n" << report;
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_NE(battle(report, i).find("\"ended\": true"), std::string::npos) << battle(report, i);
+}
+
+// From 2500 points, and from exactly the price of the cheapest first level (which it buys).
+TEST_F(AutopilotRun, WithUpgradesItSpendsItsPointsCheapestFirstThenPlays) {
+    for (const int total : {2500, std::min({getHouseCost(1), getGunCost(1), getSupportCost(1)})}) {
+        SCOPED_TRACE(total);
+        const std::string saveDir = file("saves" + std::to_string(total));
+        std::filesystem::create_directory(saveDir);
+        {
+            eng::KeyValueStore saves(saveDir + "/settings.sqlite");
+            saves.setInt("Scores", total);
+            saves.setInt("CountSession", 20);  // past the tutorial
+        }
+        hosttest::ProgramResult run = runHost({"--headless", "--autoplay-upgrades", "--frames", "900",
+                                               "--save-dir", saveDir, "--report", file("r.json")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string report = readFile(file("r.json"));
+        const size_t end = report.find("\"savedAtEnd\"");
+        ASSERT_NE(end, std::string::npos) << report;
+        const int house = int(numberAfter(report, "HouseLevel", end)),
+                  gun = int(numberAfter(report, "GunLevel", end));
+        const int support = int(numberAfter(report, "SupportLevel", end)),
+                  left = int(numberAfter(report, "Scores", end));
+        EXPECT_GT(house + gun + support, 0) << report;
+        const std::string played = battle(report, 0);
+        ASSERT_FALSE(played.empty()) << "then it played:\n" << report;
+        // The run's end ends the battle it was playing, whose points are credited as a reset credits them.
+        const int credited = int(numberAfter(played, "score"));
+        int spent = 0;
+        for (int l = 1; l <= house; ++l) spent += getHouseCost(l);
+        for (int l = 1; l <= gun; ++l) spent += getGunCost(l);
+        for (int l = 1; l <= support; ++l) spent += getSupportCost(l);
+        EXPECT_EQ(left, total - spent + credited) << report;
+        // Nothing it could still pay is left unbought.
+        const int cheapestLeft =
+            std::min({house < kMaxHouseLevel ? getHouseCost(house + 1) : 1 << 30,
+                      gun < kMaxGunLevel ? getGunCost(gun + 1) : 1 << 30,
+                      support < kMaxSupportLevel ? getSupportCost(support + 1) : 1 << 30});
+        EXPECT_GT(cheapestLeft, total - spent) << report;
+        EXPECT_NE(played.find("\"ended\": true"), std::string::npos) << "ended by the run's end:\n" << report;
+    }
 }
 
 }  // namespace

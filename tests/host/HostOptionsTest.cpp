@@ -88,6 +88,9 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--size", "0x600"}, "a size WxH"},
         {{"--points", "640X960"}, "a size WxH"},
         {{"--points", "640x960x2"}, "a size WxH"},
+        // Sizes past 100000 on either side are no screen (and would overflow the layout's sums).
+        {{"--points", "640x200000"}, "a size WxH"},
+        {{"--size", "100001x600"}, "a size WxH"},
         {{"--save-dir="}, "a file or folder name"},
         {{"--opener", ""}, "is not a program"},
         {{"--analytics-log"}, "needs a value"},

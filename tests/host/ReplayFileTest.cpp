@@ -133,6 +133,7 @@ TEST(ReplayFile, ForeignNewerCutAndDamagedFilesAreRefusedSayingWhich) {
         {"an unknown input", replaceLine("key escape", "jump high"), "damaged at line"},
         {"an unknown key", replaceLine("key escape", "key q"), "an unknown key"},
         {"a touch without its point", replaceLine("ended 0 1 2", "ended 0 1"), "whole fingers"},
+        {"a touch without a finger", replaceLine("ended 0 1 2", "ended"), "whole fingers"},
         {"a touch at nan", replaceLine("ended 0 1 2", "ended 0 nan 2"), "not an id and a point"},
         {"a touch far off", replaceLine("ended 0 1 2", "ended 0 1e30 2"), "not an id and a point"},
         {"a negative finger", replaceLine("ended 0 1 2", "ended -1 1 2"), "not an id and a point"},

@@ -99,6 +99,14 @@ TEST_F(ReplayRun, AScriptedSessionRecordedAgainWhileReplayedGivesTheSameRecordin
     writeText(file("idle.rpl"), host::formatReplay(idle));
     ASSERT_EQ(runHost({"--headless", "--replay", file("idle.rpl"), "--report", file("idle.json")}).status, 0);
     EXPECT_NE(finalState(readFile(file("idle.json"))), finalState(report));
+
+    // --frames stops a longer replay where it says.
+    ASSERT_EQ(runHost({"--headless", "--replay", file("script.rpl"), "--frames", "40", "--report",
+                       file("short.json")})
+                  .status,
+              0);
+    EXPECT_NE(readFile(file("short.json")).find("\"frames\": 40,"), std::string::npos)
+        << readFile(file("short.json"));
 }
 
 TEST_F(ReplayRun, AReplayInAWindowOneHeadlessAndOneNotDrawnAgree) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,58 @@ TEST_F(MainMenuTest, NotLoggedInTheLoginComesFirstAndItsAnswerPosts) {
     EXPECT_TRUE(vk()->enabled);
 }
 
+// Every network the same way, each on its own button: not logged in, a tap asks to log in; the
+// login's answer posts on that network and reports the login by its own name; a failed post
+// gives that network's button back and leaves the other buttons as they were.
+TEST_F(MainMenuTest, EachNetworksLoginAndFailedPostActOnItsOwnButton) {
+    vlSaves::setRecord(100);
+    vlSaves::setScore(0);
+    vlMainMenuView* menu = open(300);
+    ASSERT_NE(menu, nullptr);
+    using Callback = void (*)(void*, void*);
+    struct Network {
+        const char* name;
+        std::function<void()> click;
+        Callback loggedIn, postFailed;
+        vlScaleButton* button;
+    };
+    const Network networks[] = {
+        {"FB", [&] { menu->fbClicked(nullptr); }, Java_com_hovnik_vlNDKSocialConnector_loginFBComplited,
+         Java_com_hovnik_vlNDKSocialConnector_postFBError, menu->fbButton},
+        {"TW", [&] { menu->twClicked(nullptr); }, Java_com_hovnik_vlNDKSocialConnector_loginTWComplited,
+         Java_com_hovnik_vlNDKSocialConnector_postTWError, menu->twButton},
+        {"VK", [&] { menu->vkClicked(nullptr); }, Java_com_hovnik_vlNDKSocialConnector_loginVKComplited,
+         Java_com_hovnik_vlNDKSocialConnector_postVKError, menu->vkButton},
+    };
+    for (const Network& n : networks) {
+        SCOPED_TRACE(n.name);
+        const std::string name = n.name;
+        ASSERT_NE(n.button, nullptr);
+        host.clear();
+        n.click();
+        EXPECT_EQ(host.journal(), (Texts{"isLogin" + name + "()", "login" + name + "()"}));
+        host.clear();
+        n.loggedIn(nullptr, nullptr);
+        EXPECT_EQ(host.only({"postFB", "postTW", "postVK"}).size(), 1u);
+        EXPECT_EQ(host.only({"post" + name}).size(), 1u) << "posted on its own network";
+        EXPECT_EQ(host.analytics(), Texts{"logEvent(Marcketing, login" + name + "Complited)"});
+        EXPECT_EQ(spinnersUnder(n.button), 1);
+        EXPECT_FALSE(n.button->enabled);
+        // Every other button as it stood: enabled where it can be tapped, without a spinner.
+        std::map<vlScaleButton*, bool> others;
+        for (const Network& o : networks)
+            if (o.button != n.button) others[o.button] = o.button->enabled;
+        n.postFailed(nullptr, nullptr);
+        EXPECT_EQ(spinnersUnder(n.button), 0);
+        EXPECT_EQ(n.button->enabled, name == "VK") << "given back (the hidden FB and TW stay out of reach)";
+        for (const auto& [button, enabled] : others) {
+            EXPECT_EQ(button->enabled, enabled);
+            EXPECT_EQ(spinnersUnder(button), 0);
+        }
+        EXPECT_EQ(vlSaves::getScores(), 0) << "no reward";
+    }
+}
+
 TEST_F(MainMenuTest, AFailedPostTakesTheSpinnerAwayAndGivesTheButtonBack) {
     vlSaves::setRecord(100);
     vlSaves::setScore(0);
@@ -335,8 +388,9 @@ TEST_F(MainMenuTest, OnlyAnAnswerToAPostThatWasSentPays) {
     Java_com_hovnik_vlNDKSocialConnector_postVKComplited(nullptr, nullptr);
     EXPECT_EQ(vlSaves::getScores(), 0) << "nothing was posted";
     EXPECT_EQ(text("scores"), "0");
-    EXPECT_EQ(host.analytics(), (Texts{"logEvent(Marcketing, postFBComplited)", "logEvent(Marcketing, postTWComplited)",
-                                       "logEvent(Marcketing, postVKComplited)"}));
+    EXPECT_EQ(host.analytics(),
+              (Texts{"logEvent(Marcketing, postFBComplited)", "logEvent(Marcketing, postTWComplited)",
+                     "logEvent(Marcketing, postVKComplited)"}));
     EXPECT_EQ(menu->rewardLabels.count("vk"), 1u) << "the reward still waits";
     EXPECT_TRUE(vk()->enabled);
     EXPECT_FALSE(menu->fbButton->enabled) << "hidden buttons stay out of reach";
