@@ -8,13 +8,15 @@
 // the actions, as the frame driver runs them) and the draw submission (the scene drawn into
 // the headless renderer, which batches and counts draw calls and quads but draws nothing: our
 // own work, without a GL driver's). Counters: both in microseconds, their sum as a share of a
-// 16.7 ms frame, draw calls and quads per frame, objects in the sky. Sounds end as they start
+// 16.7 ms frame, the slowest frame and how many took longer than 16.7 ms, draw calls and
+// quads per frame, objects in the sky. Crowds of 300 and of 3,000. Sounds end as they start
 // (the headless device would otherwise keep every effect sounding). The scene seconds a whole
 // headless battle runs per wall second are bench/battle_bench's.
 // Not part of ./test. Run: taskset -c 0-3 build/bench/crowd_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
 
+#include <algorithm>  // max
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -125,8 +127,8 @@ void BM_Crowded(benchmark::State& state) {
     eng::FrameDriver& driver = Game::driver();
     game.play();
     driver.runFrame();
-    double simulation = 0, submission = 0;
-    size_t frames = 0, flying = 0;
+    double simulation = 0, submission = 0, worst = 0;
+    size_t frames = 0, flying = 0, overBudget = 0;
     int drawCalls = 0;
     size_t quads = 0;
     const FlyingType kinds[] = {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter};
@@ -149,6 +151,9 @@ void BM_Crowded(benchmark::State& state) {
 
         simulation += std::chrono::duration<double>(stepped - start).count();
         submission += std::chrono::duration<double>(drawn - stepped).count();
+        const double frame = std::chrono::duration<double>(drawn - start).count();
+        worst = std::max(worst, frame);
+        overBudget += frame > 1.0 / 60;
         const eng::Renderer* renderer = driver.getPlatform()->renderer();
         drawCalls = renderer->drawCallsLastFrame();
         quads = renderer->quadsLastFrame();
@@ -158,12 +163,14 @@ void BM_Crowded(benchmark::State& state) {
     state.counters["simulation_us"] = 1e6 * simulation / f;
     state.counters["submission_us"] = 1e6 * submission / f;
     state.counters["frame_share_pct"] = 100 * (simulation + submission) / f / (1.0 / 60);
+    state.counters["worst_frame_us"] = 1e6 * worst;
+    state.counters["frames_over_16_7ms"] = double(overBudget);
     state.counters["draw_calls"] = drawCalls;
     state.counters["quads"] = double(quads);
     state.counters["flying"] = double(flying) / f;
 }
 
-BENCHMARK(BM_Crowded)->Arg(300)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Crowded)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 
 #include <stdlib.h>  // seed48: the generator's state, read and put back
 
-#include <cstdio>  // the report written
+#include <algorithm>   // lower_bound, sort, unique
+#include <cstdio>      // the report written
+#include <functional>  // less: an order of unrelated pointers
 #include <limits>  // the earliest priority on the bus
 #include <typeinfo>
 #include <vector>
@@ -192,8 +194,8 @@ void RunReport::afterFrame() {
 void RunReport::watchKills(vlGameSceneBly& battle) {
     // A kill is a flying thing that lived after the last frame and does not now. The battle
     // credits no kill while its tutorial is up, and neither does the report.
-    std::map<const vlFlying*, bool> now;
     BattleReport& current = battles_.back();
+    now_.clear();
     for (const std::vector<vlGameObject*>* list : {&battle.getObjects(), &battle.getPendingObjects()}) {
         for (vlGameObject* object : *list) {
             const auto* flying = vlKnownCast<const vlFlying>::from(object);
@@ -203,13 +205,20 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
                 kind != FlyingFighter && kind != FlyingBullet)
                 continue;
             const bool lives = flying->getHealth() > 0;
-            now[flying] = lives;
-            const auto before = alive_.find(flying);
-            if (!lives && before != alive_.end() && before->second && !battle.isTutorialShown())
-                ++current.kills[kindName(flying->getFlyingType())];
+            now_.emplace_back(flying, lives);
+            const auto before = std::lower_bound(alive_.begin(), alive_.end(), flying, [](const auto& entry, auto key) {
+                return std::less<>()(entry.first, key);
+            });
+            const bool livedBefore = before != alive_.end() && before->first == flying && before->second;
+            if (!lives && livedBefore && !battle.isTutorialShown()) ++current.kills[kindName(kind)];
         }
     }
-    alive_.swap(now);
+    // Sorted by address for the next frame's look-ups (one listed twice has one state).
+    const auto byAddress = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
+    std::sort(now_.begin(), now_.end(), byAddress);
+    now_.erase(std::unique(now_.begin(), now_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               now_.end());
+    alive_.swap(now_);
 }
 
 std::string RunReport::stateDigest() {

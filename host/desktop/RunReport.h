@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/vlEventListener.h"
@@ -78,8 +79,12 @@ private:
     unsigned long long frames_ = 0;
     unsigned long long animated_ = 0;
     double sceneSeconds_ = 0;
-    // What flew alive after the last frame (not retained: only compared).
-    std::map<const vlFlying*, bool> alive_;
+    // What flew after the last frame and whether it lived, sorted by address (not retained:
+    // only compared). Kept in vectors that keep their room: this runs after every frame, and
+    // a tree rebuilt each time cost a tenth of a headless run.
+    using Watched = std::vector<std::pair<const vlFlying*, bool>>;
+    Watched alive_;
+    Watched now_;
 };
 
 }  // namespace host
