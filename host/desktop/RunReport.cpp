@@ -206,9 +206,9 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
                 continue;
             const bool lives = flying->getHealth() > 0;
             now_.emplace_back(flying, lives);
-            const auto before = std::lower_bound(alive_.begin(), alive_.end(), flying, [](const auto& entry, auto key) {
-                return std::less<>()(entry.first, key);
-            });
+            const auto before =
+                std::lower_bound(alive_.begin(), alive_.end(), flying,
+                                 [](const auto& entry, auto key) { return std::less<>()(entry.first, key); });
             const bool livedBefore = before != alive_.end() && before->first == flying && before->second;
             if (!lives && livedBefore && !battle.isTutorialShown()) ++current.kills[kindName(kind)];
         }
@@ -216,7 +216,8 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
     // Sorted by address for the next frame's look-ups (one listed twice has one state).
     const auto byAddress = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
     std::sort(now_.begin(), now_.end(), byAddress);
-    now_.erase(std::unique(now_.begin(), now_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+    now_.erase(std::unique(now_.begin(), now_.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }),
                now_.end());
     alive_.swap(now_);
 }
