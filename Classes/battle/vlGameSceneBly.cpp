@@ -412,7 +412,11 @@ void vlGameSceneBly::reset() {
     gameView = nullptr;
     // The tutorial belongs to the battle that showed it (a battle left from the pause dialog
     // before the overlay was touched): left up, it would hold the next battle back unseen.
-    if (tutorial && viewController) viewController->pullView(tutorial);
+    if (tutorial && viewController) {
+        // Taken away under what comes next (the menu, a new HUD), which is not shown again for it.
+        tutorial->dontShowBelowOnRemove = true;
+        viewController->pullView(tutorial);
+    }
     tutorial = nullptr;
 
     endBonus(true);

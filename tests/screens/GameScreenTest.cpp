@@ -802,8 +802,12 @@ TEST_P(StrandedTutorialTest, TheTutorialGoesWithTheBattleLeftFromThePauseDialog)
     frames(1);
     ASSERT_NE(top<vlPauseView>(), nullptr) << "paused over the tutorial";
     focus(true);
+    host.clear();
     ASSERT_TRUE(tap(button));
     frames(3);  // the dialog, the HUD and the overlay taken away
+    // What comes next is shown once: the overlay going under it does not show it again.
+    EXPECT_EQ(starting(host.analytics(), button == "menuBtn" ? "logViewShowed(mainView)" : "logViewShowed(game)").size(),
+              1u);
 
     if (button == "menuBtn") {
         ASSERT_NE(top<vlMainMenuView>(), nullptr);
