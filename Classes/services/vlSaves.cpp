@@ -23,6 +23,23 @@ void writeInt(const char* key, int value) {
     store.setInt(key, value);
     store.flush();
 }
+// A setting the battle asks for at every touch or shaking frame, kept once read: a store read
+// is a file transaction (half of a headless battle's time went to two of them), and the value
+// only changes when the store does.
+struct KeptBool {
+    unsigned long long storeChanges = ~0ull;
+    bool value = false;
+};
+
+bool readKept(KeptBool& kept, const char* key, bool fallback) {
+    const auto& store = eng::KeyValueStore::shared();
+    if (kept.storeChanges != store.changeCount()) {
+        kept.value = store.getBool(key, fallback);
+        kept.storeChanges = store.changeCount();
+    }
+    return kept.value;
+}
+
 int readPercent(const char* key) { return std::clamp(readInt(key, 100), 0, 100); }
 
 void writeString(const char* key, const std::string& value) {
@@ -42,9 +59,15 @@ float vlSaves::musicVolume() {
 }
 std::string vlSaves::getLanguage() { return eng::KeyValueStore::shared().getString("Language", ""); }
 void vlSaves::setLanguage(const std::string& code) { writeString("Language", code); }
-bool vlSaves::getDirectAim() { return readBool("isDirectAim", false); }
+bool vlSaves::getDirectAim() {
+    static KeptBool kept;
+    return readKept(kept, "isDirectAim", false);
+}
 void vlSaves::setDirectAim(bool direct) { writeBool("isDirectAim", direct); }
-bool vlSaves::getFewerFlashes() { return readBool("isFewerFlashes", false); }
+bool vlSaves::getFewerFlashes() {
+    static KeptBool kept;
+    return readKept(kept, "isFewerFlashes", false);
+}
 void vlSaves::setFewerFlashes(bool fewer) { writeBool("isFewerFlashes", fewer); }
 
 bool vlSaves::getMusicOn() { return readBool("isMusic", true); }

@@ -121,6 +121,7 @@ KeyValueStore::~KeyValueStore() {
 
 void KeyValueStore::openAt(const std::string& path) {
     flush();
+    ++changes_;
     file_.reset();  // the old file is closed before the new one opens
     unlockFolder();
     unsaved_.clear();  // they belong to the old file
@@ -181,6 +182,7 @@ void KeyValueStore::reportNotKept() {
 }
 
 void KeyValueStore::store(const std::string& key, std::optional<std::string> value) {
+    ++changes_;
     unsaved_[key] = std::move(value);
     if (depth_ == 0) flush();
 }

@@ -81,12 +81,42 @@ TEST_F(SavesTest, VibrationIsOnAtFirstAndKeptInItsOwnKey) {
         std::string seen = std::to_string(vlSaves::getVibrationOn());
         vlSaves::setVibrationOn(false);
         auto& store = eng::KeyValueStore::shared();
-        seen += std::to_string(vlSaves::getVibrationOn()) + std::to_string(store.getBool("isVibration", true));
+        seen +=
+            std::to_string(vlSaves::getVibrationOn()) + std::to_string(store.getBool("isVibration", true));
         vlSaves::setVibrationOn(true);
         return seen + std::to_string(store.getBool("isVibration", false));
     });
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.output, "1001");
+}
+
+// The aim and the flashes are kept once read, and follow every change all the same: through
+// their setters, through the store itself (as a replay's settings are written), and when the
+// saves move to another folder.
+TEST_F(SavesTest, TheAimAndTheFlashesFollowEveryChangeOfTheStore) {
+    sltest::TempDir other{"sl-saves-other"};
+    ChildResult r = runChild(dir, [&] {
+        auto& store = eng::KeyValueStore::shared();
+        auto both = [] {
+            return std::to_string(vlSaves::getDirectAim()) + std::to_string(vlSaves::getFewerFlashes());
+        };
+        std::string seen = both();
+        vlSaves::setDirectAim(true);
+        seen += " " + both();
+        vlSaves::setFewerFlashes(true);
+        seen += " " + both();
+        store.setBool("isDirectAim", false);
+        seen += " " + both();
+        store.remove("isFewerFlashes");
+        seen += " " + both();
+        vlSaves::setDirectAim(true);
+        eng::KeyValueStore::setSaveDirectory(other.path());  // a fresh folder: the defaults
+        seen += " " + both();
+        eng::KeyValueStore::setSaveDirectory(dir);
+        return seen + " " + both();
+    });
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.output, "00 10 11 01 00 00 10");
 }
 
 TEST_F(SavesTest, AddScoreAddsAndSubtracts) {

@@ -52,6 +52,10 @@ public:
     /// How many transactions this store has committed to its file (each set outside
     /// writeTogether is one, each outermost writeTogether one).
     int transactionsCommitted() const { return committed_; }
+    /// Counts every value set or removed through this store and every move to another file:
+    /// while it stays the same, a value read before still holds in this process (the save
+    /// folder's lock keeps a second copy from writing), so a caller may keep what it read.
+    unsigned long long changeCount() const { return changes_; }
     /// Called once, on the frame thread, the first time the shared store finds that it
     /// cannot keep the changes (when it opens, or when a write fails; at once when that was
     /// found before the handler was set); null: nothing.
@@ -110,6 +114,7 @@ private:
     std::map<std::string, std::optional<std::string>> unsaved_;
     int depth_ = 0;           // writeTogether calls under way
     int committed_ = 0;       // transactions committed
+    unsigned long long changes_ = 0;  // sets, removes and moves (changeCount)
     bool ownsFolder_ = false;  // the shared store: takes the folder's lock, tells the handler
     bool reported_ = false;    // "not kept" was said
     int lockFd_ = -1;          // the save folder's lock file, while held
