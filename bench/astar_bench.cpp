@@ -7,11 +7,11 @@
 // Not part of ./test. Run: build/bench/astar_bench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>  // lrand48
 #include <utility>
 #include <vector>
 
 #include "eng/Log.h"
+#include "eng/Random.h"
 #include "framework/vlAStarPathFinder.h"
 
 namespace {
@@ -50,7 +50,7 @@ void BM_MazeRandomPairs(benchmark::State& state) {
     }
     static const std::vector<std::pair<PathTileCoord, PathTileCoord>> pairs = [] {
         std::vector<std::pair<PathTileCoord, PathTileCoord>> drawn;
-        auto cell = [] { return 1 + 2 * int(lrand48() % ((kLastCell + 1) / 2)); };
+        auto cell = [] { return 1 + 2 * int(eng::Random::next() % ((kLastCell + 1) / 2)); };
         for (int n = 0; n < 64; ++n) drawn.push_back({{cell(), cell()}, {cell(), cell()}});
         return drawn;
     }();

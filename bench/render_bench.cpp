@@ -37,6 +37,7 @@
 #include "eng/Node.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Platform.h"
+#include "eng/Random.h"
 #include "eng/Renderer.h"
 #include "eng/SdlPlatform.h"
 #include "eng/Sprite.h"
@@ -196,15 +197,16 @@ void dots(benchmark::State& state, int minSide, int maxSide, bool turned) {
     if (!ready(state)) return;
     Bench& bench = Bench::instance();
     const int count = int(state.range(0));
-    srand48(7);
+    eng::Random::seed(7);
     std::vector<Place> places(static_cast<size_t>(count));
     eng::Scene* scene = eng::Scene::create();
     for (Place& p : places) {
-        float side = float(minSide + lrand48() % (maxSide - minSide + 1));
-        if (turned) side *= 0.5f + float(lrand48() % 1000) / 1000.0f;
-        const float x = float(lrand48() % (kWidth - kSide)), y = float(lrand48() % (kHeight - kSide));
+        float side = float(minSide + eng::Random::next() % (maxSide - minSide + 1));
+        if (turned) side *= 0.5f + float(eng::Random::next() % 1000) / 1000.0f;
+        const float x = float(eng::Random::next() % (kWidth - kSide)),
+                    y = float(eng::Random::next() % (kHeight - kSide));
         p.rect = SDL_FRect{x, y, side, side};
-        p.angle = turned ? double(lrand48() % 360) : 0;
+        p.angle = turned ? double(eng::Random::next() % 360) : 0;
         eng::Sprite* sprite =
             eng::Sprite::createWithTexture(bench.texture.get(), eng::Rect(0, 0, kSide, kSide));
         // SDL's rectangles have a top-left origin and turn about their centre; our scene has a
@@ -235,7 +237,7 @@ void BM_Labels(benchmark::State& state) {
     if (!ready(state)) return;
     Bench& bench = Bench::instance();
     const int count = int(state.range(0));
-    srand48(11);
+    eng::Random::seed(11);
     eng::Scene* scene = eng::Scene::create();
     struct Drawn {
         SDL_Texture* texture;
@@ -244,9 +246,10 @@ void BM_Labels(benchmark::State& state) {
     std::vector<Drawn> drawn;
     for (int i = 0; i < count; ++i) {
         eng::Label* label =
-            eng::Label::create("Score " + std::to_string(lrand48() % 100000), "STENCIL.ttf", 24);
+            eng::Label::create("Score " + std::to_string(eng::Random::next() % 100000), "STENCIL.ttf", 24);
         const eng::Size size = label->getContentSize();
-        const float x = float(lrand48() % (kWidth - 200)), y = float(lrand48() % (kHeight - 40));
+        const float x = float(eng::Random::next() % (kWidth - 200)),
+                    y = float(eng::Random::next() % (kHeight - 40));
         label->setAnchorPoint(eng::Vec2(0, 0));
         label->setPosition(x, float(kHeight) - y - size.height);
         scene->addChild(label);
@@ -283,7 +286,7 @@ void BM_Particles(benchmark::State& state) {
                "<key>startColorVariance</key><string>{0, 0.3, 0.3, 0}</string>"
                "</dict></plist>";
     }
-    srand48(13);
+    eng::Random::seed(13);
     eng::Scene* scene = eng::Scene::create();
     eng::ParticleSystem* system = eng::ParticleSystem::create("bench_particles.plist");
     if (!system) {

@@ -1,9 +1,8 @@
 // vlAerostat.cpp — the balloon's rise, post, sinking, burst and reset.
 #include "battle/vlAerostat.h"
 
-#include <cstdlib>  // lrand48
-
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlEventManager.h"
@@ -19,7 +18,7 @@ vlAerostat* vlAerostat::create() { return eng::initAndAutorelease(new vlAerostat
 
 bool vlAerostat::init() {
     initFlying();
-    addPicture("balloon0" + toString(static_cast<int>(lrand48() % 2 + 1)) + ".png", designScale());
+    addPicture("balloon0" + toString(static_cast<int>(eng::Random::next() % 2 + 1)) + ".png", designScale());
     setFlyingType(FlyingAerostat);
     setContentSize(sprite->getBoundingBox().size);
     velocity.y = battleWinSize().height / 18;

@@ -3,18 +3,15 @@
 #include "battle/vlAirplane.h"
 
 #include <algorithm>  // max
-#include <cstdlib>    // lrand48
 
+#include "battle/vlAircraftKind.h"
 #include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
-#include "battle/vlBigBomber.h"
-#include "battle/vlBomber.h"
 #include "battle/vlBullet.h"
-#include "battle/vlDivingBomber.h"
-#include "battle/vlFighter.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlEventManager.h"
@@ -24,9 +21,6 @@ namespace {
 // A shot-down aircraft falls behind the ground strip and the houses.
 constexpr int kFallingZ = 9;
 constexpr float kFallingSpeedUp = 1.3f;
-// The bombers fall like this and sound like this when they hit the ground.
-constexpr float kBomberFall = 250;
-const char* const kBomberCrash = "bomber_crash.mp3";
 // Bombs that may fall at once.
 constexpr int kMostBombs = 2;
 // The hit tint: the closer to the circle's centre, the more yellow.
@@ -34,18 +28,8 @@ constexpr float kTintRed = 122, kTintGreen = 122, kTintBlue = 90;
 }  // namespace
 
 vlAirplane* vlAirplane::create(FlyingType type) {
-    switch (type) {
-        case FlyingBigBomber:
-            return createWith(new vlBigBomber(), type);
-        case FlyingBomber:
-            return createWith(new vlBomber(), type);
-        case FlyingDivingBomber:
-            return createWith(new vlDivingBomber(), type);
-        case FlyingFighter:
-            return createWith(new vlFighter(), type);
-        default:
-            return nullptr;
-    }
+    const vlAircraftKind* kind = vlAircraftKind::find(type);
+    return kind ? createWith(kind->make(), type) : nullptr;
 }
 
 vlAirplane* vlAirplane::createWith(vlAirplane* fresh, FlyingType type) {
@@ -80,27 +64,36 @@ bool vlAirplane::damage(vlCircle circle, float power, float dt) {
 void vlAirplane::randPosUnderAttack() {
     // A window under 50 points wide would make the range 0; keep at least one value.
     const long a = std::max(1L, static_cast<long>(battleWinSize().width / 50));
-    const float offset = static_cast<float>(lrand48() % a) - static_cast<float>(a) * 0.5f;
+    const float offset = static_cast<float>(eng::Random::next() % a) - static_cast<float>(a) * 0.5f;
     if (flyingType == FlyingDivingBomber) {
         flightLine.x = getPositionX() + offset;
         setPosition(eng::Vec2(flightLine.x, getPositionY()));
     } else {
         flightLine.y += offset;
     }
-    const float tilt = static_cast<float>(lrand48() % 20) - 10;
+    const float tilt = static_cast<float>(eng::Random::next() % 20) - 10;
     if (sprite) sprite->setRotation(tilt);
 }
 
-void vlAirplane::beginCrossing(FlyingType type, const Crossing& look) {
+const vlAircraftKind& vlAirplane::takeKind(FlyingType type) {
+    const vlAircraftKind& kind = *vlAircraftKind::find(type);
+    health = kind.health;
+    score = kind.score;
+    return kind;
+}
+
+const vlAircraftKind& vlAirplane::beginCrossing(FlyingType type) {
+    const vlAircraftKind& kind = *vlAircraftKind::find(type);
     initFlying();
     setFlyingType(type);
-    fromLeft = lrand48() % 100 > 50;
-    velocity = eng::Vec2(look.speed, 0);
+    fromLeft = eng::Random::next() % 100 > 50;
+    velocity = eng::Vec2(battleWinSize().width * kind.speedTimes / kind.speedOver, 0);
     const float k = designScale();
-    addPicture(look.texture, k);
-    if (fromLeft == look.mirrorWhenFromLeft) sprite->setScaleX(-k);
-    const double r = static_cast<double>(lrand48() % 100);
-    flightLine.y = static_cast<float>(battleWinSize().height * (look.lowest + r * look.span / 100));
+    addPicture(kind.pictures[0], k);
+    if (fromLeft == kind.mirrorWhenFromLeft) sprite->setScaleX(-k);
+    const double r = static_cast<double>(eng::Random::next() % 100);
+    flightLine.y = static_cast<float>(battleWinSize().height * (kind.lowest + r * kind.span / 100));
+    return takeKind(type);
 }
 
 void vlAirplane::enterFromSide() {
@@ -120,7 +113,8 @@ void vlAirplane::enterFromSide() {
 void vlAirplane::stepBomber(float dt) {
     lifeTime += dt;
     if (health <= 0) {
-        stepFallingAcross(dt, kBomberFall, kBomberCrash);
+        const vlAircraftKind& kind = *vlAircraftKind::find(flyingType);
+        stepFallingAcross(dt, kind.fall, kind.crashSound);
         return;
     }
     cruise(dt, 0);

@@ -15,6 +15,8 @@
 
 #include "battle/vlFlying.h"
 
+struct vlAircraftKind;
+
 /// Base of vlBigBomber, vlBomber, vlDivingBomber and vlFighter.
 class vlAirplane : public vlFlying {
 public:
@@ -53,20 +55,16 @@ protected:
     /// fails), the 640-window enlargement of its picture (its box stays), autorelease.
     static vlAirplane* createWith(vlAirplane* fresh, FlyingType type);
 
-    /// What sets one crossing aircraft apart when it is set up.
-    struct Crossing {
-        const char* texture;
-        float speed;              // points per second, toward the far side
-        bool mirrorWhenFromLeft;  // the picture is mirrored when entering at the left (else at the right)
-        double lowest, span;      // altitude = H × (lowest + r × span / 100), r = 0..99
-    };
-    /// The first half of a crossing aircraft's set-up: the kind, the side it enters from, the
-    /// speed, the picture (mirrored as `look` says) and the altitude in the flight line.
-    void beginCrossing(FlyingType type, const Crossing& look);
+    /// The row of the kinds' table for `type`, whose hit points and points it takes.
+    const vlAircraftKind& takeKind(FlyingType type);
+    /// The first half of a crossing aircraft's set-up: the kind, the side it enters from, and
+    /// from its row the speed, the picture (mirrored as the row says) and the altitude in the
+    /// flight line, then its hit points and points; the row.
+    const vlAircraftKind& beginCrossing(FlyingType type);
     /// The second half: the box from the picture, the start just beyond the side edge it
     /// enters from (turned toward the other), the flight line there, the untinted picture.
     void enterFromSide();
-    /// The bombers' whole step: falling, or cruising at the altitude with a bomb whenever one
+    /// The bombers' whole step (falling as their row says): falling, or cruising at the altitude with a bomb whenever one
     /// is due, until past the far edge, where the flight sound stops.
     void stepBomber(float dt);
     /// The pause before the next bomb, at each drop: the same as before unless an aircraft

@@ -3,9 +3,9 @@
 
 #include <algorithm>  // clamp
 #include <cmath>      // sqrt
-#include <cstdlib>    // lrand48
 
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "services/vlUtils.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr float kSmokeFadeStart = 0.5f;  // scene seconds
 
 // A fresh draw as a fraction 0.00 to 0.99, centred: −0.5 to 0.49.
-float centredFraction() { return static_cast<float>(lrand48() % 100) / 100 - 0.5f; }
+float centredFraction() { return static_cast<float>(eng::Random::next() % 100) / 100 - 0.5f; }
 }  // namespace
 
 vlBangCloud* vlBangCloud::create(eng::Vec2 at, eng::Size area, bool isSmoke) {
@@ -29,10 +29,10 @@ bool vlBangCloud::init(eng::Vec2 at, eng::Size area, bool isSmoke) {
     std::string picture;
     float spread;  // the share of the area the cloud may land in
     if (smoke) {
-        picture = "smoke0" + toString(static_cast<int>(lrand48() % 2 + 1)) + ".png";
+        picture = "smoke0" + toString(static_cast<int>(eng::Random::next() % 2 + 1)) + ".png";
         spread = 1.0f;
     } else {
-        picture = "flash0" + toString(static_cast<int>(lrand48() % 3 + 1)) + ".png";
+        picture = "flash0" + toString(static_cast<int>(eng::Random::next() % 3 + 1)) + ".png";
         spread = 0.5f;
     }
     const float dx = centredFraction() * area.width * spread;

@@ -21,5 +21,7 @@ protected:
     float nextBombInterval() override;
 
     vlBigBomber() = default;
-    friend class vlAirplane;  // the factory
+    /// A new aircraft, not set up yet (the kinds' table makes them).
+    static vlAirplane* make() { return new vlBigBomber(); }
+    friend struct vlAircraftKind;
 };

@@ -18,5 +18,7 @@ public:
 
 protected:
     vlBomber() = default;
-    friend class vlAirplane;  // the factory
+    /// A new aircraft, not set up yet (the kinds' table makes them).
+    static vlAirplane* make() { return new vlBomber(); }
+    friend struct vlAircraftKind;
 };

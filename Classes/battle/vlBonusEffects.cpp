@@ -1,14 +1,15 @@
 // vlBonusEffects.cpp — each bonus's effect at its drop, and the one withdrawn at its end.
 #include "battle/vlBonusEffects.h"
 
-#include <cstdlib>  // lrand48
 #include <vector>
 
 #include "battle/vlAerostat.h"
+#include "battle/vlAircraftKind.h"
 #include "battle/vlFlying.h"
 #include "battle/vlFriendAirplane.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "services/vlKnownCast.h"
 
@@ -17,18 +18,8 @@ namespace {
 constexpr long kFlightBase = 3;
 constexpr long kFlightSpread = 3;
 
-bool isBlastTarget(FlyingType kind) {
-    switch (kind) {
-        case FlyingBigBomber:
-        case FlyingBomber:
-        case FlyingDivingBomber:
-        case FlyingFighter:
-        case FlyingBullet:
-            return true;
-        default:
-            return false;
-    }
-}
+// The enemy aircraft and their bombs.
+bool isBlastTarget(FlyingType kind) { return kind == FlyingBullet || vlAircraftKind::find(kind); }
 }  // namespace
 
 void vlBonusEffects::apply(vlGameSceneBly& battle, vlBonusType kind) {
@@ -66,11 +57,11 @@ void vlBonusEffects::withdraw(vlGameSceneBly& battle, vlBonusType kind) {
 }
 
 int vlBonusEffects::launchFriendlyFlight(vlGameScene& scene) {
-    const bool fromLeft = lrand48() % 100 > 50;
+    const bool fromLeft = eng::Random::next() % 100 > 50;
     int made = 0;
     // Places 0 to 3 always fly; 4 with a chance of 2/3, 5 of 2/9.
     for (long place = 0;; ++place) {
-        const long last = kFlightBase + lrand48() % kFlightSpread;
+        const long last = kFlightBase + eng::Random::next() % kFlightSpread;
         if (place > last) break;
         scene.addGameObject(vlFriendAirplane::create(fromLeft, static_cast<int>(place)),
                             vlGameSceneBly::kZAircraft);
@@ -98,5 +89,5 @@ vlCircle vlBonusEffects::wholeSky() {
 }
 
 float vlBonusEffects::fighterPower() {
-    return kFighterPowerBase + static_cast<float>(lrand48() % kFighterPowerSpread);
+    return kFighterPowerBase + static_cast<float>(eng::Random::next() % kFighterPowerSpread);
 }

@@ -1,12 +1,12 @@
 // vlBonusParachute.cpp — the crate's content, its looks, its fall, and its opening.
 #include "battle/vlBonusParachute.h"
 
-#include <cmath>    // sin
-#include <cstdlib>  // lrand48
+#include <cmath>  // sin
 
 #include "battle/vlBonus.h"
 #include "battle/vlSavedLevels.h"
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlEvent.h"
@@ -43,7 +43,7 @@ bool vlBonusParachute::init() {
     health = kHealth;
     velocity = eng::Vec2(0, -win.height * kFallSpeed);
 
-    bonusType = contentFor(static_cast<int>(lrand48() % 100), vlSavedLevels::getSupportLevel());
+    bonusType = contentFor(static_cast<int>(eng::Random::next() % 100), vlSavedLevels::getSupportLevel());
     startTime = -1;
     openTime = -1;
     setFlyingType(FlyingBonusParachute);
@@ -59,7 +59,7 @@ bool vlBonusParachute::init() {
     useColorTone();
 
     setContentSize(eng::Size(box.width * 0.5f, box.height * 0.5f));
-    const float across = 0.1f + static_cast<float>(lrand48() % 100) * 0.8f / 100;
+    const float across = 0.1f + static_cast<float>(eng::Random::next() % 100) * 0.8f / 100;
     setPosition(eng::Vec2(win.width * across, win.height + getContentSize().height * 0.5f));
     return true;
 }

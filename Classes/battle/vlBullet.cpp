@@ -1,13 +1,12 @@
 // vlBullet.cpp — the bomb's set-up, fall, movement reports, contacts and explosion.
 #include "battle/vlBullet.h"
 
-#include <cstdlib>  // lrand48
-
 #include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
 #include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
@@ -33,7 +32,8 @@ bool vlBullet::init(eng::Vec2 from, eng::Vec2 v) {
     setContentSize(eng::Size(drawn.width * 0.5f, drawn.height * 0.5f));
     setPosition(from);
     useColorTone();
-    const std::string sound = "bomb_flight_0" + toString(static_cast<int>(lrand48() % 2 + 1)) + ".mp3";
+    const std::string sound =
+        "bomb_flight_0" + toString(static_cast<int>(eng::Random::next() % 2 + 1)) + ".mp3";
     soundId = eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
     return true;
 }

@@ -3,14 +3,13 @@
 
 #include <algorithm>  // clamp, max
 #include <cmath>      // fabs, pow, sin
-#include <cstdlib>    // lrand48
 
+#include "battle/vlAircraftKind.h"
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Sprite.h"
 
 namespace {
-constexpr float kFall = 250;
-constexpr float kDiveSpeed = 0.14f;  // × H per second
 // Above 0.7 H the dive steepens with height; below, it flattens toward 0.3 H over the 0.7 H
 // from there to the top.
 constexpr double kSteepAbove = 0.7, kFlatAt = 0.3, kFlatSpan = 0.7;
@@ -21,23 +20,23 @@ constexpr float kFadeSeconds = 1.5f;
 }  // namespace
 
 bool vlDivingBomber::init(FlyingType type) {
+    const vlAircraftKind& kind = *vlAircraftKind::find(type);
     initFlying();
     setFlyingType(type);
     const eng::Size win = battleWinSize();
-    velocity = eng::Vec2(0, -win.height * kDiveSpeed);
-    addPicture("diving_bomber01.png", designScale());
-    const double r = static_cast<double>(lrand48() % 100);
+    velocity = eng::Vec2(0, -(win.height * kind.speedTimes / kind.speedOver));
+    addPicture(kind.pictures[0], designScale());
+    const double r = static_cast<double>(eng::Random::next() % 100);
     // The box is still empty here: it starts centred on the top edge.
     setPosition(eng::Vec2(static_cast<float>(win.width * (0.1 + r * 0.8 / 100)),
                           static_cast<float>(win.height + getContentSize().height * 0.5)));
     diving = true;
-    health = 150;
-    score = 2;
+    takeKind(type);
     setContentSize(sprite->getBoundingBox().size);
     flightLine = getPosition();
     lifeTime = 0;
     useColorTone();
-    playFlightSound("diving_bomber_flight_01.mp3", false);
+    playFlightSound(kind.flightSounds[0], kind.loopFlightSound);
     return true;
 }
 
@@ -45,7 +44,7 @@ void vlDivingBomber::update(float dt) {
     lifeTime += dt;
     if (health <= 0) {
         // Straight down, the sound stopped once (not every frame).
-        fall(dt, kFall);
+        fall(dt, vlAircraftKind::find(flyingType)->fall);
         stopFlightSound();
         crashBelowBottom();
         return;
@@ -69,12 +68,13 @@ float vlDivingBomber::diveSpeed(float y) const {
 void vlDivingBomber::pullOut() {
     if (damageable) dropBomb(eng::Vec2(0, velocity.y), getLocalZOrder() - 1);
     stopFlightSound();
-    playFlightSound("diving_bomber_flight_02.mp3", false);
+    const vlAircraftKind& kind = *vlAircraftKind::find(flyingType);
+    playFlightSound(kind.flightSounds[1], kind.loopFlightSound);
     damageable = false;
     lastBombTime = lifeTime;
     setScale(kPulledOutScale);
     diving = false;
-    showImage("diving_bomber02.png");
+    showImage(kind.pictures[1]);
 }
 
 void vlDivingBomber::swellAndFade(float dt) {

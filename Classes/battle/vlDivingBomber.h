@@ -22,7 +22,9 @@ public:
 
 protected:
     vlDivingBomber() = default;
-    friend class vlAirplane;  // the factory
+    /// A new aircraft, not set up yet (the kinds' table makes them).
+    static vlAirplane* make() { return new vlDivingBomber(); }
+    friend struct vlAircraftKind;
 
 private:
     /// The vertical speed of the dive at height `y`.

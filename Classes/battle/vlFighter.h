@@ -18,5 +18,7 @@ public:
 
 protected:
     vlFighter() = default;
-    friend class vlAirplane;  // the factory
+    /// A new aircraft, not set up yet (the kinds' table makes them).
+    static vlAirplane* make() { return new vlFighter(); }
+    friend struct vlAircraftKind;
 };

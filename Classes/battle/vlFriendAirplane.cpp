@@ -1,10 +1,10 @@
 // vlFriendAirplane.cpp — a friendly fighter's place in the flight, its crossing and weave.
 #include "battle/vlFriendAirplane.h"
 
-#include <cmath>    // sin, fabs
-#include <cstdlib>  // lrand48
+#include <cmath>  // sin, fabs
 
 #include "battle/vlScreenScale.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 
@@ -48,7 +48,7 @@ bool vlFriendAirplane::init(bool left, int index) {
         velocity.x = -velocity.x;
         sprite->setScaleX(-sprite->getScaleX());  // drawn facing right
     }
-    health = static_cast<float>(lrand48() % 40 + 50);
+    health = static_cast<float>(eng::Random::next() % 40 + 50);
     flightLine = getPosition();
     lifeTime = 0;
     return true;

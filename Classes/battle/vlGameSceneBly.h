@@ -1,25 +1,31 @@
 // vlGameSceneBly.h — the battle: the one game scene that lives for the whole run.
 //
 // It is made once at launch and stays at the bottom of the view stack; while no battle runs
-// it plays a demonstration under the main menu. It builds the night (sky, ground, lit town
-// and clouds), the searchlight station with its beam, projector and circle, the six guns and
-// the three houses; start() begins a battle (HUD, spawn schedule), reset() ends one (points
-// saved, what flies made harmless, houses rebuilt) and lose() ends it with the result. The
-// player aims the searchlight by touch. Each frame the circle burns what it covers, and
-// aircraft and crates arrive on their timers; a crate shot open brings a bonus, whose
-// effects vlBonusEffects applies. The screens it pushes and the analytics it reports to come
-// through vlBattleScreens. Objects of the battle read it as their vlBattleState.
-// Depends on framework (game scene, bus, backdrops, shaders), vlBattleState, vlBonus,
-// vlBonusEffects, vlAirplaneTimeApear, vlBattleScreens, services/vlSaves.h.
+// it plays a demonstration under the main menu. Its methods are the battle's face to the rest
+// of the game; each part of it lives in a class of its own, reached by name:
+//   ground()         sky, ground, town, clouds, station, the three houses, the ground's shake
+//   searchlight()    projector, beam and circle the player aims, and the six guns
+//   spawnSchedule()  when aircraft and crates come
+//   bonusSlot()      the one bonus in effect
+//   flow()           start, tutorial, reset and loss, with the score
+//   demonstration()  the light following a fighter under the main menu
+// The scene itself builds them in order, hears the battle's events and runs the frame step:
+// the circle burns what it covers, flak shows, tracers rise. Bonus effects are vlBonusEffects';
+// the screens it pushes and the analytics it reports to come through vlBattleScreens. Objects
+// of the battle read it as their vlBattleState.
+// Depends on framework (game scene, bus, backdrops, shaders), the parts above, vlBattleState,
+// vlBonus, vlBonusEffects, vlBattleScreens, services/vlSaves.h.
 #pragma once
 
-#include <limits>
-#include <vector>
-
 #include "battle/FlyingType.h"
-#include "battle/vlAirplaneTimeApear.h"
+#include "battle/vlBattleDemonstration.h"
+#include "battle/vlBattleFlow.h"
+#include "battle/vlBattleGround.h"
+#include "battle/vlBattleSearchlight.h"
 #include "battle/vlBattleState.h"
+#include "battle/vlBonusSlot.h"
 #include "battle/vlBonusType.h"
+#include "battle/vlSpawnSchedule.h"
 #include "eng/Types.h"
 #include "framework/vlGameScene.h"
 
@@ -29,9 +35,6 @@ class Sprite;
 class vlBonus;
 class vlFlying;
 class vlGameObject;
-class vlGun;
-class vlHouseBlock;
-class vlLightingBack;
 class vlView;
 
 /// The battle scene.
@@ -175,69 +178,42 @@ public:
     bool handleEvent(vlEvent* event) override;
 
     // --- the battle as its objects see it ------------------------------------------
-    int getGunLevel() const override { return gunLevel; }
-    bool isBonusActive(vlBonusType kind) const override;
-    bool isRunning() const override { return running; }
-    bool isTutorialShown() const override { return tutorial != nullptr; }
+    int getGunLevel() const override { return searchlight_.getGunLevel(); }
+    bool isBonusActive(vlBonusType kind) const override { return bonusSlot_.isActive(kind); }
+    bool isRunning() const override { return flow_.isRunning(); }
+    bool isTutorialShown() const override { return flow_.getTutorial() != nullptr; }
 
-    // --- read access ---------------------------------------------------------------
-    eng::Sprite* getProjector() const { return projector; }
-    eng::Sprite* getCircle() const { return circle; }
-    eng::Sprite* getRay() const { return ray; }
-    eng::Sprite* getBottom() const { return bottom; }
-    eng::Sprite* getSky() const { return sky; }
-    vlLightingBack* getTown() const { return town; }
-    /// The three clouds, back (cloud03) to front (cloud01).
-    const std::vector<vlLightingBack*>& getClouds() const { return clouds; }
-    eng::Sprite* getStation() const { return station; }
-    vlGameObject* getHousesLayer() const { return housesLayer; }
-    vlBonus* getActiveBonus() const { return activeBonus; }
-    vlView* getGameView() const { return gameView; }
-    vlView* getTutorial() const { return tutorial; }
-    int getScore() const { return score; }
-    const std::vector<vlAirplaneTimeApear>& getAirplaneTimes() const { return airplaneTimes; }
-    const std::vector<vlHouseBlock*>& getHouses() const { return houses; }
-    const std::vector<vlGun*>& getGuns() const { return guns; }
-    int getFloorsLeft() const { return floorsLeft; }
-    vlSceneTime getBattleStartTime() const { return battleStartTime; }
-    float getParachuteInterval() const { return parachuteInterval; }
-    vlSceneTime getLastParachuteTime() const { return lastParachuteTime; }
-    vlSceneTime getShakeStartTime() const { return shakeStartTime; }
-    eng::Vec2 getAimPoint() const { return aimPoint; }
-    eng::Vec2 getBottomBase() const { return bottomBase; }
-    eng::Vec2 getTownBase() const { return townBase; }
-    eng::Vec2 getStationBase() const { return stationBase; }
-    vlGameObject* getDemoFighter() const { return demoFighter; }
-    float getCircleScale() const { return circleScale; }
+    // --- the parts, read-only (Classes/README.md) -------------------------------------
+    /// Sky, ground, town, clouds, station and houses, and the ground's shake.
+    const vlBattleGround& ground() const { return ground_; }
+    /// Projector, beam and circle, and the guns.
+    const vlBattleSearchlight& searchlight() const { return searchlight_; }
+    /// When aircraft and crates come.
+    const vlSpawnSchedule& spawnSchedule() const { return spawnSchedule_; }
+    /// The bonus in effect.
+    const vlBonusSlot& bonusSlot() const { return bonusSlot_; }
+    /// Start, tutorial, reset and loss, with the score, the HUD and the tutorial overlay.
+    const vlBattleFlow& flow() const { return flow_; }
+    /// The demonstration under the main menu.
+    const vlBattleDemonstration& demonstration() const { return demonstration_; }
+
+    /// The battle's points so far (kept after a reset until the next start).
+    int getScore() const { return flow_.getScore(); }
+    /// The HUD of the battle in progress, or null.
+    vlView* getGameView() const { return flow_.getGameView(); }
+
+    /// A picture of `fileName` with `anchor` at `at`, scaled by `scale`, added at `z`.
+    eng::Sprite* addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale, int z);
+    /// `light` as bright as the player's flash setting allows.
+    static eng::Color4F softened(eng::Color4F light);
 
 protected:
     vlGameSceneBly() = default;
 
 private:
-    /// The score the clock's speed follows: the battle's, or 0 while none runs.
-    int pace() const;
-    void buildBackdrop();
-    /// A picture of `fileName` with `anchor` at `at`, scaled by `scale`, added at `z`.
-    eng::Sprite* addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale, int z);
-    void buildSearchlight();
-    /// Makes, places and switches on the six guns.
-    void buildGuns();
-    /// Switches on the guns the gun level installs (installed ones stay).
-    void activateGuns();
-    /// Spawning (re)starts now: crate timer and one timer per aircraft kind.
-    void scheduleSpawns();
     /// The "colorTone" program of the cache built again in place, or made and cached when
     /// the cache has none.
     void reloadColorTone();
-    /// Turns projector and beam to `a` radians (0 to π) and sizes beam and circle for a beam
-    /// `length` long (clamped); the clamped length.
-    float layBeam(float a, float length);
-    /// The houses that still have a floor, in order.
-    std::vector<vlHouseBlock*> standingHouses() const;
-    /// Floors standing over all three houses.
-    int countStandingFloors() const;
-    /// Pushes `view` on this scene's controller; false (nothing pushed) when either is missing.
-    bool pushOnController(vlView* view);
 
     // The frame step after the scene's own, in its order.
     /// Burns every flying object under the circle (and, with the fighter bonus, everywhere);
@@ -245,64 +221,20 @@ private:
     void fire(float dt);
     /// A flash and a smoke puff at `target`, each on its own timer shared by every object.
     void showFlak(vlFlying* target);
-    /// Moves ground, town, houses and station for two seconds after a crash.
-    void shakeGround();
     /// Now and then a burst of tracers from the ground.
     void showTracers();
-    /// Aircraft that are due, the bombers held back while two of them fly.
-    void spawnAircraft();
-    /// A crate when its time has come and no bonus is in effect.
-    void releaseCrate();
-    /// The searchlight follows a fighter across the sky while no battle runs.
-    void playDemonstration();
-    /// The shake and the glow on the ground when an aircraft has crashed at `at`.
-    void showCrash(eng::Vec2 at);
-    /// A released bonus becomes the one in effect (ending the one before) and acts.
-    void takeBonus(vlBonusType kind, eng::Vec2 from);
-    /// Withdraws the effect of the bonus in effect and forgets it; `removeIcon` also takes its
-    /// icon away (it is still counting down).
-    void endBonus(bool removeIcon);
 
-protected:
-    // The battle's state, in the order it is described. The timers of flak, smoke and tracers
-    // and the shake phases are the frame step's.
-    eng::Sprite* projector = nullptr;  // child nodes, all of them
-    eng::Sprite* circle = nullptr;
-    eng::Sprite* ray = nullptr;
-    eng::Sprite* bottom = nullptr;
-    vlLightingBack* town = nullptr;
-    eng::Sprite* station = nullptr;
-    vlGameObject* housesLayer = nullptr;
-    vlBonus* activeBonus = nullptr;  // a game object of this scene, or null
-    vlView* gameView = nullptr;      // not owned: the controller's
-    bool running = false;
-    int score = 0;
-    // getTimeCoef's last answer and the score it was for (none yet).
-    mutable float timeCoef = 1;
-    mutable int timeCoefScore = std::numeric_limits<int>::min();
-    std::vector<vlAirplaneTimeApear> airplaneTimes;
-    std::vector<vlHouseBlock*> houses;  // left to right; children of housesLayer
-    std::vector<vlGun*> guns;           // in creation order
-    int floorsLeft = 0;
-    vlSceneTime battleStartTime = 0;
-    eng::Vec2 aimPoint;
+    vlBattleGround ground_{*this};
+    vlBattleSearchlight searchlight_{*this};
+    vlSpawnSchedule spawnSchedule_{*this};
+    vlBonusSlot bonusSlot_{*this};
+    vlBattleDemonstration demonstration_{*this};
+    vlBattleFlow flow_{*this, ground_, searchlight_, spawnSchedule_, bonusSlot_, demonstration_};
+    // The timers of flak, smoke and tracers.
     vlSceneTime lastFlashTime = 0;
     float flashInterval = 0;
     vlSceneTime lastSmokeTime = 0;
     float smokeInterval = 0;
     vlSceneTime lastTracerTime = 0;
     float tracerInterval = 0;
-    float parachuteInterval = 0;
-    vlSceneTime lastParachuteTime = 0;
-    vlSceneTime shakeStartTime = 0;
-    float bottomShakePhase = 0, townShakePhase = 0, stationShakePhase = 0, housesShakePhase = 0;
-    eng::Vec2 bottomBase, townBase, stationBase;
-    vlGameObject* demoFighter = nullptr;
-    float circleScale = 1;
-    int gunLevel = 0;
-    vlView* tutorial = nullptr;  // not owned: the controller's
-
-    // Kept for tests and the frame step: the sky and the clouds (back to front) made here.
-    eng::Sprite* sky = nullptr;
-    std::vector<vlLightingBack*> clouds;
 };

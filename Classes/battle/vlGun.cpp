@@ -1,13 +1,13 @@
 // vlGun.cpp — the hedge, the installed gun, its shots, its aim and its barrel.
 #include "battle/vlGun.h"
 
-#include <cstdlib>  // lrand48
 #include <numeric>  // accumulate
 
 #include "battle/vlBattleMath.h"
 #include "battle/vlPicture.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
@@ -55,11 +55,12 @@ vlSceneTime vlGun::now() const { return scene ? scene->getGameTime() : 0.0; }
 bool vlGun::handleEvent(vlEvent* event) {
     if (!active || !event || event->type != EventGunFired) return false;
     const vlSceneTime time = now();
-    if (sceneSecondsBetween(lastShotTime, time) > kShotInterval && lrand48() % 100 > kShotChance) {
+    if (sceneSecondsBetween(lastShotTime, time) > kShotInterval && eng::Random::next() % 100 > kShotChance) {
         lastShotTime = time;
-        const std::string sound = "gun_shoot_0" + toString(static_cast<int>(1 + lrand48() % 2)) + ".mp3";
+        const std::string sound =
+            "gun_shoot_0" + toString(static_cast<int>(1 + eng::Random::next() % 2)) + ".mp3";
         eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
-        showImage(barrel, lrand48() % 100 > 50 ? "gun_on_01.png" : "gun_on_02.png");
+        showImage(barrel, eng::Random::next() % 100 > 50 ? "gun_on_01.png" : "gun_on_02.png");
         firing = true;
     }
     return false;

@@ -2,7 +2,6 @@
 #include "battle/vlHouseBlock.h"
 
 #include <algorithm>  // stable_sort
-#include <cstdlib>    // lrand48
 
 #include "battle/vlFlying.h"
 #include "battle/vlSceneEffect.h"
@@ -12,6 +11,7 @@
 #include "eng/Audio.h"
 #include "eng/Device.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -146,7 +146,8 @@ void vlHouseBlock::intersectWithObject(vlGameObject* other) {
     floors.pop_back();
     setBoxForFloors(kBoxFloorShare);
 
-    const std::string sound = "house_explosion_0" + toString(static_cast<int>(1 + lrand48() % 2)) + ".mp3";
+    const std::string sound =
+        "house_explosion_0" + toString(static_cast<int>(1 + eng::Random::next() % 2)) + ".mp3";
     eng::Audio::instance().playEffect(sound, false, 1, 0, 1);
     if (vlSaves::getVibrationOn()) eng::vibrate(kFloorLossBuzzMs);  // felt in the hand too
     // Every floor lost is reported: the battle counts the floors left with it.
@@ -164,8 +165,8 @@ void vlHouseBlock::showFloorLoss(eng::Vec2 at) {
     const eng::Sprite* ground = floors.front();
     const float hb = ground->getBoundingBox().size.height;
     const float wc = ground->getContentSize().width;
-    const long r1 = lrand48() % 100;
-    const long r2 = lrand48() % 100;
+    const long r1 = eng::Random::next() % 100;
+    const long r2 = eng::Random::next() % 100;
     const float u = hb * 0.3f * static_cast<float>(r1) / 100;
     const eng::Vec2 layer = getParent() ? getParent()->getPosition() : eng::Vec2();
     const eng::Vec2 pile(layer.x + getPositionX() + wc * (static_cast<float>(r2) * 0.6f / 100 - 0.3f),

@@ -1,11 +1,10 @@
 // vlTrash.cpp — the pile's picture, its fade-in and its removal at a reset.
 #include "battle/vlTrash.h"
 
-#include <cstdlib>  // lrand48
-
 #include "battle/vlScreenScale.h"
 #include "eng/Action.h"
 #include "eng/Log.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "services/vlUtils.h"
@@ -17,7 +16,7 @@ vlTrash* vlTrash::create(eng::Vec2 p) {
 bool vlTrash::init(eng::Vec2 p) {
     vlGameObject::init(nullptr);
     eng::Sprite* picture =
-        eng::Sprite::create("pile0" + toString(static_cast<int>(1 + lrand48() % 5)) + ".png");
+        eng::Sprite::create("pile0" + toString(static_cast<int>(1 + eng::Random::next() % 5)) + ".png");
     picture->setScale(designScale());
     picture->setAnchorPoint(eng::Vec2(0.5f, 0));
     picture->setPosition(p);

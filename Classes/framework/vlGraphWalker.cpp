@@ -1,10 +1,10 @@
 // vlGraphWalker.cpp — reading the graph, all-pairs routes, and walking node to node.
 #include "framework/vlGraphWalker.h"
 
-#include <cmath>    // sqrt
-#include <cstdlib>  // lrand48
+#include <cmath>  // sqrt
 
 #include "eng/Log.h"
+#include "eng/Random.h"
 #include "eng/Value.h"
 #include "framework/vlGameScene.h"
 
@@ -128,7 +128,7 @@ void vlGraphWalker::goToRandomNode() {
     const int n = int(nodes.size());
     if (n < 2) return;
     int r = currentNode;
-    while (r == currentNode) r = int(lrand48() % n);
+    while (r == currentNode) r = int(eng::Random::next() % n);
     goToNode(r);
 }
 

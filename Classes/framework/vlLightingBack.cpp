@@ -1,9 +1,8 @@
 // vlLightingBack.cpp — the picture, the two light slots, the flicker and the rebuild.
 #include "framework/vlLightingBack.h"
 
-#include <cstdlib>  // lrand48
-
 #include "eng/FrameDriver.h"
+#include "eng/Random.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "framework/vlGameScene.h"
@@ -71,7 +70,7 @@ bool vlLightingBack::setLight(eng::Vec2 position, eng::Color4F color, eng::Vec2 
 
 void vlLightingBack::setAutoLight() {
     autoLightTime = 0;
-    autoLightInterval = static_cast<float>(lrand48() % 100) * 0.6f / 100 + 0.3f;
+    autoLightInterval = static_cast<float>(eng::Random::next() % 100) * 0.6f / 100 + 0.3f;
 }
 
 void vlLightingBack::addToScene(vlGameScene* gameScene, int z) {
@@ -111,10 +110,10 @@ void vlLightingBack::update(float dt) {
     const vlSceneTime t = now();
     if (sceneSecondsBetween(autoLightTime, t) > autoLightInterval && autoLightInterval > 0) {
         autoLightTime = t;
-        const long r1 = lrand48();
+        const long r1 = eng::Random::next();
         autoLightInterval = static_cast<float>(r1 % 100) * 0.8f / 100 + 0.7f;
-        const long r2 = lrand48();
-        const long r3 = lrand48();
+        const long r2 = eng::Random::next();
+        const long r3 = eng::Random::next();
         const eng::Rect box = getBoundingBox();
         const eng::Vec2 pos = getPosition();
         const float x = pos.x + box.size.width * (static_cast<float>(r2 % 100) / 100 - 0.5f);

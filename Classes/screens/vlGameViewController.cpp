@@ -60,7 +60,7 @@ bool vlGameViewController::keyPressed(eng::Key key) {
         gameScene->paused)
         return vlViewController::keyPressed(key);
     const eng::Size win = eng::FrameDriver::instance().getWinSize();
-    const eng::Vec2 from = gameScene->getAimPoint();
+    const eng::Vec2 from = gameScene->searchlight().getAimPoint();
     eng::Vec2 by;
     if (key == eng::Key::Left) by.x = -kKeyStepX * win.width;
     if (key == eng::Key::Right) by.x = kKeyStepX * win.width;

@@ -12,12 +12,12 @@
 #include <algorithm>  // clamp, max, min
 #include <cmath>      // sin, cos
 #include <cstddef>    // ptrdiff_t
-#include <cstdlib>    // lrand48
 #include <map>        // definitions read so far
 
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 #include "eng/PropertyList.h"
+#include "eng/Random.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Texture.h"
 
@@ -30,7 +30,7 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr int kMaxParticles = 10000;
 
 // A uniform draw in [-1, 1).
-float randomMinus1To1() { return float(double(lrand48()) / 1073741824.0 - 1.0); }
+float randomMinus1To1() { return float(double(eng::Random::next()) / 1073741824.0 - 1.0); }
 
 // "{r, g, b, a}" with channels 0..1; missing channels keep `fallback`'s. False when a
 // channel is not a finite number.

@@ -168,7 +168,7 @@ void Autopilot::tapAt(Vec2 point, std::vector<InputEvent>& out) {
 void Autopilot::lift(std::vector<InputEvent>& out) {
     if (!aiming_) return;
     const vlGameSceneBly* battle = findBattle();
-    out.push_back(one(TouchPhase::Ended, battle ? battle->getAimPoint() : Vec2()));
+    out.push_back(one(TouchPhase::Ended, battle ? battle->searchlight().getAimPoint() : Vec2()));
     aiming_ = false;
 }
 
@@ -200,7 +200,7 @@ float Autopilot::priority(const vlGameSceneBly& battle, const vlFlying& f) const
     if (f.getHealth() <= 0 || !f.isDamageable()) return 0;
     const Vec2 p = f.getPosition();
     // Only what the circle can reach: above the beam's head, within its shortest and longest.
-    const Vec2 head = battle.getProjector()->getPosition();
+    const Vec2 head = battle.searchlight().getProjector()->getPosition();
     const float reach = (p - head).length();
     const float h = screen_.height;
     if (p.y <= head.y || reach < vlGameSceneBly::kShortestBeam * h ||
@@ -216,7 +216,7 @@ float Autopilot::priority(const vlGameSceneBly& battle, const vlFlying& f) const
         case FlyingBullet: {
             // A bomb counts when it would land on a standing house and can still be burnt.
             float soonest = -1;
-            for (const vlHouseBlock* house : battle.getHouses()) {
+            for (const vlHouseBlock* house : battle.ground().getHouses()) {
                 if (house->getFloorsCount() == 0) continue;
                 const eng::Rect box = worldBox(*house);
                 const float frames = framesToFall(p, f.getVelocity(), box.maxY(), sceneStep);
@@ -260,8 +260,8 @@ void Autopilot::aim(vlGameSceneBly& battle, const vlFlying& target, std::vector<
     targetSeen_ = true;
     const Vec2 soon = now + step, later = now + step * 2;
 
-    const Vec2 head = battle.getProjector()->getPosition();
-    const float reach = (battle.getCircle()->getPosition() - head).length();
+    const Vec2 head = battle.searchlight().getProjector()->getPosition();
+    const float reach = (battle.searchlight().getCircle()->getPosition() - head).length();
     // The point `f` of the line from the head through `to` at height y.
     auto onLine = [&](Vec2 to, float y) {
         const float s = (y - head.y) / std::max(1e-3f, to.y - head.y);
@@ -277,7 +277,7 @@ void Autopilot::aim(vlGameSceneBly& battle, const vlFlying& target, std::vector<
     };
 
     if (aiming_) {
-        const Vec2 next = plan(battle.getAimPoint());
+        const Vec2 next = plan(battle.searchlight().getAimPoint());
         if (later.y > head.y && touchable(next)) {
             out.push_back(one(TouchPhase::Moved, next));
             return;

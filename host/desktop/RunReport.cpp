@@ -1,8 +1,6 @@
 // RunReport.cpp — battles followed through the bus and the battle's state, written as JSON.
 #include "RunReport.h"
 
-#include <stdlib.h>  // seed48: the generator's state, read and put back
-
 #include <algorithm>   // lower_bound, sort, unique
 #include <cstdio>      // the report written
 #include <functional>  // less: an order of unrelated pointers
@@ -15,6 +13,7 @@
 #include "SavedSettings.h"
 #include "app/vlNoticeOverlay.h"
 #include "battle/FlyingType.h"
+#include "battle/vlAircraftKind.h"
 #include "battle/vlBonusType.h"
 #include "battle/vlFlying.h"
 #include "battle/vlGameSceneBly.h"
@@ -22,6 +21,7 @@
 #include "eng/KeyValueStore.h"
 #include "eng/Label.h"
 #include "eng/Node.h"
+#include "eng/Random.h"
 #include "eng/RegularFile.h"
 #include "framework/vlEvent.h"
 #include "screens/vlPrices.h"
@@ -106,15 +106,9 @@ RunReport::RunReport() {
 RunReport::~RunReport() = default;
 
 std::string RunReport::kindName(int flyingType) {
+    if (const vlAircraftKind* aircraft = vlAircraftKind::find(static_cast<FlyingType>(flyingType)))
+        return aircraft->name;
     switch (flyingType) {
-        case FlyingBigBomber:
-            return "bigBomber";
-        case FlyingBomber:
-            return "bomber";
-        case FlyingDivingBomber:
-            return "divingBomber";
-        case FlyingFighter:
-            return "fighter";
         case FlyingBonusParachute:
             return "crate";
         case FlyingBullet:
@@ -201,9 +195,7 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
             const auto* flying = vlKnownCast<const vlFlying>::from(object);
             // Enemies and their bombs; crates are counted as opened, the rest is not fought.
             const FlyingType kind = flying ? flying->getFlyingType() : FlyingBangCloud;
-            if (kind != FlyingBigBomber && kind != FlyingBomber && kind != FlyingDivingBomber &&
-                kind != FlyingFighter && kind != FlyingBullet)
-                continue;
+            if (kind != FlyingBullet && !vlAircraftKind::find(kind)) continue;
             const bool lives = flying->getHealth() > 0;
             now_.emplace_back(flying, lives);
             const auto before =
@@ -231,11 +223,8 @@ std::string RunReport::stateDigest() {
         digest.add(value);
         digest.add("\n", 1);
     }
-    unsigned short probe[3] = {1, 2, 3};
-    unsigned short* old = seed48(probe);
-    unsigned short state[3] = {old[0], old[1], old[2]};
-    seed48(state);  // put back
-    digest.add(state, sizeof state);
+    const eng::Random::State random = eng::Random::state();
+    digest.add(random.v, sizeof random.v);
     return digest.hex();
 }
 

@@ -13,6 +13,7 @@
 #include "battle/vlFlying.h"
 #include "eng/Audio.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -44,7 +45,7 @@ protected:
 
 TEST_F(AerostatTest, SetUpPicksOneOfTwoPicturesAndSubscribesToTheReset) {
     const RandState state = RandState::now();
-    const long r = lrand48();
+    const long r = eng::Random::next();
     state.restore();
     const int balloons = vlFlying::getCountObjByType(FlyingAerostat);
     eng::RefPtr<vlAerostat> balloon = vlAerostat::create();

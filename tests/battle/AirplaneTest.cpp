@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BattleTestKit.h"
+#include "battle/vlAircraftKind.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBigBomber.h"
 #include "battle/vlBomber.h"
@@ -18,6 +19,7 @@
 #include "battle/vlDivingBomber.h"
 #include "battle/vlFighter.h"
 #include "eng/Audio.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -82,10 +84,10 @@ protected:
         for (;;) {
             const RandState state = RandState::now();
             std::vector<long> draws;
-            for (int i = 0; i < n; ++i) draws.push_back(lrand48());
+            for (int i = 0; i < n; ++i) draws.push_back(eng::Random::next());
             state.restore();
             if (wanted(draws)) return draws;
-            lrand48();
+            eng::Random::next();
         }
     }
     // An aircraft of `type` entering from the left (or the right), added as the battle adds
@@ -137,6 +139,27 @@ TEST_F(AirplaneTest, FactoryMakesEachKindOfAircraft) {
     EXPECT_NE(dynamic_cast<vlFighter*>(vlAirplane::create(FlyingFighter)), nullptr);
     for (int value : {-1, 4, 5, 6, 7, 8, 9})
         EXPECT_EQ(vlAirplane::create(static_cast<FlyingType>(value)), nullptr);
+}
+
+// The spawn timers, the bomb-all bonus and the run report walk the kinds' table: it holds the
+// four enemy kinds once each in the order of their numbers, and nothing else; each row's
+// aircraft is set up with the row's hit points and points, and the names are the report's.
+TEST_F(AirplaneTest, TheKindsTableHoldsTheFourEnemyKindsInNumberOrder) {
+    const std::vector<vlAircraftKind>& kinds = vlAircraftKind::all();
+    ASSERT_EQ(kinds.size(), 4u);
+    const char* const names[] = {"bigBomber", "bomber", "divingBomber", "fighter"};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kinds[i].type, static_cast<FlyingType>(i));
+        EXPECT_EQ(vlAircraftKind::find(kinds[i].type), &kinds[i]);
+        EXPECT_STREQ(kinds[i].name, names[i]);
+        vlAirplane* plane = vlAirplane::create(kinds[i].type);
+        ASSERT_NE(plane, nullptr);
+        EXPECT_EQ(plane->getFlyingType(), kinds[i].type);
+        EXPECT_EQ(plane->getHealth(), kinds[i].health);
+        EXPECT_EQ(plane->getScore(), kinds[i].score);
+    }
+    for (int value : {-1, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(vlAircraftKind::find(static_cast<FlyingType>(value)), nullptr);
 }
 
 // Set-up from the draws it makes: the side, the altitude, then the first pause (bombers) or
@@ -320,7 +343,7 @@ TEST_F(AirplaneTest, HeavyBomberDrawsEachLaterPauseAtTheDrop) {
     float lowest = 1e9f, highest = 0;
     for (int drops = 0; drops < 40 && !plane->isDestroyed();) {
         const RandState state = RandState::now();
-        const long r = lrand48() % 100;
+        const long r = eng::Random::next() % 100;
         state.restore();
         const size_t before = bombsDropped();
         frame();

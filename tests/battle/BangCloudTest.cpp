@@ -10,6 +10,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlBangCloud.h"
 #include "battle/vlFlying.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -56,7 +57,7 @@ TEST_F(BangCloudTest, PlacesFlashesWithinHalfTheBoxAndSmokeWithinAllOfIt) {
         for (int i = 0; i < 60; ++i) {
             // The picture is drawn first, then x, then y; each as (r mod 100) / 100 − 0.5.
             const RandState state = RandState::now();
-            const long rp = lrand48(), rx = lrand48(), ry = lrand48();
+            const long rp = eng::Random::next(), rx = eng::Random::next(), ry = eng::Random::next();
             state.restore();
             eng::RefPtr<vlBangCloud> cloud = vlBangCloud::create(kAt, kArea, c.smoke);
             ASSERT_TRUE(cloud);

@@ -311,7 +311,7 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
         fprintf(stderr, "DIR %s\n", dir.path().c_str());
 
         // Not black, and night: dark above, bluer than red, lighter toward the town.
-        auto [shot, noHouses] = withAndWithout(battle->getHousesLayer(), dir, "night");
+        auto [shot, noHouses] = withAndWithout(battle->ground().getHousesLayer(), dir, "night");
         ASSERT_FALSE(shot.empty()) << "no screenshot of the frame";
         long ink = 0, blue = 0, red = 0;
         for (size_t i = 0; i < shot.rgba.size(); i += 4) {
@@ -325,14 +325,14 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
         EXPECT_GT(blue, red) << "a blue night";
 
         // Each house stands in its box on the ground strip, and nowhere else.
-        for (const vlHouseBlock* house : battle->getHouses()) {
+        for (const vlHouseBlock* house : battle->ground().getHouses()) {
             SCOPED_TRACE(house->getHouseIndex());
             const eng::Rect box = house->getBoundingBox();
             EXPECT_LT(box.minY(), 120) << "on the ground strip";
             EXPECT_GT(meanDifference(shot, noHouses, box), 40);
         }
-        const float groundTop = battle->getBottom()->getBoundingBox().size.height;
-        const float housesTop = battle->getHouses()[1]->getBoundingBox().maxY();
+        const float groundTop = battle->ground().getBottom()->getBoundingBox().size.height;
+        const float housesTop = battle->ground().getHouses()[1]->getBoundingBox().maxY();
         EXPECT_EQ(meanDifference(shot, noHouses, eng::Rect(0, housesTop + 40, 768, 1024 - housesTop - 40)), 0)
             << "no house in the sky";
         EXPECT_GT(housesTop, groundTop);
@@ -341,7 +341,7 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
         // The demonstration has been steering the circle after its fighter: start from the
         // middle of the window again, where the battle first puts it.
         battle->rayLookTo(eng::Vec2(384, 512));
-        const eng::Vec2 head = battle->getProjector()->getPosition();
+        const eng::Vec2 head = battle->searchlight().getProjector()->getPosition();
         struct Aim {
             const char* name;
             eng::Vec2 finger;  // from the head
@@ -350,11 +350,11 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
              {Aim{"straight up", {0, 0}}, Aim{"to the right", {300, 300}}, Aim{"to the left", {-200, 250}}}) {
             SCOPED_TRACE(aim.name);
             if (aim.finger != eng::Vec2()) battle->touchBegan(head + aim.finger, 0);
-            const eng::Vec2 centre = battle->getCircle()->getPosition();
+            const eng::Vec2 centre = battle->searchlight().getCircle()->getPosition();
             const float length = (centre - head).length();
             const eng::Vec2 along = (centre - head) * (1 / length);
             const eng::Vec2 across(-along.y, along.x);
-            auto [lit, noBeam] = withAndWithout(battle->getRay(), dir, std::string("beam-") + aim.name);
+            auto [lit, noBeam] = withAndWithout(battle->searchlight().getRay(), dir, std::string("beam-") + aim.name);
             ASSERT_FALSE(lit.empty());
             for (float share : {0.3f, 0.5f, 0.7f, 0.85f}) {
                 const eng::Vec2 at = head + along * (share * length);
@@ -365,7 +365,7 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
                     << "beside the beam at " << share;
             }
             // The circle's bright rim around its centre at the beam's end.
-            const float rim = 0.8f * 0.5f * battle->getCircle()->getBoundingBox().size.width;
+            const float rim = 0.8f * 0.5f * battle->searchlight().getCircle()->getBoundingBox().size.width;
             for (eng::Vec2 dirOut : {along, across, across * -1.0f, along * -1.0f})
                 EXPECT_GT(brightestAround(lit, centre + dirOut * rim, 2), 150) << "the rim";
         }

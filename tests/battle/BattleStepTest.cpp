@@ -65,8 +65,8 @@ public:
 
 class BattleStep : public stepkit::BattleStepTest {
 protected:
-    eng::Vec2 circleAt() { return battle->getCircle()->getPosition(); }
-    float circleRadius() { return battle->getCircle()->getBoundingBox().size.width / 2; }
+    eng::Vec2 circleAt() { return battle->searchlight().getCircle()->getPosition(); }
+    float circleRadius() { return battle->searchlight().getCircle()->getBoundingBox().size.width / 2; }
 };
 
 // --- the fire -------------------------------------------------------------------------------
@@ -210,7 +210,7 @@ TEST_F(BattleStep, WhileTheCircleHitsTheGunsTurnTowardIt) {
             frame();
         }
         int installed = 0;
-        for (vlGun* gun : scene->getGuns()) {
+        for (vlGun* gun : scene->searchlight().getGuns()) {
             if (!gun->isActive()) continue;
             ++installed;
             const eng::Vec2 at = gun->getPosition() + gun->getParent()->getPosition();
@@ -265,14 +265,14 @@ TEST_F(BattleStep, ACrashShakesTheGroundForTwoSecondsThenItStays) {
     vlGameSceneBly* scene = startBattle();
     FlashRecorder lights;
     const float h = win().height;
-    const eng::Vec2 townBase = scene->getTownBase(), bottomBase = scene->getBottomBase(),
-                    stationBase = scene->getStationBase();
-    EXPECT_EQ(scene->getTown()->getPosition(), townBase) << "no crash yet";
+    const eng::Vec2 townBase = scene->ground().getTownBase(), bottomBase = scene->ground().getBottomBase(),
+                    stationBase = scene->ground().getStationBase();
+    EXPECT_EQ(scene->ground().getTown()->getPosition(), townBase) << "no crash yet";
     vlEventManager::instance()->sendEvent(new vlEventEnemyDown(300, -20));
     const float crashAt = scene->getGameTime();
-    EXPECT_EQ(scene->getShakeStartTime(), crashAt);
+    EXPECT_EQ(scene->ground().getShakeStartTime(), crashAt);
     ASSERT_EQ(lights.flashes.size(), 1u);
-    const float ground = scene->getBottom()->getBoundingBox().size.height;
+    const float ground = scene->ground().getBottom()->getBoundingBox().size.height;
     EXPECT_FLOAT_EQ(lights.flashes[0].position.x, 300);
     EXPECT_FLOAT_EQ(lights.flashes[0].position.y, -20 + 0.8f * ground);
     EXPECT_FLOAT_EQ(lights.flashes[0].color.r, 200 / 255.0f);
@@ -285,10 +285,10 @@ TEST_F(BattleStep, ACrashShakesTheGroundForTwoSecondsThenItStays) {
         eng::Vec2 base;
         float factor;
     };
-    const Shaken shaken[] = {{scene->getTown(), townBase, 3},
-                             {scene->getBottom(), bottomBase, 5},
-                             {scene->getHousesLayer(), eng::Vec2(), 7},
-                             {scene->getStation(), stationBase, 8}};
+    const Shaken shaken[] = {{scene->ground().getTown(), townBase, 3},
+                             {scene->ground().getBottom(), bottomBase, 5},
+                             {scene->ground().getHousesLayer(), eng::Vec2(), 7},
+                             {scene->ground().getStation(), stationBase, 8}};
     float largest[4] = {};
     while (scene->getGameTime() - crashAt < 2) {
         frame();
@@ -342,14 +342,14 @@ TEST_F(BattleStep, FewerFlashesSoftenTheFlakTheCrashsGlowAndTheShake) {
     const float crashAt = scene->getGameTime();
     ASSERT_EQ(lights.flashes.size(), 1u);
     EXPECT_FLOAT_EQ(lights.flashes[0].color.r, 0.3f * 200 / 255.0f);
-    const eng::Vec2 base = scene->getStationBase();
+    const eng::Vec2 base = scene->ground().getStationBase();
     const float full = win().height / 2048 * 8;  // the station's full shake at its strongest
     float largest = 0;
     while (scene->getGameTime() - crashAt < 2) {
         frame();
         const float e = scene->getGameTime() - crashAt;
         if (e >= 2) break;
-        const eng::Vec2 offset = scene->getStation()->getPosition() - base;
+        const eng::Vec2 offset = scene->ground().getStation()->getPosition() - base;
         ASSERT_LE(std::fabs(offset.x), std::fabs(1 - e) * full * 0.25f + 1e-4f) << e;
         ASSERT_LE(std::fabs(offset.y), std::fabs(1 - e) * full * 0.25f + 1e-4f) << e;
         largest = std::max(largest, std::max(std::fabs(offset.x), std::fabs(offset.y)));
@@ -383,9 +383,9 @@ TEST_F(BattleStep, BombersWaitOnceWhileTwoFlyFightersNever) {
     std::map<FlyingType, int> bombersMade;
     while (scene->getGameTime() < 60 && bombersMade.empty()) {
         holdThem();
-        std::vector<vlAirplaneTimeApear> before = scene->getAirplaneTimes();
+        std::vector<vlAirplaneTimeApear> before = scene->spawnSchedule().getAirplaneTimes();
         frame();
-        const std::vector<vlAirplaneTimeApear>& after = scene->getAirplaneTimes();
+        const std::vector<vlAirplaneTimeApear>& after = scene->spawnSchedule().getAirplaneTimes();
         for (size_t i = 0; i < after.size(); ++i) {
             if (!before[i].deferred && after[i].deferred) {
                 EXPECT_NE(after[i].type, FlyingFighter);
@@ -421,7 +421,7 @@ TEST_F(BattleStep, BombersWaitOnceWhileTwoFlyFightersNever) {
               3);
     EXPECT_GT(fightersMade, 3) << "fighters came all along";
     // Those that came wait no more; one still waiting was put off less than 2 s ago.
-    for (const vlAirplaneTimeApear& entry : scene->getAirplaneTimes()) {
+    for (const vlAirplaneTimeApear& entry : scene->spawnSchedule().getAirplaneTimes()) {
         if (bombersMade.count(entry.type) || !entry.deferred) {
             EXPECT_FALSE(entry.deferred) << entry.type;
             continue;
@@ -474,7 +474,7 @@ TEST_F(BattleStep, NoCrateWhileABonusIsInEffectAnOverdueOneRightAfter) {
     }
     vlEventManager::instance()->sendEvent(EventBalloonDestroyed);  // the shield ends
     frame();
-    ASSERT_EQ(scene->getActiveBonus(), nullptr);
+    ASSERT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
     frame();
     EXPECT_EQ(flyingOfKind(FlyingBonusParachute).size(), 1u) << "overdue: the first frame after";
 }
@@ -489,11 +489,11 @@ TEST_F(BattleStep, TheDemonstrationAddsAFighterThenTheCircleEasesAfterIt) {
     const eng::Vec2 before = circleAt();
     const size_t pendingBefore = scene->getPendingObjects().size();
     frame();
-    ASSERT_NE(scene->getDemoFighter(), nullptr);
+    ASSERT_NE(scene->demonstration().getFighter(), nullptr);
     EXPECT_EQ(vlFlying::getCountObjByType(FlyingFighter), 1);
     EXPECT_EQ(circleAt(), before) << "the frame that adds the fighter does nothing else";
     EXPECT_EQ(scene->getPendingObjects().size(), pendingBefore + 1);
-    auto* fighter = dynamic_cast<vlAirplane*>(scene->getDemoFighter());
+    auto* fighter = dynamic_cast<vlAirplane*>(scene->demonstration().getFighter());
     ASSERT_NE(fighter, nullptr);
     EXPECT_EQ(fighter->getFlyingType(), FlyingFighter);
     EXPECT_EQ(fighter->getLocalZOrder(), 100);
@@ -511,7 +511,7 @@ TEST_F(BattleStep, TheDemonstrationAddsAFighterThenTheCircleEasesAfterIt) {
     // Shot down, it is let go: the circle wanders over the sky until a new one comes.
     fighter->damage(vlCircle{fighter->getPosition(), 100}, 100500, 1);
     frame();
-    EXPECT_EQ(scene->getDemoFighter(), nullptr);
+    EXPECT_EQ(scene->demonstration().getFighter(), nullptr);
     const eng::Vec2 from = circleAt();
     frame();
     const float t2 = scene->getGameTime();
@@ -573,8 +573,8 @@ public:
         }
         if (!lowest) return;
         const eng::Vec2 target = lowest->getPosition();
-        const eng::Vec2 head = battle.getProjector()->getPosition();
-        const float length = (battle.getCircle()->getPosition() - head).length();
+        const eng::Vec2 head = battle.searchlight().getProjector()->getPosition();
+        const float length = (battle.searchlight().getCircle()->getPosition() - head).length();
         const float wanted = (target - head).length();
         controller.touchBegan(target, 0);
         const eng::Vec2 drag = target + eng::Vec2(0, (wanted - length) / 2);
@@ -681,7 +681,7 @@ TEST_F(BattleStep, AWholeBattleFromStartToLoss) {
     frame();
     EXPECT_TRUE(shown(screens.menu));
     EXPECT_FALSE(shown(screens.hud));
-    EXPECT_EQ(scene->getFloorsLeft(), 7) << "the houses stand again for the next battle";
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 7) << "the houses stand again for the next battle";
 
     // The demonstration plays on under the menu: no spawning, no points.
     const int score = scene->getScore();

@@ -23,6 +23,7 @@
 #include "battle/vlFriendAirplane.h"
 #include "battle/vlHouseBlock.h"
 #include "eng/Label.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "framework/vlEventManager.h"
@@ -47,7 +48,7 @@ protected:
     /// Frames, the sky kept clear, until the bonus in effect is over (at most `limit` s).
     void untilBonusEnds(float limit = 70) {
         const float from = battle->getGameTime();
-        while (battle->getActiveBonus() && battle->getGameTime() - from < limit) {
+        while (battle->bonusSlot().getActiveBonus() && battle->getGameTime() - from < limit) {
             clearSky();
             frame();
         }
@@ -81,7 +82,7 @@ TEST_F(BonusEffects, EachBonusActsAtItsDropAndWhatIsLeftWhenItEnds) {
         float before, during, after;
     };
     const Case cases[] = {
-        {BonusLens, "the circle's size factor", [this]() { return battle->getCircleScale(); }, 1, 1.3f, 1},
+        {BonusLens, "the circle's size factor", [this]() { return battle->searchlight().getCircleScale(); }, 1, 1.3f, 1},
         {BonusTime, "the clock's speed over its coefficient",
          [this]() { return battle->getGameSpeed() / battle->getTimeCoef(); }, 1, 0.4f, 1},
         {BonusFighter, "a second of fire on an object far from the circle is over 70",
@@ -106,7 +107,7 @@ TEST_F(BonusEffects, EachBonusActsAtItsDropAndWhatIsLeftWhenItEnds) {
         {BonusCannon, "the fire on an aircraft",
          [this]() { return fireFactor(vlAirplane::create(FlyingBomber)); }, 1, 2, 1},
         {BonusBomb, "a bomber, a fighter and a bomb alive", [this]() { return aliveMarked(); }, 3, 0, 0},
-        {BonusPluse, "floors left", [this]() { return static_cast<float>(battle->getFloorsLeft()); }, 6, 7,
+        {BonusPluse, "floors left", [this]() { return static_cast<float>(battle->ground().getFloorsLeft()); }, 6, 7,
          7},
     };
     for (const Case& c : cases) {
@@ -122,22 +123,22 @@ TEST_F(BonusEffects, EachBonusActsAtItsDropAndWhatIsLeftWhenItEnds) {
         }
         if (c.kind == BonusPluse) {
             // A bomb takes the left house's top floor.
-            vlHouseBlock* left = scene->getHouses()[0];
+            vlHouseBlock* left = scene->ground().getHouses()[0];
             vlBullet* falling = vlBullet::create(left->getTopPos() + eng::Vec2(0, 10), eng::Vec2(0, -300));
             scene->addGameObject(falling, 100);
-            while (scene->getFloorsLeft() == 7 && scene->getGameTime() < 30) frame();
+            while (scene->ground().getFloorsLeft() == 7 && scene->getGameTime() < 30) frame();
         }
         EXPECT_NEAR(c.measure(), c.before, 1e-3f) << "before";
         const int scoreBefore = scene->getScore();
         drop(c.kind);
-        ASSERT_NE(scene->getActiveBonus(), nullptr);
-        EXPECT_EQ(scene->getActiveBonus()->getBonusType(), c.kind);
+        ASSERT_NE(scene->bonusSlot().getActiveBonus(), nullptr);
+        EXPECT_EQ(scene->bonusSlot().getActiveBonus()->getBonusType(), c.kind);
         EXPECT_NEAR(c.measure(), c.during, 1e-3f) << "right after the drop";
         frames(2);
         EXPECT_NEAR(c.measure(), c.during, 1e-3f) << "while it lasts";
         EXPECT_EQ(scene->getScore(), scoreBefore) << "a bonus credits nothing";
         untilBonusEnds();
-        ASSERT_EQ(scene->getActiveBonus(), nullptr) << "it ended";
+        ASSERT_EQ(scene->bonusSlot().getActiveBonus(), nullptr) << "it ended";
         frames(2);
         if (c.kind == BonusShield) {
             // The balloon keeps its post a little longer than the bonus lasts; then it goes.
@@ -150,17 +151,17 @@ TEST_F(BonusEffects, EachBonusActsAtItsDropAndWhatIsLeftWhenItEnds) {
 
 TEST_F(BonusEffects, TheLensWidensTheCircleAndItsReachAndTheEndRestoresBoth) {
     vlGameSceneBly* scene = startBattle();
-    const float radius = scene->getCircle()->getBoundingBox().size.width / 2;
-    const float width = scene->getRay()->getScaleX();
+    const float radius = scene->searchlight().getCircle()->getBoundingBox().size.width / 2;
+    const float width = scene->searchlight().getRay()->getScaleX();
     drop(BonusLens);
-    EXPECT_NEAR(scene->getCircle()->getBoundingBox().size.width / 2, radius * 1.3f, 1e-3f);
-    EXPECT_NEAR(scene->getRay()->getScaleX(), width * 1.3f, 1e-5f);
-    vlBonus* icon = scene->getActiveBonus();
+    EXPECT_NEAR(scene->searchlight().getCircle()->getBoundingBox().size.width / 2, radius * 1.3f, 1e-3f);
+    EXPECT_NEAR(scene->searchlight().getRay()->getScaleX(), width * 1.3f, 1e-5f);
+    vlBonus* icon = scene->bonusSlot().getActiveBonus();
     eng::RefPtr<vlBonus> keep(icon);
     untilBonusEnds();
     EXPECT_TRUE(icon->isDestroyed());
-    EXPECT_NEAR(scene->getCircle()->getBoundingBox().size.width / 2, radius, 1e-3f);
-    EXPECT_NEAR(scene->getRay()->getScaleX(), width, 1e-5f);
+    EXPECT_NEAR(scene->searchlight().getCircle()->getBoundingBox().size.width / 2, radius, 1e-3f);
+    EXPECT_NEAR(scene->searchlight().getRay()->getScaleX(), width, 1e-5f);
 }
 
 // The fighter bonus: a flight of four to six from one side, drawn per flight.
@@ -205,21 +206,21 @@ TEST_F(BonusEffects, TheShieldNeedsAStandingHouse) {
     ASSERT_EQ(balloons.size(), 1u);
     EXPECT_EQ(balloons[0]->getLocalZOrder(), 110);
     bool overAHouse = false;
-    for (vlHouseBlock* house : scene->getHouses())
+    for (vlHouseBlock* house : scene->ground().getHouses())
         overAHouse = overAHouse || std::fabs(balloons[0]->getTarget().x - house->getTopPos().x) < 1e-3f;
     EXPECT_TRUE(overAHouse);
     // The balloon bursts on a bomb: the shield ends at the icon's next step (admitted now, as
     // the drop came between frames).
     vlEventManager::instance()->sendEvent(EventBalloonDestroyed);
     frames(2);
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
 
     // No house standing: no balloon. Losing the last floor ends a battle and builds the
     // houses again, so knock them down between battles and apply the effect itself.
     scene->reset();
     frame();
     eng::RefPtr<vlBullet> bomb(vlBullet::create(eng::Vec2(), eng::Vec2()));
-    for (vlHouseBlock* house : scene->getHouses())
+    for (vlHouseBlock* house : scene->ground().getHouses())
         while (house->getFloorsCount() > 0) house->intersectWithObject(bomb.get());
     EXPECT_EQ(scene->getLiveHouseTopPos(), eng::Vec2());
     frame();
@@ -270,7 +271,7 @@ TEST_F(BonusEffects, TheFriendlyFightersFireWithAFreshPowerFrom70To189) {
     std::set<int> seen;
     for (int i = 0; i < 3000; ++i) {
         const sltest::RandState state = sltest::RandState::now();
-        const long r = lrand48();
+        const long r = eng::Random::next();
         state.restore();
         const float power = vlBonusEffects::fighterPower();
         ASSERT_EQ(power, static_cast<float>(70 + r % 120));
@@ -293,7 +294,7 @@ TEST_F(BonusEffects, TheFriendlyFightersAlsoBurnWhatTheLightHolds) {
         frame();
         clearSky({plane});
         for (vlFriendAirplane* friendly : all<vlFriendAirplane>()) friendly->destroy();
-        const eng::Vec2 at = scene->getCircle()->getPosition();
+        const eng::Vec2 at = scene->searchlight().getCircle()->getPosition();
         plane->setVelocity(eng::Vec2());
         plane->setFlightLine(at);
         plane->setPosition(at);
@@ -311,7 +312,7 @@ TEST_F(BonusEffects, TheFriendlyFightersAlsoBurnWhatTheLightHolds) {
     frame();
     ASSERT_TRUE(scene->isBonusActive(BonusFighter));
     const vlCircle sky = vlBonusEffects::wholeSky();
-    const float near = (sky.radius - (scene->getCircle()->getPosition() - sky.center).length()) / sky.radius;
+    const float near = (sky.radius - (scene->searchlight().getCircle()->getPosition() - sky.center).length()) / sky.radius;
     ASSERT_GT(near, 0.3f);
     const float extra = lossInAFrame() - light;
     EXPECT_GE(extra, 70 * near * burn - 1e-3f);
@@ -336,7 +337,7 @@ TEST_F(BonusEffects, WithTheFriendlyFightersTheLightsKillStillCountsOnce) {
     };
     const float w = win().width, h = win().height;
     const Case cases[] = {
-        {"under the circle", scene->getCircle()->getPosition()},
+        {"under the circle", scene->searchlight().getCircle()->getPosition()},
         {"far from it", eng::Vec2(w * 0.1f, h * 0.9f)},
     };
     for (const Case& c : cases) {
@@ -372,7 +373,7 @@ TEST_F(BonusEffects, ABonusReleasedLateLastsItsWholeTimeFromItsFullCount) {
     EventCounter ended(EventBonusEnded);
     const float droppedAt = scene->getGameTime();
     drop(BonusCannon, eng::Vec2(150, 500));  // 10 s
-    vlBonus* icon = scene->getActiveBonus();
+    vlBonus* icon = scene->bonusSlot().getActiveBonus();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->getGameScene(), scene);
     EXPECT_EQ(icon->getStartTime(), droppedAt);
@@ -399,12 +400,12 @@ TEST_F(BonusEffects, ACrateOpenedAcrossAResetReleasesNothing) {
     EventCounter dropped(EventBonusDropped);
     frames(20);
     EXPECT_EQ(dropped.count, 1) << "the crate still tells";
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
     EXPECT_TRUE(all<vlBonus>().empty());
     scene->start();
     frame();
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
-    EXPECT_EQ(scene->getCircleScale(), 1);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->searchlight().getCircleScale(), 1);
 }
 
 // A crate that was already falling when a bonus began can bring a second: the first is ended
@@ -412,15 +413,15 @@ TEST_F(BonusEffects, ACrateOpenedAcrossAResetReleasesNothing) {
 TEST_F(BonusEffects, ASecondBonusEndsTheFirst) {
     vlGameSceneBly* scene = startBattle();
     drop(BonusLens);
-    vlBonus* first = scene->getActiveBonus();
+    vlBonus* first = scene->bonusSlot().getActiveBonus();
     eng::RefPtr<vlBonus> keep(first);
-    EXPECT_EQ(scene->getCircleScale(), 1.3f);
+    EXPECT_EQ(scene->searchlight().getCircleScale(), 1.3f);
     frames(3);
     drop(BonusTime);
     EXPECT_TRUE(first->isDestroyed());
-    EXPECT_EQ(scene->getCircleScale(), 1) << "the lens withdrawn";
-    ASSERT_NE(scene->getActiveBonus(), nullptr);
-    EXPECT_EQ(scene->getActiveBonus()->getBonusType(), BonusTime);
+    EXPECT_EQ(scene->searchlight().getCircleScale(), 1) << "the lens withdrawn";
+    ASSERT_NE(scene->bonusSlot().getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus()->getBonusType(), BonusTime);
     frames(2);
     EXPECT_EQ(all<vlBonus>().size(), 1u);
     EXPECT_TRUE(scene->isBonusActive(BonusTime));

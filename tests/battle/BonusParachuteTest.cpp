@@ -13,6 +13,7 @@
 #include "battle/vlBonusParachute.h"
 #include "battle/vlFlying.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -119,8 +120,8 @@ TEST_F(BonusParachuteTest, SetUpFillsTheCrateFromTheSavedLevelAndHangsItAboveThe
         SCOPED_TRACE("support level " + std::to_string(level));
         vlSaves::setSupportLevel(level);
         const RandState state = RandState::now();
-        const long r = lrand48() % 100;
-        const long r2 = lrand48() % 100;
+        const long r = eng::Random::next() % 100;
+        const long r2 = eng::Random::next() % 100;
         state.restore();
         const int crates = vlFlying::getCountObjByType(FlyingBonusParachute);
         eng::RefPtr<vlBonusParachute> crate = vlBonusParachute::create();

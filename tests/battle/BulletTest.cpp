@@ -13,6 +13,7 @@
 #include "battle/vlFlying.h"
 #include "eng/Audio.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(BulletTest, SetUpGivesThePictureASmallerBoxAndPlaysTheFallingSound) {
     const RandState state = RandState::now();
-    const long r = lrand48();
+    const long r = eng::Random::next();
     state.restore();
     const int bombs = vlFlying::getCountObjByType(FlyingBullet);
     eng::RefPtr<vlBullet> bomb = vlBullet::create(eng::Vec2(200, 700), eng::Vec2(40, 0));

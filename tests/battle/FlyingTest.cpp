@@ -14,6 +14,7 @@
 #include "battle/vlFlying.h"
 #include "battle/vlScreenScale.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -296,7 +297,7 @@ TEST_F(FlyingTest, FlakJoltsTheAircraftOffItsLine) {
             const eng::Vec2 line = plane->getFlightLine();
             const eng::Vec2 pos = plane->getPosition();
             const RandState state = RandState::now();
-            const long r1 = lrand48(), r2 = lrand48();
+            const long r1 = eng::Random::next(), r2 = eng::Random::next();
             state.restore();
             plane->randPosUnderAttack();
             const float offset = static_cast<float>(r1 % a) - a * 0.5f;

@@ -9,6 +9,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlFlying.h"
 #include "battle/vlFriendAirplane.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -40,7 +41,7 @@ TEST_F(FriendAirplaneTest, EachPlaceOfTheFlightStartsInTheV) {
             SCOPED_TRACE("index " + std::to_string(c.index) +
                          (fromLeft ? " from the left" : " from the right"));
             const RandState state = RandState::now();
-            const long r = lrand48();
+            const long r = eng::Random::next();
             state.restore();
             const int friends = vlFlying::getCountObjByType(FlyingFriendAirplane);
             eng::RefPtr<vlFriendAirplane> plane = vlFriendAirplane::create(fromLeft, c.index);

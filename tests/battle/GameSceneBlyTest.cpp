@@ -19,6 +19,7 @@
 #include "battle/vlHouseBlock.h"
 #include "battle/vlTrash.h"
 #include "eng/Audio.h"
+#include "eng/Random.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -41,9 +42,9 @@ eng::Size boxOf(const eng::Node* node) {
 }
 
 // The floors standing in each house, left to right.
-std::vector<int> floorsOf(const vlGameSceneBly* scene) {
+std::vector<int> floorsOf(vlGameSceneBly* scene) {
     std::vector<int> floors;
-    for (const vlHouseBlock* house : scene->getHouses()) floors.push_back(house->getFloorsCount());
+    for (const vlHouseBlock* house : scene->ground().getHouses()) floors.push_back(house->getFloorsCount());
     return floors;
 }
 
@@ -54,10 +55,10 @@ void knockFloor(vlHouseBlock* house) {
 }
 
 // The guns that are installed, by index.
-std::vector<int> installedGuns(const vlGameSceneBly* scene) {
+std::vector<int> installedGuns(vlGameSceneBly* scene) {
     std::vector<int> on;
-    for (size_t i = 0; i < scene->getGuns().size(); ++i)
-        if (scene->getGuns()[i]->isActive()) on.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < scene->searchlight().getGuns().size(); ++i)
+        if (scene->searchlight().getGuns()[i]->isActive()) on.push_back(static_cast<int>(i));
     return on;
 }
 
@@ -72,32 +73,32 @@ TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
     const float midX = w.width / 2;
 
     // The sky fills the window whatever its shape.
-    eng::Sprite* sky = scene->getSky();
+    eng::Sprite* sky = scene->ground().getSky();
     EXPECT_EQ(sky->getPosition(), eng::Vec2(midX, w.height / 2));
     EXPECT_NEAR(boxOf(sky).width, w.width, kNear);
     EXPECT_NEAR(boxOf(sky).height, w.height, kNear);
     EXPECT_EQ(sky->getLocalZOrder(), 0);
 
-    eng::Sprite* bottom = scene->getBottom();
+    eng::Sprite* bottom = scene->ground().getBottom();
     EXPECT_EQ(bottom->getAnchorPoint(), eng::Vec2(0.5f, 0));
     EXPECT_EQ(bottom->getPosition(), eng::Vec2(midX, 0));
-    EXPECT_EQ(scene->getBottomBase(), bottom->getPosition());
+    EXPECT_EQ(scene->ground().getBottomBase(), bottom->getPosition());
     EXPECT_FLOAT_EQ(bottom->getScale(), k(w) * 1.05f);
     EXPECT_EQ(bottom->getLocalZOrder(), 10);
     const float groundHeight = boxOf(bottom).height;
 
     // The town stands on the ground strip at 2.05 over its own k.
-    vlLightingBack* town = scene->getTown();
+    vlLightingBack* town = scene->ground().getTown();
     EXPECT_FLOAT_EQ(town->getScale(), 2.05f);
     EXPECT_EQ(town->getSprite()->getAnchorPoint(), eng::Vec2(0.5f, 0));
     EXPECT_NEAR(town->getPositionX(), midX, kNear);
     EXPECT_NEAR(town->getPositionY(), 0.9f * groundHeight, kNear);
-    EXPECT_EQ(scene->getTownBase(), town->getPosition());
+    EXPECT_EQ(scene->ground().getTownBase(), town->getPosition());
     EXPECT_EQ(town->getLocalZOrder(), 1);
     EXPECT_EQ(town->getAutoLightInterval(), 0) << "the town does not flicker";
 
     // Three clouds hang from the top, each overlapping the one behind by 45 %.
-    const std::vector<vlLightingBack*>& clouds = scene->getClouds();
+    const std::vector<vlLightingBack*>& clouds = scene->ground().getClouds();
     ASSERT_EQ(clouds.size(), 3u);
     float y = w.height;
     const int zs[] = {3, 2, 1};
@@ -111,17 +112,17 @@ TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
         EXPECT_EQ(clouds[i]->getLocalZOrder(), zs[i]);
     }
 
-    eng::Sprite* station = scene->getStation();
+    eng::Sprite* station = scene->ground().getStation();
     EXPECT_EQ(station->getAnchorPoint(), eng::Vec2(0.5f, 0));
     EXPECT_EQ(station->getPosition(), eng::Vec2(midX, 0));
-    EXPECT_EQ(scene->getStationBase(), station->getPosition());
+    EXPECT_EQ(scene->ground().getStationBase(), station->getPosition());
     EXPECT_FLOAT_EQ(station->getScale(), k(w) * 1.05f);
     EXPECT_EQ(station->getLocalZOrder(), 50);
     const eng::Vec2 head(midX, 0.6f * boxOf(station).height);
 
-    eng::Sprite* ray = scene->getRay();
-    eng::Sprite* projector = scene->getProjector();
-    eng::Sprite* circle = scene->getCircle();
+    eng::Sprite* ray = scene->searchlight().getRay();
+    eng::Sprite* projector = scene->searchlight().getProjector();
+    eng::Sprite* circle = scene->searchlight().getCircle();
     EXPECT_EQ(ray->getPosition(), head);
     EXPECT_EQ(projector->getPosition(), head);
     EXPECT_EQ(ray->getAnchorPoint(), eng::Vec2(0.5f, -0.3f));
@@ -144,9 +145,9 @@ TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
     EXPECT_NEAR(ray->getScaleY(), 0.7f * length / ray->getContentSize().height, 1e-5f);
     EXPECT_NEAR(projector->getRotation(), 0.0456f, 1e-3f) << "90° by 180 / 3.14, less 90";
     EXPECT_EQ(ray->getRotation(), projector->getRotation());
-    EXPECT_EQ(scene->getAimPoint(), eng::Vec2(midX, w.height / 2));
+    EXPECT_EQ(scene->searchlight().getAimPoint(), eng::Vec2(midX, w.height / 2));
 
-    vlGameObject* houses = scene->getHousesLayer();
+    vlGameObject* houses = scene->ground().getHousesLayer();
     ASSERT_NE(houses, nullptr);
     EXPECT_EQ(houses->getLocalZOrder(), 40);
     EXPECT_EQ(houses->getPosition(), eng::Vec2());
@@ -154,10 +155,10 @@ TEST_P(SetUpAtWindow, TheNightIsBuiltAroundTheStationInDrawingOrder) {
     EXPECT_FALSE(scene->hideWhenCovered);
     EXPECT_FALSE(scene->isRunning());
     EXPECT_FALSE(scene->isTutorialShown());
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
     EXPECT_EQ(scene->getGameView(), nullptr);
-    EXPECT_EQ(scene->getCircleScale(), 1.0f);
-    EXPECT_EQ(scene->getShakeStartTime(), -15.0f);
+    EXPECT_EQ(scene->searchlight().getCircleScale(), 1.0f);
+    EXPECT_EQ(scene->ground().getShakeStartTime(), -15.0f);
     // The aircraft's program is compiled when the first of them is made, not with the battle.
     EXPECT_EQ(eng::ProgramCache::instance().findProgram("colorTone"), nullptr);
     ASSERT_NE(eng::ProgramCache::instance().getProgram("colorTone"), nullptr);
@@ -204,12 +205,12 @@ TEST_P(HousesByLevel, ThreeHousesStandOnTheGroundWithTheFloorsOfTheHouseLevel) {
         vlSaves::setHouseLevel(c.savedLevel);
         vlGameSceneBly* scene = build(GetParam());
         EXPECT_EQ(floorsOf(scene), c.floors);
-        EXPECT_EQ(scene->getFloorsLeft(), c.floorsLeft);
-        const float y = 0.625f * boxOf(scene->getBottom()).height;
+        EXPECT_EQ(scene->ground().getFloorsLeft(), c.floorsLeft);
+        const float y = 0.625f * boxOf(scene->ground().getBottom()).height;
         for (int i = 0; i < 3; ++i) {
-            const vlHouseBlock* house = scene->getHouses()[static_cast<size_t>(i)];
+            const vlHouseBlock* house = scene->ground().getHouses()[static_cast<size_t>(i)];
             EXPECT_EQ(house->getHouseIndex(), i);
-            EXPECT_EQ(house->getParent(), scene->getHousesLayer());
+            EXPECT_EQ(house->getParent(), scene->ground().getHousesLayer());
             EXPECT_EQ(house->getLocalZOrder(), i == 1 ? 10 : 0) << "the middle house in front";
             EXPECT_NEAR(house->getPositionX(), win().width * (0.21f + 0.29f * i), kNear);
             EXPECT_NEAR(house->getPositionY(), y, kNear);
@@ -241,11 +242,11 @@ TEST_F(SceneTest, TheGunLevelInstallsGunsAroundTheStation) {
         vlGameSceneBly* scene = build();
         EXPECT_EQ(installedGuns(scene), c.installed);
         EXPECT_EQ(scene->getGunLevel(), std::clamp(c.savedLevel, 0, 4));
-        ASSERT_EQ(scene->getGuns().size(), 6u);
-        const eng::Vec2 at = scene->getStation()->getPosition();
-        const eng::Size size = boxOf(scene->getStation());
+        ASSERT_EQ(scene->searchlight().getGuns().size(), 6u);
+        const eng::Vec2 at = scene->ground().getStation()->getPosition();
+        const eng::Size size = boxOf(scene->ground().getStation());
         for (size_t i = 0; i < 6; ++i) {
-            const vlGun* gun = scene->getGuns()[i];
+            const vlGun* gun = scene->searchlight().getGuns()[i];
             EXPECT_NEAR(gun->getPositionX(), at.x + places[i].x * size.width, kNear) << i;
             EXPECT_NEAR(gun->getPositionY(), at.y + places[i].y * size.height, kNear) << i;
             EXPECT_FLOAT_EQ(gun->getScale(), places[i].scale) << i;
@@ -348,10 +349,10 @@ TEST_F(SceneTest, StartRunsABattleWithItsHudAndSpawnSchedule) {
     frame();
     EXPECT_TRUE(shown(screens.hud));
 
-    EXPECT_EQ(scene->getBattleStartTime(), now);
-    EXPECT_EQ(scene->getLastParachuteTime(), now);
-    EXPECT_GE(scene->getParachuteInterval(), 35.0f);
-    EXPECT_LT(scene->getParachuteInterval(), 40.0f);
+    EXPECT_EQ(scene->spawnSchedule().getBattleStartTime(), now);
+    EXPECT_EQ(scene->spawnSchedule().getLastParachuteTime(), now);
+    EXPECT_GE(scene->spawnSchedule().getParachuteInterval(), 35.0f);
+    EXPECT_LT(scene->spawnSchedule().getParachuteInterval(), 40.0f);
     // One timer per aircraft kind, in kind order; the first wait is a third of a draw.
     struct Range {
         FlyingType type;
@@ -361,7 +362,7 @@ TEST_F(SceneTest, StartRunsABattleWithItsHudAndSpawnSchedule) {
                             {FlyingBomber, 13.6f, 20.4f},
                             {FlyingDivingBomber, 9, 20.9f},
                             {FlyingFighter, 0.9f, 2.4f}};
-    const std::vector<vlAirplaneTimeApear>& times = scene->getAirplaneTimes();
+    const std::vector<vlAirplaneTimeApear>& times = scene->spawnSchedule().getAirplaneTimes();
     ASSERT_EQ(times.size(), 4u);
     for (size_t i = 0; i < times.size(); ++i) {
         SCOPED_TRACE(i);
@@ -516,13 +517,13 @@ TEST_F(SceneTest, WithoutScreensTheEndOfABattleStillReachesTheHostsAnalytics) {
 TEST_F(SceneTest, TheLastFloorLosesTheBattleAndFloorsCountOnlyInABattle) {
     vlSaves::setHouseLevel(0);
     vlGameSceneBly* scene = build();
-    EXPECT_EQ(scene->getFloorsLeft(), 7);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 7);
     vlEventManager::instance()->sendEvent(EventFloorLost);
-    EXPECT_EQ(scene->getFloorsLeft(), 7) << "no battle, no count";
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 7) << "no battle, no count";
 
     scene->start();
     for (int i = 0; i < 6; ++i) vlEventManager::instance()->sendEvent(EventFloorLost);
-    EXPECT_EQ(scene->getFloorsLeft(), 1);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 1);
     EXPECT_TRUE(scene->isRunning());
     vlEventManager::instance()->sendEvent(EventFloorLost);
     EXPECT_FALSE(scene->isRunning());
@@ -544,17 +545,17 @@ TEST_P(TutorialByPlayCount, ANewPlayerGetsTheOverlayAndTheBattleWaitsForIt) {
     EXPECT_EQ(scene->isTutorialShown(), shows);
     EXPECT_EQ(screens.count("createTutorial"), shows ? 1u : 0u);
     if (!shows) return;
-    EXPECT_EQ(scene->getTutorial(), screens.tutorial);
+    EXPECT_EQ(scene->flow().getTutorial(), screens.tutorial);
     EXPECT_TRUE(shown(screens.tutorial));
 
     frames(20);
     const float closedAt = scene->getGameTime();
     vlEventManager::instance()->sendEvent(EventTutorialClosed);
     EXPECT_FALSE(scene->isTutorialShown());
-    EXPECT_EQ(scene->getBattleStartTime(), closedAt);
-    EXPECT_EQ(scene->getLastParachuteTime(), closedAt);
-    ASSERT_EQ(scene->getAirplaneTimes().size(), 4u);
-    for (const vlAirplaneTimeApear& entry : scene->getAirplaneTimes())
+    EXPECT_EQ(scene->spawnSchedule().getBattleStartTime(), closedAt);
+    EXPECT_EQ(scene->spawnSchedule().getLastParachuteTime(), closedAt);
+    ASSERT_EQ(scene->spawnSchedule().getAirplaneTimes().size(), 4u);
+    for (const vlAirplaneTimeApear& entry : scene->spawnSchedule().getAirplaneTimes())
         EXPECT_GT(entry.lastTime, closedAt) << "the schedule starts from the dismissal";
 }
 
@@ -631,11 +632,11 @@ TEST_F(SceneTest, EachIntervalTakesOneDrawEvenWhenItDoesNotUseIt) {
     for (FlyingType type : {FlyingBigBomber, FlyingBonusParachute, FlyingBullet}) {
         SCOPED_TRACE(type);
         const sltest::RandState before = sltest::RandState::now();
-        const long first = lrand48();
-        const long second = lrand48();
+        const long first = eng::Random::next();
+        const long second = eng::Random::next();
         before.restore();
         const float t = scene->getRndTimeForType(type);
-        EXPECT_EQ(lrand48(), second);
+        EXPECT_EQ(eng::Random::next(), second);
         // At score 0 the heavy bomber's factor is 3: (6 + 4c) × 3.
         if (type == FlyingBigBomber) {
             EXPECT_NEAR(t, (6 + 4 * static_cast<float>(first % 100) / 100) * 3, 1e-4f);
@@ -677,7 +678,7 @@ TEST_F(SceneTest, SpawnIntervalsFollowTheScoreAtEveryCoefficient) {
         scene->creditPoints(c.score - scene->getScore());
         for (int i = 0; i < 5; ++i) {
             const sltest::RandState before = sltest::RandState::now();
-            const float draw = static_cast<float>(lrand48() % 100) / 100;
+            const float draw = static_cast<float>(eng::Random::next() % 100) / 100;
             before.restore();
             const float expected = std::max(c.perC0 + c.perC1 * draw, vlGameSceneBly::kIntervalBounds[c.type]);
             EXPECT_NEAR(scene->getRndTimeForType(c.type), expected, 1e-3f) << "c = " << draw;
@@ -689,37 +690,37 @@ TEST_F(SceneTest, SpawnIntervalsFollowTheScoreAtEveryCoefficient) {
 
 TEST_F(SceneTest, ABonusFliesToTheTopCentreAndItsEndRestoresTheCircle) {
     vlGameSceneBly* scene = build();
-    const float normal = scene->getCircle()->getScale();
+    const float normal = scene->searchlight().getCircle()->getScale();
     vlBonus* bonus = scene->addBonus(BonusLens, eng::Vec2(100, 700));
     scene->setCircleScale(1.3f);
-    EXPECT_EQ(scene->getActiveBonus(), bonus);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), bonus);
     EXPECT_TRUE(scene->isBonusActive(BonusLens));
     EXPECT_FALSE(scene->isBonusActive(BonusTime));
     EXPECT_EQ(bonus->getLocalZOrder(), 150);
     EXPECT_EQ(bonus->getFrom(), eng::Vec2(100, 700));
     EXPECT_EQ(bonus->getTo(), eng::Vec2(win().width / 2, win().height * 0.95f));
     EXPECT_EQ(bonus->getStartTime(), scene->getGameTime());
-    EXPECT_NEAR(scene->getCircle()->getScale(), normal * 1.3f, 1e-5f);
+    EXPECT_NEAR(scene->searchlight().getCircle()->getScale(), normal * 1.3f, 1e-5f);
 
     vlEventManager::instance()->sendEvent(EventBonusEnded);
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
-    EXPECT_NEAR(scene->getCircle()->getScale(), normal, 1e-5f);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
+    EXPECT_NEAR(scene->searchlight().getCircle()->getScale(), normal, 1e-5f);
 }
 
 TEST_F(SceneTest, ResetTakesTheLensBackBeforeTheBonusGoes) {
     vlGameSceneBly* scene = build();
     scene->start();
     frame();
-    const float normal = scene->getCircle()->getScale();
-    const float normalWidth = scene->getRay()->getScaleX();
+    const float normal = scene->searchlight().getCircle()->getScale();
+    const float normalWidth = scene->searchlight().getRay()->getScaleX();
     eng::RefPtr<vlBonus> bonus(scene->addBonus(BonusLens, eng::Vec2(100, 700)));
     scene->setCircleScale(1.3f);
     frame();
     scene->reset();
-    EXPECT_EQ(scene->getCircleScale(), 1.0f);
-    EXPECT_NEAR(scene->getCircle()->getScale(), normal, 1e-5f);
-    EXPECT_NEAR(scene->getRay()->getScaleX(), normalWidth, 1e-5f);
-    EXPECT_EQ(scene->getActiveBonus(), nullptr);
+    EXPECT_EQ(scene->searchlight().getCircleScale(), 1.0f);
+    EXPECT_NEAR(scene->searchlight().getCircle()->getScale(), normal, 1e-5f);
+    EXPECT_NEAR(scene->searchlight().getRay()->getScaleX(), normalWidth, 1e-5f);
+    EXPECT_EQ(scene->bonusSlot().getActiveBonus(), nullptr);
     EXPECT_TRUE(bonus->isDestroyed());
     frame();
     EXPECT_EQ(bonus->getGameScene(), nullptr) << "swept";
@@ -765,11 +766,11 @@ TEST_F(SceneTest, UpgradesDuringABattleAddGunsAndFloorsAtOnce) {
     vlSaves::setHouseLevel(1);
     vlEventManager::instance()->sendEvent(EventHouseUpgraded);
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 4, 2}));
-    EXPECT_EQ(scene->getFloorsLeft(), 8);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 8);
     vlSaves::setHouseLevel(2);
     vlEventManager::instance()->sendEvent(EventHouseUpgraded);
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{3, 4, 2}));
-    EXPECT_EQ(scene->getFloorsLeft(), 9);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 9);
     EXPECT_TRUE(scene->isRunning());
 }
 
@@ -777,14 +778,14 @@ TEST_F(SceneTest, AHouseUpgradeAfterALostFloorStillLetsTheLastFloorEndTheBattle)
     vlGameSceneBly* scene = build();
     scene->start();
     frame();
-    knockFloor(scene->getHouses()[1]);
-    ASSERT_EQ(scene->getFloorsLeft(), 6);
+    knockFloor(scene->ground().getHouses()[1]);
+    ASSERT_EQ(scene->ground().getFloorsLeft(), 6);
     vlSaves::setHouseLevel(1);
     vlEventManager::instance()->sendEvent(EventHouseUpgraded);
     // The damaged middle house only gets taller: six floors stand, not eight.
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 2, 2}));
-    EXPECT_EQ(scene->getFloorsLeft(), 6);
-    for (vlHouseBlock* house : scene->getHouses()) {
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 6);
+    for (vlHouseBlock* house : scene->ground().getHouses()) {
         while (house->getFloorsCount() > 0) knockFloor(house);
     }
     EXPECT_FALSE(scene->isRunning()) << "the last floor lost the battle";
@@ -795,7 +796,7 @@ TEST_F(SceneTest, AResetLeavesNoPileAndWholeNewHousesAfterOneStep) {
     vlGameSceneBly* scene = build();
     scene->start();
     frame();
-    const std::vector<vlHouseBlock*> old = scene->getHouses();
+    const std::vector<vlHouseBlock*> old = scene->ground().getHouses();
     knockFloor(old[0]);
     knockFloor(old[1]);
     frame();
@@ -806,12 +807,12 @@ TEST_F(SceneTest, AResetLeavesNoPileAndWholeNewHousesAfterOneStep) {
     ASSERT_EQ(count(isPile), 2);
     scene->reset();
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{2, 3, 2}));
-    EXPECT_EQ(scene->getFloorsLeft(), 7);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 7);
     frame();
     EXPECT_EQ(count(isPile), 0);
     for (vlHouseBlock* house : old)
         EXPECT_EQ(count([house](vlGameObject* o) { return o == house; }), 0) << "old houses are gone";
-    EXPECT_EQ(scene->getHousesLayer()->getChildrenCount(), 3u);
+    EXPECT_EQ(scene->ground().getHousesLayer()->getChildrenCount(), 3u);
 }
 
 TEST_F(SceneTest, TheFloorBonusGoesToTheHouseWithTheSmallestShareStanding) {
@@ -820,31 +821,31 @@ TEST_F(SceneTest, TheFloorBonusGoesToTheHouseWithTheSmallestShareStanding) {
     scene->start();
     scene->addStageToSmollHouse();
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{4, 5, 3})) << "whole houses take nothing";
-    EXPECT_EQ(scene->getFloorsLeft(), 12);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 12);
 
-    knockFloor(scene->getHouses()[0]);  // 3 of 4
-    knockFloor(scene->getHouses()[1]);  // 4 of 5
-    knockFloor(scene->getHouses()[2]);  // 2 of 3
-    ASSERT_EQ(scene->getFloorsLeft(), 9);
+    knockFloor(scene->ground().getHouses()[0]);  // 3 of 4
+    knockFloor(scene->ground().getHouses()[1]);  // 4 of 5
+    knockFloor(scene->ground().getHouses()[2]);  // 2 of 3
+    ASSERT_EQ(scene->ground().getFloorsLeft(), 9);
     scene->addStageToSmollHouse();
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{3, 4, 3}));
-    EXPECT_EQ(scene->getFloorsLeft(), 10);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 10);
     scene->addStageToSmollHouse();  // 3 of 4 against 4 of 5: the left house
     EXPECT_EQ(floorsOf(scene), (std::vector<int>{4, 4, 3}));
-    EXPECT_EQ(scene->getFloorsLeft(), 11);
+    EXPECT_EQ(scene->ground().getFloorsLeft(), 11);
 }
 
 TEST_F(SceneTest, DiveBombersAimAtTheHouseWithMostFloorsOrAnyStandingOne) {
     vlSaves::setHouseLevel(5);  // 4, 5, 3
     vlGameSceneBly* scene = build();
-    knockFloor(scene->getHouses()[1]);  // 4, 4, 3: the first of the tallest is the left house
+    knockFloor(scene->ground().getHouses()[1]);  // 4, 4, 3: the first of the tallest is the left house
     std::vector<float> xs;
-    for (const vlHouseBlock* house : scene->getHouses()) xs.push_back(house->getPositionX());
+    for (const vlHouseBlock* house : scene->ground().getHouses()) xs.push_back(house->getPositionX());
     bool sawMost = false, sawAny = false;
     for (int i = 0; i < 100; ++i) {
         const sltest::RandState before = sltest::RandState::now();
-        const long r = lrand48() % 100;
-        const long pick = lrand48();
+        const long r = eng::Random::next() % 100;
+        const long pick = eng::Random::next();
         before.restore();
         const float x = scene->getMaxHelthHouse();
         if (r > 40) {
@@ -858,13 +859,13 @@ TEST_F(SceneTest, DiveBombersAimAtTheHouseWithMostFloorsOrAnyStandingOne) {
     EXPECT_TRUE(sawMost && sawAny);
 
     // No house standing: a random x between 0.1 W and 0.892 W.
-    for (vlHouseBlock* house : scene->getHouses()) {
+    for (vlHouseBlock* house : scene->ground().getHouses()) {
         while (house->getFloorsCount() > 0) knockFloor(house);
     }
     for (int i = 0; i < 50; ++i) {
         const sltest::RandState before = sltest::RandState::now();
-        lrand48();
-        const long spot = lrand48() % 100;
+        eng::Random::next();
+        const long spot = eng::Random::next() % 100;
         before.restore();
         EXPECT_FLOAT_EQ(scene->getMaxHelthHouse(), win().width * (0.1f + spot * 0.8f / 100));
     }
@@ -873,7 +874,7 @@ TEST_F(SceneTest, DiveBombersAimAtTheHouseWithMostFloorsOrAnyStandingOne) {
 TEST_F(SceneTest, AircraftJoinTheBattleAndTheDiveBomberComesOverAHouse) {
     vlGameSceneBly* scene = build();
     std::vector<float> houseXs;
-    for (const vlHouseBlock* house : scene->getHouses()) houseXs.push_back(house->getPositionX());
+    for (const vlHouseBlock* house : scene->ground().getHouses()) houseXs.push_back(house->getPositionX());
     for (FlyingType type : {FlyingBigBomber, FlyingBomber, FlyingDivingBomber, FlyingFighter}) {
         SCOPED_TRACE(type);
         for (int i = 0; i < 10; ++i) {
@@ -893,12 +894,12 @@ TEST_F(SceneTest, AircraftJoinTheBattleAndTheDiveBomberComesOverAHouse) {
 
 TEST_F(SceneTest, TheShieldGoesOverARandomStandingHouseOrNowhere) {
     vlGameSceneBly* scene = build();
-    vlHouseBlock* right = scene->getHouses()[2];
+    vlHouseBlock* right = scene->ground().getHouses()[2];
     while (right->getFloorsCount() > 0) knockFloor(right);
-    const std::vector<vlHouseBlock*> standing{scene->getHouses()[0], scene->getHouses()[1]};
+    const std::vector<vlHouseBlock*> standing{scene->ground().getHouses()[0], scene->ground().getHouses()[1]};
     for (int i = 0; i < 20; ++i) {
         const sltest::RandState before = sltest::RandState::now();
-        const long pick = lrand48();
+        const long pick = eng::Random::next();
         before.restore();
         EXPECT_EQ(scene->getLiveHouseTopPos(), standing[static_cast<size_t>(pick) % 2]->getTopPos());
     }

@@ -11,6 +11,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlGun.h"
 #include "eng/Audio.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -46,10 +47,10 @@ protected:
     static void nextDrawShoots(bool shoots) {
         for (;;) {
             const RandState state = RandState::now();
-            const long r = lrand48() % 100;
+            const long r = eng::Random::next() % 100;
             state.restore();
             if ((r > 80) == shoots) return;
-            lrand48();
+            eng::Random::next();
         }
     }
     static void fire(int times = 1) {
@@ -132,8 +133,8 @@ TEST_F(GunTest, ReadyGunShootsOnALuckyDraw) {
         while (scene->getGameTime() - gun->getLastShotTime() <= 0.4f) frame();
         nextDrawShoots(true);
         const RandState state = RandState::now();
-        lrand48();
-        const long sound = lrand48() % 2, flash = lrand48() % 100;
+        eng::Random::next();
+        const long sound = eng::Random::next() % 2, flash = eng::Random::next() % 100;
         state.restore();
         const size_t before = shots();
         fire();

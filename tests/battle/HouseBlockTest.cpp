@@ -17,6 +17,7 @@
 #include "eng/Audio.h"
 #include "eng/Log.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -183,7 +184,8 @@ TEST_F(HouseBlockTest, BombTakesExactlyTheTopFloorWithItsEffectsAndEvent) {
             platform().recordingAudio().clearCalls();
 
             const RandState state = RandState::now();
-            const long r1 = lrand48() % 100, r2 = lrand48() % 100, r3 = lrand48() % 5, r4 = lrand48() % 2;
+            const long r1 = eng::Random::next() % 100, r2 = eng::Random::next() % 100,
+                       r3 = eng::Random::next() % 5, r4 = eng::Random::next() % 2;
             state.restore();
             house->intersectWithObject(falling.get());
 
@@ -242,10 +244,10 @@ TEST_F(HouseBlockTest, PileIsDrawnFrom39DownTo30) {
         // Burn draws until the next one is the wanted r1.
         for (;;) {
             const RandState state = RandState::now();
-            const long r1 = lrand48() % 100;
+            const long r1 = eng::Random::next() % 100;
             state.restore();
             if (r1 == wanted) break;
-            lrand48();
+            eng::Random::next();
         }
         const size_t before = piles().size();
         house->intersectWithObject(falling.get());

@@ -20,29 +20,29 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         scene = build();
-        head = scene->getProjector()->getPosition();
+        head = scene->searchlight().getProjector()->getPosition();
         h = win().height;
         initialLength = h / 2 - head.y;
     }
 
-    float length() const { return (scene->getCircle()->getPosition() - head).length(); }
+    float length() const { return (scene->searchlight().getCircle()->getPosition() - head).length(); }
     /// The circle's direction from the head.
     eng::Vec2 direction() const {
-        const eng::Vec2 v = scene->getCircle()->getPosition() - head;
+        const eng::Vec2 v = scene->searchlight().getCircle()->getPosition() - head;
         return v * (1 / v.length());
     }
     /// Circle and beam sized for a beam `l` long, with the circle's size factor `scale`.
     void expectSizedFor(float l, float scale = 1) {
         const float f = win().width / 1536 * scale * (1 + 0.5f * (l - 0.2f * h) / (0.65f * h));
-        EXPECT_NEAR(scene->getCircle()->getScale(), f, 1e-5f);
-        EXPECT_NEAR(scene->getRay()->getScaleX(), f, 1e-5f);
-        EXPECT_NEAR(scene->getRay()->getScaleY(), 0.7f * l / scene->getRay()->getContentSize().height, 1e-5f);
+        EXPECT_NEAR(scene->searchlight().getCircle()->getScale(), f, 1e-5f);
+        EXPECT_NEAR(scene->searchlight().getRay()->getScaleX(), f, 1e-5f);
+        EXPECT_NEAR(scene->searchlight().getRay()->getScaleY(), 0.7f * l / scene->searchlight().getRay()->getContentSize().height, 1e-5f);
     }
     /// Beam and projector turned so the circle lies along `dir` from the head.
     void expectTurnedToward(eng::Vec2 dir) {
         const float expected = std::acos(-dir.x) * kDegreesPerRadian - 90;
-        EXPECT_NEAR(scene->getProjector()->getRotation(), expected, 1e-3f);
-        EXPECT_EQ(scene->getRay()->getRotation(), scene->getProjector()->getRotation());
+        EXPECT_NEAR(scene->searchlight().getProjector()->getRotation(), expected, 1e-3f);
+        EXPECT_EQ(scene->searchlight().getRay()->getRotation(), scene->searchlight().getProjector()->getRotation());
     }
 
     vlGameSceneBly* scene = nullptr;
@@ -77,10 +77,10 @@ TEST_F(Searchlight, AFingerTurnsTheBeamTowardItAndKeepsItsLength) {
         SCOPED_TRACE(c.where);
         const float before = length();
         EXPECT_TRUE(scene->touchBegan(head + c.offset, 0));
-        EXPECT_EQ(scene->getAimPoint(), head + c.offset);
+        EXPECT_EQ(scene->searchlight().getAimPoint(), head + c.offset);
         EXPECT_NEAR(direction().x, c.dir.x, 1e-4f);
         EXPECT_NEAR(direction().y, c.dir.y, 1e-4f);
-        EXPECT_GE(scene->getCircle()->getPositionY(), head.y - 1e-3f) << "never below the head";
+        EXPECT_GE(scene->searchlight().getCircle()->getPositionY(), head.y - 1e-3f) << "never below the head";
         EXPECT_NEAR(length(), before, 0.01f);
         expectTurnedToward(c.dir);
         expectSizedFor(before);
@@ -89,8 +89,8 @@ TEST_F(Searchlight, AFingerTurnsTheBeamTowardItAndKeepsItsLength) {
 
 TEST_F(Searchlight, StraightUpIsNotQuiteZeroDegrees) {
     scene->touchBegan(head + eng::Vec2(0, 200), 0);
-    EXPECT_NEAR(scene->getProjector()->getRotation(), 0.0456f, 1e-4f) << "90° counted with 3.14";
-    EXPECT_GT(scene->getProjector()->getRotation(), 0);
+    EXPECT_NEAR(scene->searchlight().getProjector()->getRotation(), 0.0456f, 1e-4f) << "90° counted with 3.14";
+    EXPECT_GT(scene->searchlight().getProjector()->getRotation(), 0);
 }
 
 TEST_F(Searchlight, DraggingStretchesTheBeamTwiceTheMovementWithinItsLimits) {
@@ -112,7 +112,7 @@ TEST_F(Searchlight, DraggingStretchesTheBeamTwiceTheMovementWithinItsLimits) {
         EXPECT_NEAR(length(), c.length, 0.01f);
         EXPECT_NEAR(direction().x, 0, 1e-4f) << "still toward the finger's previous point";
         expectSizedFor(c.length);
-        EXPECT_EQ(scene->getAimPoint(), start + eng::Vec2(0, c.dy));
+        EXPECT_EQ(scene->searchlight().getAimPoint(), start + eng::Vec2(0, c.dy));
     }
 }
 
@@ -147,10 +147,10 @@ TEST_F(Searchlight, TheLensMakesCircleAndBeamWiderAtEveryLength) {
         scene->touchBegan(head + eng::Vec2(0, 300), 0);
         scene->touchMoved(head + eng::Vec2(0, 300 + dy), 0);
         const float l = length();
-        const float plain = scene->getCircle()->getScale();
+        const float plain = scene->searchlight().getCircle()->getScale();
         scene->setCircleScale(1.3f);
         EXPECT_NEAR(length(), l, 0.01f) << "re-aimed in place";
-        EXPECT_NEAR(scene->getCircle()->getScale(), plain * 1.3f, 1e-5f);
+        EXPECT_NEAR(scene->searchlight().getCircle()->getScale(), plain * 1.3f, 1e-5f);
         expectSizedFor(l, 1.3f);
     }
 }
@@ -170,14 +170,14 @@ TEST_F(Searchlight, LookingAtAPointPutsTheCircleThereEvenBeyondTheBeam) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         scene->rayLookTo(head + c.offset);
-        EXPECT_EQ(scene->getCircle()->getPosition(), head + c.offset);
+        EXPECT_EQ(scene->searchlight().getCircle()->getPosition(), head + c.offset);
         expectSizedFor(c.length);
         const eng::Vec2 unit = c.offset * (1 / c.offset.length());
         // The beam turns by the same rule as for a finger at that point.
         const eng::Vec2 mirrored(unit.x, std::fabs(unit.y));
         expectTurnedToward(mirrored);
     }
-    EXPECT_EQ(scene->getAimPoint(), eng::Vec2(win().width / 2, h / 2)) << "the finger's aim is kept";
+    EXPECT_EQ(scene->searchlight().getAimPoint(), eng::Vec2(win().width / 2, h / 2)) << "the finger's aim is kept";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Value.h"
 
@@ -269,7 +270,7 @@ TEST(Numbers, FloatsAreWrittenAsTheShortestTextThatReadsBackExactly) {
     }
     // Any bit pattern that is a finite float comes back bit for bit.
     for (int i = 0; i < 20000; ++i) {
-        const uint32_t bits = uint32_t(lrand48()) ^ (uint32_t(lrand48()) << 16);
+        const uint32_t bits = uint32_t(eng::Random::next()) ^ (uint32_t(eng::Random::next()) << 16);
         float value;
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value)) continue;

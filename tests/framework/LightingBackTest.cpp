@@ -11,6 +11,7 @@
 #include "RandState.h"
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
+#include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
@@ -243,12 +244,12 @@ TEST_F(LightingBackTest, FrontMostBackdropHearsTheFlashFirstAndTakesIt) {
 }
 
 TEST_F(LightingBackTest, FlickerIntervalsAndLights) {
-    srand48(20240611);
+    eng::Random::seed(20240611);
     CountingBack* cloud = addBack({0.5f, 1}, {768, 1800}, 2);
     step(0.01f);  // admitted
 
     RandState before = RandState::now();
-    const long r0 = lrand48();
+    const long r0 = eng::Random::next();
     before.restore();
     cloud->setAutoLight();
     EXPECT_FLOAT_EQ(cloud->getAutoLightTime(), 0);
@@ -265,9 +266,9 @@ TEST_F(LightingBackTest, FlickerIntervalsAndLights) {
         RandState s = RandState::now();
         long r1 = 0, r2 = 0, r3 = 0;
         if (due) {
-            r1 = lrand48();
-            r2 = lrand48();
-            r3 = lrand48();
+            r1 = eng::Random::next();
+            r2 = eng::Random::next();
+            r3 = eng::Random::next();
             s.restore();
         }
         const float light1Before = cloud->getLight1Time(), light2Before = cloud->getLight2Time();

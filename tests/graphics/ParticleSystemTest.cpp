@@ -2,13 +2,13 @@
 // duration, motion, lives, removal of a finished system, reproducible runs.
 #include <gtest/gtest.h>
 
-#include <cctype>   // isdigit
-#include <cstdlib>  // srand48
+#include <cctype>  // isdigit
 #include <map>
 
 #include "GraphicsKit.h"
 #include "eng/Node.h"
 #include "eng/ParticleSystem.h"
+#include "eng/Random.h"
 #include "eng/Renderer.h"
 
 namespace {
@@ -212,7 +212,7 @@ TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
                                                      {"positionVarianceX", "30"}});
     std::vector<std::vector<float>> runs;
     for (int r = 0; r < 2; ++r) {
-        srand48(12345);
+        eng::Random::seed(12345);
         ParticleSystem* system = ParticleSystem::create(file);
         ASSERT_NE(system, nullptr);
         run(system);

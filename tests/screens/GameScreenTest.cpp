@@ -85,7 +85,7 @@ protected:
     void bombTheTownUntilTheBattleIsLost(const std::function<void(int round)>& afterRound = {}) {
         const float H = driver().getWinSize().height;
         for (int round = 0; round < 20 && battle()->isRunning(); ++round) {
-            for (vlHouseBlock* house : battle()->getHouses()) {
+            for (vlHouseBlock* house : battle()->ground().getHouses()) {
                 if (house->getFloorsCount() == 0) continue;
                 const eng::Vec2 top = house->getTopPos();
                 battle()->addGameObject(
@@ -124,9 +124,9 @@ TEST_F(GameScreenTest, LaunchShowsTheBattleUnderTheMainMenu) {
     EXPECT_TRUE(find("vkBtn")->isVisible());
 
     // The menu takes every finger: the searchlight below does not turn.
-    const eng::Vec2 aim = battle()->getAimPoint();
+    const eng::Vec2 aim = battle()->searchlight().getAimPoint();
     tapAt(eng::Vec2(60, 40));
-    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), aim);
 }
 
 TEST_F(GameScreenTest, TheMenuShowsTheSavedRecordAndPointsShort) {
@@ -149,7 +149,7 @@ TEST_F(GameScreenTest, TheDirectAimPutsTheCircleOnTheFingerWithinTheBeamsReach) 
     ASSERT_TRUE(tap("closeBtn"));
     frames(1);
     startBattle();
-    const eng::Vec2 head = battle()->getProjector()->getPosition();
+    const eng::Vec2 head = battle()->searchlight().getProjector()->getPosition();
     const float h = battleWinSize().height;
     const float shortest = vlGameSceneBly::kShortestBeam * h, longest = vlGameSceneBly::kLongestBeam * h;
     // Where the circle must be for a finger at `p`.
@@ -172,12 +172,12 @@ TEST_F(GameScreenTest, TheDirectAimPutsTheCircleOnTheFingerWithinTheBeamsReach) 
     for (const Case& c : cases) {
         const eng::Vec2 p = head + c.offset;
         tapAt(p);
-        const eng::Vec2 circle = battle()->getCircle()->getPosition();
+        const eng::Vec2 circle = battle()->searchlight().getCircle()->getPosition();
         EXPECT_NEAR(circle.x, expected(p).x, 0.05f) << c.what;
         EXPECT_NEAR(circle.y, expected(p).y, 0.05f) << c.what;
         EXPECT_GT(circle.y, head.y) << c.what;
     }
-    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), shortest, 0.05f);
+    EXPECT_NEAR((battle()->searchlight().getCircle()->getPosition() - head).length(), shortest, 0.05f);
     // A drag: the circle on the finger at every step.
     const std::vector<eng::Vec2> path = {head + eng::Vec2(-200, 300), head + eng::Vec2(-100, 450),
                                          head + eng::Vec2(120, 500)};
@@ -185,17 +185,17 @@ TEST_F(GameScreenTest, TheDirectAimPutsTheCircleOnTheFingerWithinTheBeamsReach) 
     for (size_t i = 0; i < path.size(); ++i) {
         if (i) touch(eng::TouchPhase::Moved, path[i]);
         frames(1);
-        EXPECT_NEAR(battle()->getCircle()->getPosition().x, path[i].x, 0.05f) << i;
-        EXPECT_NEAR(battle()->getCircle()->getPosition().y, path[i].y, 0.05f) << i;
+        EXPECT_NEAR(battle()->searchlight().getCircle()->getPosition().x, path[i].x, 0.05f) << i;
+        EXPECT_NEAR(battle()->searchlight().getCircle()->getPosition().y, path[i].y, 0.05f) << i;
     }
     touch(eng::TouchPhase::Ended, path.back());
     frames(1);
 
     // Back to the drag: a finger turns the beam and keeps its length.
     vlSaves::setDirectAim(false);
-    const float before = (battle()->getCircle()->getPosition() - head).length();
+    const float before = (battle()->searchlight().getCircle()->getPosition() - head).length();
     tapAt(head + eng::Vec2(-150, 400));
-    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), before, 0.05f);
+    EXPECT_NEAR((battle()->searchlight().getCircle()->getPosition() - head).length(), before, 0.05f);
 }
 
 // The music: the menu's at launch, the battle's in a battle, the menu's again after it, below
@@ -247,9 +247,9 @@ TEST_F(GameScreenTest, TheArrowKeysSwingTheLightAsADragFromTheAimPoint) {
     EXPECT_EQ(log.events.size(), 1u) << "in the main menu an arrow is only a key";
     startBattle();
     const eng::Size win = driver().getWinSize();
-    const eng::Vec2 head = battle()->getProjector()->getPosition();
-    const eng::Vec2 from = battle()->getAimPoint();
-    const float rotation = battle()->getProjector()->getRotation();
+    const eng::Vec2 head = battle()->searchlight().getProjector()->getPosition();
+    const eng::Vec2 from = battle()->searchlight().getAimPoint();
+    const float rotation = battle()->searchlight().getProjector()->getRotation();
     log.events.clear();
     press(eng::Key::Left);
     const eng::Vec2 to = from + eng::Vec2(-vlGameViewController::kKeyStepX * win.width, 0);
@@ -262,24 +262,24 @@ TEST_F(GameScreenTest, TheArrowKeysSwingTheLightAsADragFromTheAimPoint) {
                                               InputEvent::touch(TouchPhase::Moved, {eng::Touch(f, to)}),
                                               InputEvent::touch(TouchPhase::Ended, {eng::Touch(f, to)})};
     EXPECT_TRUE(log.events == expected);
-    EXPECT_EQ(battle()->getAimPoint(), to);
-    EXPECT_LT(battle()->getProjector()->getRotation(), rotation) << "turned to the left";
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), to);
+    EXPECT_LT(battle()->searchlight().getProjector()->getRotation(), rotation) << "turned to the left";
     for (int i = 0; i < 3; ++i) press(eng::Key::Right);
-    EXPECT_GT(battle()->getProjector()->getRotation(), rotation) << "and past the start to the right";
+    EXPECT_GT(battle()->searchlight().getProjector()->getRotation(), rotation) << "and past the start to the right";
 
-    const float length = (battle()->getCircle()->getPosition() - head).length();
+    const float length = (battle()->searchlight().getCircle()->getPosition() - head).length();
     press(eng::Key::Down);
-    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(),
+    EXPECT_NEAR((battle()->searchlight().getCircle()->getPosition() - head).length(),
                 length - 2 * vlGameViewController::kKeyStepY * win.height, 0.05f)
         << "as a finger's drag: twice the vertical move";
     press(eng::Key::Up);
-    EXPECT_NEAR((battle()->getCircle()->getPosition() - head).length(), length, 0.05f);
+    EXPECT_NEAR((battle()->searchlight().getCircle()->getPosition() - head).length(), length, 0.05f);
 
     // Paused, the keys reach the pause dialog, which has no use for them.
     pauseBattle();
-    const eng::Vec2 aim = battle()->getAimPoint();
+    const eng::Vec2 aim = battle()->searchlight().getAimPoint();
     press(eng::Key::Up);
-    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), aim);
     driver().setInputObserver(nullptr);
 }
 
@@ -395,9 +395,9 @@ TEST_F(GameScreenTest, PauseFreezesTheBattlesClockAndResumeRestartsIt) {
     EXPECT_FLOAT_EQ(battle()->getGameTime(), frozen);
 
     // A finger on the dialog away from its buttons reaches nothing below.
-    const eng::Vec2 aim = battle()->getAimPoint();
+    const eng::Vec2 aim = battle()->searchlight().getAimPoint();
     tapAt(eng::Vec2(380, 150));
-    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), aim);
     EXPECT_NE(top<vlPauseView>(), nullptr);
 
     ASSERT_TRUE(tap("closeBtn"));
@@ -414,7 +414,7 @@ TEST_F(GameScreenTest, TheHudTakesOnlyItsButtonOtherFingersAimTheSearchlight) {
     startBattle();
     const eng::Vec2 aim(200, 600);
     tapAt(aim);
-    EXPECT_EQ(battle()->getAimPoint(), aim);
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), aim);
     EXPECT_EQ(topView(), hud());
     hud()->setScores(1234);
     EXPECT_EQ(text("scores"), "1234");
@@ -521,7 +521,7 @@ TEST_F(GameScreenTest, LosingABattleShowsItsResultAndANewRecord) {
     const int commitsBefore = eng::KeyValueStore::shared().transactionsCommitted();
     bombTheTownUntilTheBattleIsLost();
     ASSERT_FALSE(battle()->isRunning()) << "the last floor fell";
-    EXPECT_EQ(battle()->getFloorsLeft(), 7) << "the town is rebuilt for the demonstration";
+    EXPECT_EQ(battle()->ground().getFloorsLeft(), 7) << "the town is rebuilt for the demonstration";
     frames(2);
     ASSERT_NE(top<vlMainMenuView>(), nullptr);
     EXPECT_EQ(countOnStack<vlGameView>(), 0);
@@ -561,7 +561,7 @@ TEST_P(DeviceTest, ABattleKeepsTheScreenOnAndEveryFloorLostBuzzes) {
     EXPECT_FALSE(platform().isScreenKeptOn()) << "the menu at the launch";
     startBattle();
     EXPECT_TRUE(platform().isScreenKeptOn());
-    const int floors = battle()->getFloorsLeft();
+    const int floors = battle()->ground().getFloorsLeft();
     ASSERT_GT(floors, 0);
     bombTheTownUntilTheBattleIsLost([&](int round) {
         if (battle()->isRunning()) {
@@ -771,11 +771,11 @@ protected:
     /// Whether an aircraft is spawned within `seconds` of scene time, without a touch.
     bool spawnsWithin(float seconds) {
         std::vector<float> due;
-        for (const vlAirplaneTimeApear& entry : battle()->getAirplaneTimes()) due.push_back(entry.lastTime);
+        for (const vlAirplaneTimeApear& entry : battle()->spawnSchedule().getAirplaneTimes()) due.push_back(entry.lastTime);
         const float until = battle()->getGameTime() + seconds;
         while (battle()->getGameTime() < until) {
             frames(1);
-            const std::vector<vlAirplaneTimeApear>& now = battle()->getAirplaneTimes();
+            const std::vector<vlAirplaneTimeApear>& now = battle()->spawnSchedule().getAirplaneTimes();
             for (size_t i = 0; i < now.size() && i < due.size(); ++i)
                 if (now[i].lastTime != due[i] && !now[i].deferred) return true;
         }
@@ -828,7 +828,7 @@ TEST_P(StrandedTutorialTest, TheTutorialGoesWithTheBattleLeftFromThePauseDialog)
     EXPECT_TRUE(aKillIsCredited()) << "kills count";
     const eng::Vec2 aim(200, 640);
     tapAt(aim);
-    EXPECT_EQ(battle()->getAimPoint(), aim) << "a finger aims the searchlight";
+    EXPECT_EQ(battle()->searchlight().getAimPoint(), aim) << "a finger aims the searchlight";
 }
 
 INSTANTIATE_TEST_SUITE_P(PauseButtons, StrandedTutorialTest, ::testing::Values("menuBtn", "restartBtn"),

@@ -122,12 +122,12 @@ protected:
     }
     /// Each house is drawn in its box, in sight over whatever the frame shows.
     void expectHousesInSight(vlGameSceneBly* battle, const std::string& name) {
-        auto [shown, noHouses] = withAndWithout(battle->getHousesLayer(), name + "-houses");
+        auto [shown, noHouses] = withAndWithout(battle->ground().getHousesLayer(), name + "-houses");
         ASSERT_FALSE(shown.empty());
-        ASSERT_EQ(battle->getHouses().size(), 3u);
+        ASSERT_EQ(battle->ground().getHouses().size(), 3u);
         const float W = GetParam().width;
         const float xs[] = {0.21f * W, 0.5f * W, 0.79f * W};
-        for (const vlHouseBlock* house : battle->getHouses()) {
+        for (const vlHouseBlock* house : battle->ground().getHouses()) {
             SCOPED_TRACE(house->getHouseIndex());
             const eng::Rect box = house->getBoundingBox();
             EXPECT_NEAR((box.minX() + box.size.width / 2), xs[house->getHouseIndex()], 0.06f * W)

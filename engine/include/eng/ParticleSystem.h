@@ -8,7 +8,7 @@
 // positionVarianceX/positionVarianceY, rotationStart/rotationEnd (degrees),
 // blendAdditive (bool). Numbers that are not finite are logged and keep their default;
 // maxParticles is at most 10,000. The simulation is the same headless and with GL, and draws from
-// lrand48 so fixed-step runs are reproducible.
+// eng::Random so fixed-step runs are reproducible.
 #pragma once
 
 #include <string>

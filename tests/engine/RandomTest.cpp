@@ -1,0 +1,48 @@
+// The random seam: lrand48's own stream, its state saved and put back, a fresh start and a
+// seed that repeat.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "eng/Random.h"
+
+namespace {
+
+std::vector<long> draws(int n) {
+    std::vector<long> out;
+    for (int i = 0; i < n; ++i) out.push_back(eng::Random::next());
+    return out;
+}
+
+// From the state nothing has drawn from, x' = (0x5DEECE66D x + 11) mod 2^48, each draw x' >> 17.
+TEST(Random, AFreshStartDrawsTheGeneratorsFirstNumbers) {
+    eng::Random::restore(eng::Random::fresh());
+    EXPECT_EQ(draws(4), (std::vector<long>{0, 2116118, 89401895, 379337186}));
+}
+
+TEST(Random, AStateReadIsLeftAsItWasAndPutBackRepeatsTheDraws) {
+    eng::Random::seed(20240611);
+    draws(3);
+    const eng::Random::State before = eng::Random::state();
+    EXPECT_EQ(eng::Random::state(), before) << "reading the state does not move it";
+    const std::vector<long> first = draws(5);
+    EXPECT_NE(eng::Random::state(), before);
+    eng::Random::restore(before);
+    EXPECT_EQ(draws(5), first);
+}
+
+TEST(Random, TheSameSeedGivesTheSameStreamAndAnotherSeedAnother) {
+    eng::Random::seed(7);
+    const std::vector<long> seven = draws(6);
+    eng::Random::seed(8);
+    const std::vector<long> eight = draws(6);
+    eng::Random::seed(7);
+    EXPECT_EQ(draws(6), seven);
+    EXPECT_NE(seven, eight);
+    for (long r : seven) {
+        EXPECT_GE(r, 0);
+        EXPECT_LE(r, 2147483647L);  // 2^31 − 1, whatever the width of long
+    }
+}
+
+}  // namespace
