@@ -13,10 +13,10 @@ void rankBoardRows(std::vector<BoardEntry>& rows, long long above, long long ski
                                                             : skip + static_cast<long long>(i) + 1;
 }
 
-std::unique_ptr<Storage> openStorage(const std::string& spec, int connections, std::string& error) {
-    if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0)
-        return PostgresStorage::open(spec, connections, error);
-    return SqliteStorage::open(spec, error);
+std::unique_ptr<Storage> openStorage(const std::string& address, int connections, std::string& error) {
+    if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
+        return PostgresStorage::open(address, connections, error);
+    return SqliteStorage::open(address, error);
 }
 
 }  // namespace server

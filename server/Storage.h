@@ -104,9 +104,9 @@ public:
 /// scores sharing one: `above` players scored more than the first row.
 void rankBoardRows(std::vector<BoardEntry>& rows, long long above, long long skip);
 
-/// Opens the database `spec` names ("postgresql://..." or a file name) and brings its schema
+/// Opens the database `address` names ("postgresql://..." or a file name) and brings its schema
 /// up to date; null with `error` set when it cannot. `connections`: how many a server
 /// process may hold at once (PostgreSQL; one SQLite file has one).
-std::unique_ptr<Storage> openStorage(const std::string& spec, int connections, std::string& error);
+std::unique_ptr<Storage> openStorage(const std::string& address, int connections, std::string& error);
 
 }  // namespace server

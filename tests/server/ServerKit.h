@@ -72,7 +72,7 @@ public:
     explicit Server(std::vector<std::string> extra = {}, std::shared_ptr<TestDatabase> database = nullptr)
         : dir_("sl-server"), database_(database ? database : std::make_shared<TestDatabase>()) {
         std::vector<std::string> args = {
-            SL_SERVER_EXE,  "--listen",        "127.0.0.1:0",     "--database", database_->spec(),
+            SL_SERVER_EXE,  "--listen",        "127.0.0.1:0",     "--database", database_->address(),
             "--port-file",  dir_.file("port"), "--workers",       "2",          "--content",
             SL_CONTENT_DIR, "--game",          SL_SEARCHLIGHT_EXE};
         if (kSanitized) args.insert(args.end(), {"--memory-mb", "0"});
@@ -152,7 +152,7 @@ public:
     /// The operator's command that gives `player` the progress `settings` claims.
     void setProgress(const Player& player,
                      const std::vector<std::pair<std::string, std::string>>& settings) const {
-        std::vector<std::string> args = {"--database", database_->spec(), "--set-progress", player.id};
+        std::vector<std::string> args = {"--database", database_->address(), "--set-progress", player.id};
         for (const auto& [key, value] : settings)
             for (const std::string& k : server::Progress::keys())
                 if (k == key) args.push_back(key + "=" + value);

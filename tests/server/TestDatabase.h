@@ -113,17 +113,17 @@ private:
 class TestDatabase {
 public:
     TestDatabase() : dir_("sl-server-db") {
-        spec_ = onPostgres() ? Cluster::instance().newDatabase() : dir_.file("scores.sqlite");
+        address_ = onPostgres() ? Cluster::instance().newDatabase() : dir_.file("scores.sqlite");
     }
     /// What --database is given.
-    const std::string& spec() const { return spec_; }
+    const std::string& address() const { return address_; }
 
     /// The rows `sql` selects, each cell followed by '|', each row by a line break. Also runs
     /// statements that change the database (`writable`), as an operator's tool would.
     std::string query(const std::string& sql, bool writable = false) const {
         std::string out;
         if (onPostgres()) {
-            PGconn* db = PQconnectdb(spec_.c_str());
+            PGconn* db = PQconnectdb(address_.c_str());
             PGresult* r = PQexec(db, sql.c_str());
             for (int row = 0; row < PQntuples(r); ++row) {
                 for (int col = 0; col < PQnfields(r); ++col)
@@ -137,7 +137,7 @@ public:
             return out;
         }
         sqlite3* db = nullptr;
-        sqlite3_open_v2(spec_.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(address_.c_str(), &db, writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
         sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
@@ -156,7 +156,7 @@ public:
 
 private:
     sltest::TempDir dir_;
-    std::string spec_;
+    std::string address_;
 };
 
 /// Skips the test, saying why, when PostgreSQL is not installed; fails it when it is but the
