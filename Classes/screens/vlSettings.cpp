@@ -1,7 +1,9 @@
 // vlSettings.cpp — the settings dialog's settings and links.
 #include "screens/vlSettings.h"
 
-#include <algorithm>  // find
+#include <algorithm>  // find, sort
+#include <cmath>      // abs
+#include <vector>
 
 #include "bridge/openURL.h"
 #include "bridge/vlMarcketing.h"
@@ -50,10 +52,37 @@ bool vlSettings::init(const eng::ValueDict& dict) {
     if (!eng::canVibrate()) {
         if (auto* button = dynamic_cast<vlButtonInterface*>(getNodeForTag("vibrationBtn"))) button->hide();
         if (eng::Node* caption = getNodeForTag("vibrationCaption")) caption->setVisible(false);
+        closeTheHiddenRow();
     }
     bindKey(eng::Key::Escape, "closeBtn");
     showValues();
     return true;
+}
+
+void vlSettings::closeTheHiddenRow() {
+    eng::Node* first = getNodeForTag("musicCaption");
+    eng::Node* hidden = getNodeForTag("vibrationCaption");
+    if (!first || !hidden || first->getParent() != hidden->getParent()) return;
+    const float top = first->getPosition().y;
+    const float bottom = hidden->getPosition().y;
+    // The rows are the heights the panel's children stand at from the first row down to the
+    // hidden one; each keeps its order and the rest spread evenly over the same band, so the
+    // gap the hidden row leaves is shared out and "Follow us" below stays where it was.
+    std::vector<float> rows;
+    auto inBand = [&](float y) { return (y - top) * (y - bottom) <= 0.0f; };
+    for (eng::Node* child : first->getParent()->getChildren()) {
+        const float y = child->getPosition().y;
+        if (inBand(y) && y != bottom && std::find(rows.begin(), rows.end(), y) == rows.end()) rows.push_back(y);
+    }
+    if (rows.size() < 2) return;
+    std::sort(rows.begin(), rows.end(), [&](float a, float b) { return std::abs(a - top) < std::abs(b - top); });
+    const float pitch = (bottom - top) / static_cast<float>(rows.size() - 1);
+    for (eng::Node* child : first->getParent()->getChildren()) {
+        const eng::Vec2 at = child->getPosition();
+        const auto row = std::find(rows.begin(), rows.end(), at.y);
+        if (row == rows.end()) continue;
+        child->setPosition(at.x, top + pitch * static_cast<float>(row - rows.begin()));
+    }
 }
 
 bool vlSettings::touchBegan(const eng::Vec2& point, int id) {

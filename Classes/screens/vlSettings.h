@@ -69,6 +69,8 @@ protected:
     vlSettings() = default;
 
 private:
+    /// With the buzz's row hidden, spreads the other rows over the band they and it filled.
+    void closeTheHiddenRow();
     void setValue(const std::string& tag, const std::string& text);
     /// Saves the volume `by` percent higher (within 0..100), applies and shows it.
     void changeMusicVolume(int by);

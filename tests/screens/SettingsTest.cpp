@@ -137,6 +137,32 @@ TEST_F(SettingsTest, TheVibrationSwitchIsOfferedWhereTheDeviceCanBuzz) {
     EXPECT_EQ(text("vibrationValue"), L("optOff"));
 }
 
+TEST_F(SettingsTest, WithoutTheBuzzsRowTheOtherRowsShareItsPlaceEvenly) {
+    const char* captions[] = {"musicCaption",    "soundCaption", "musicVolumeCaption", "soundVolumeCaption",
+                              "languageCaption", "aimCaption",   "flashesCaption"};
+    platform().setCanVibrate(true);
+    eng::RefPtr<vlSettings> with(open());
+    const float top = find("musicCaption")->getPosition().y;
+    const float bottom = find("vibrationCaption")->getPosition().y;
+    const float followUs = find("vkBtn")->getPosition().y;
+    ASSERT_TRUE(tap("closeBtn"));
+    frames(1);
+
+    platform().setCanVibrate(false);
+    open();
+    const float pitch = (bottom - top) / 6.0f;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(find(captions[i])->getPosition().y, top + pitch * static_cast<float>(i), 0.01f) << captions[i];
+    for (const char* control : {"musicVolumeDown", "musicVolumeValue", "musicVolumeUp"})
+        EXPECT_EQ(find(control)->getPosition().y, find("musicVolumeCaption")->getPosition().y) << control;
+    EXPECT_EQ(find("flashesBtn")->getPosition().y, bottom) << "the last row takes the hidden one's place";
+    EXPECT_EQ(find("vkBtn")->getPosition().y, followUs) << "what is below the rows stays";
+    const bool fewer = vlSaves::getFewerFlashes();
+    ASSERT_TRUE(tap("flashesBtn"));
+    EXPECT_NE(vlSaves::getFewerFlashes(), fewer) << "the hidden switch under it takes no tap";
+    EXPECT_TRUE(vlSaves::getVibrationOn());
+}
+
 TEST_F(SettingsTest, TheEffectsVolumeFollowsTheSwitchAndTheVolumeAtOnce) {
     open();
     EXPECT_FLOAT_EQ(eng::Audio::instance().getEffectsVolume(), 1.0f);
