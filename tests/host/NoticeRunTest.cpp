@@ -41,15 +41,14 @@ TEST_F(NoticeUnderX, AClickedLinkWhoseBrowserFailsShowsTheNotice) {
     };
 
     sltest::TempDir dir("sl-notice-x");
-    std::vector<std::string> args = {"-a",
-                                     "-s",
-                                     "-screen 0 1024x1024x24",
-                                     SL_SOURCE_DIR "/tests/host/data/click-in-window.sh",
-                                     dir.file("before.log"),
-                                     dir.file("run.log"),
-                                     "-"};  // the window keeps its size
-    for (const std::string& a : pixel(settings)) args.push_back(a);
-    for (const std::string& a : pixel(vk)) args.push_back(a);
+    auto click = [&](const eng::Vec2& p) {
+        const std::vector<std::string> at = pixel(p);
+        return "click " + at[0] + " " + at[1] + "\n";
+    };
+    // Settings, then VK's button in the dialog.
+    const std::string steps = click(settings) + "wait 0.5\n" + click(vk);
+    std::vector<std::string> args = {"-a", "-s", "-screen 0 1024x1024x24",
+                                     SL_SOURCE_DIR "/tests/host/data/play-in-window.sh", steps};
     for (const std::string& a :
          {std::string(SL_SEARCHLIGHT_EXE), std::string("--content"), std::string(SL_CONTENT_DIR),
           std::string("--save-dir"), dir.file("saves"), std::string("--log"), dir.file("run.log"),

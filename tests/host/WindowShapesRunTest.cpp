@@ -96,11 +96,18 @@ TEST_F(WindowShapesUnderX, AClickOnTheBarDoesNothingAndOneOnPlayStartsABattle) {
     for (const Case& c : {Case{"1024x768", "-"}, Case{"768x1024", "1024x768"}}) {
         SCOPED_TRACE(std::string(c.startSize) + " resized to " + c.resizeTo);
         sltest::TempDir dir("sl-shapes-x");
+        std::string steps;
+        if (std::string(c.resizeTo) != "-") {
+            const std::string size = c.resizeTo;
+            steps += "resize " + size.substr(0, size.find('x')) + " " + size.substr(size.find('x') + 1) + "\n";
+        }
+        // A click on the bar, the analytics as they are then, and a click on Play.
+        steps += "click " + std::to_string(barX) + " " + std::to_string(playY) + "\nwait 0.5\ncopy " +
+                 dir.file("analytics.log") + " " + dir.file("before-play.log") + "\nclick " +
+                 std::to_string(playX) + " " + std::to_string(playY) + "\n";
         std::vector<std::string> args = {"-a", "-s", "-screen 0 1280x1024x24",
-                                         SL_SOURCE_DIR "/tests/host/data/click-in-window.sh",
-                                         dir.file("before-play.log"), dir.file("analytics.log"), c.resizeTo,
-                                         std::to_string(barX), std::to_string(playY), std::to_string(playX),
-                                         std::to_string(playY), SL_SEARCHLIGHT_EXE};
+                                         SL_SOURCE_DIR "/tests/host/data/play-in-window.sh", steps,
+                                         SL_SEARCHLIGHT_EXE};
         for (const std::string& a :
              gameArgs(dir, {"--size", c.startSize, "--frames", "300", "--screenshot", dir.file("shot.png")}))
             args.push_back(a);
