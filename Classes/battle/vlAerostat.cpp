@@ -1,6 +1,7 @@
 // vlAerostat.cpp — the balloon's rise, post, sinking, burst and reset.
 #include "battle/vlAerostat.h"
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Random.h"
 #include "eng/Ref.h"

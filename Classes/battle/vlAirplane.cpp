@@ -5,6 +5,7 @@
 #include <algorithm>  // max
 
 #include "battle/vlAircraftKind.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
 #include "battle/vlBullet.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/vlBattleDemonstration.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBattleGround.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlBattleSearchlight.h"

@@ -1,6 +1,7 @@
 // vlBonus.cpp — the bonus table, the icon's flight and the countdown.
 #include "battle/vlBonus.h"
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Label.h"
 #include "eng/Log.h"

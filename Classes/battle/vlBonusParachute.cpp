@@ -3,13 +3,13 @@
 
 #include <cmath>  // sin
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
 #include "battle/vlSavedLevels.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
-#include "framework/vlEvent.h"
 #include "framework/vlEventManager.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // vlBonusType.h — the kinds of bonus a parachuted crate can carry, by number.
 //
-// The crate's event record (framework/vlEvent.h) carries one of these; it declares the type
-// without its values, with the same underlying integer. Header-only.
+// The crate's event record (battle/vlBattleEvent.h) carries one of these. Header-only.
 #pragma once
 
 #include <cstdint>  // int32_t

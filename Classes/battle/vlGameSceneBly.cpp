@@ -6,6 +6,7 @@
 
 #include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonusEffects.h"
 #include "battle/vlFlying.h"
 #include "battle/vlScreenScale.h"
@@ -206,7 +207,7 @@ void vlGameSceneBly::reloadColorTone() {
 
 bool vlGameSceneBly::handleEvent(vlEvent* event) {
     if (!event) return false;
-    switch (event->type) {
+    switch (static_cast<int32_t>(event->type)) {  // the battle's kinds are values, not enumerators
         case EventFloorLost:
             // Floors count only while a battle runs; the last one loses it, once.
             if (isRunning() && ground_.loseFloor()) lose();

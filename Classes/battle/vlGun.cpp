@@ -3,6 +3,7 @@
 
 #include <numeric>  // accumulate
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBattleMath.h"
 #include "battle/vlPicture.h"
 #include "battle/vlScreenScale.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>  // stable_sort
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlFlying.h"
 #include "battle/vlSceneEffect.h"
 #include "battle/vlScreenScale.h"

@@ -1,6 +1,7 @@
 // vlTrash.cpp — the pile's picture, its fade-in and its removal at a reset.
 #include "battle/vlTrash.h"
 
+#include "battle/vlBattleEvent.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Action.h"
 #include "eng/Log.h"

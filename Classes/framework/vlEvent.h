@@ -6,6 +6,7 @@
 // that the bus can delete any of them through a vlEvent pointer. The type alone does not
 // say a payload is there (anyone may send a bare record of any type): a handler reaches the
 // payload with dynamic_cast to the record it expects and ignores the event when that fails.
+// Only the framework's own kinds and records are here; a game keeps its own with its code.
 // Depends on eng/Types.h (points and colours) only.
 #pragma once
 
@@ -13,25 +14,13 @@
 
 #include "eng/Types.h"  // Vec2, Color4F
 
-/// The kinds of event; stored as a signed 32-bit integer.
+/// The kinds of event; stored as a signed 32-bit integer. The framework names the kinds it
+/// sends or hears itself; a game names its own as constants of this type (the battle's are
+/// in battle/vlBattleEvent.h), so any value of the type is a kind.
 enum vlEventType : int32_t {
-    EventFloorLost = 1,
-    EventBonusDropped = 2,
-    EventBonusEnded = 3,
-    EventEnemyDown = 4,
-    EventGunFired = 5,
-    EventGunUpgraded = 6,
-    EventHouseUpgraded = 7,
-    EventSupportUpgraded = 8,
-    EventBalloonDestroyed = 9,
-    EventLightFlash = 10,
-    EventBattleReset = 11,
-    EventAppActive = 12,
-    EventTutorialClosed = 13,
+    EventLightFlash = 10,  ///< a lit backdrop flashes (vlEventLightFlash)
+    EventAppActive = 12,   ///< the application came back to the foreground
 };
-
-// The bonus kinds are the battle's business; the crate's record only carries one.
-enum vlBonusType : int32_t;
 
 /// The bare record: only the type.
 struct vlEvent {
@@ -42,22 +31,6 @@ struct vlEvent {
     virtual ~vlEvent() = default;
     vlEvent(const vlEvent&) = default;
     vlEvent& operator=(const vlEvent&) = default;
-};
-
-/// A crate opened: which bonus it releases and where.
-struct vlEventBonusDropped : vlEvent {
-    vlBonusType bonus;
-    float x, y;
-
-    vlEventBonusDropped(vlBonusType b, float px, float py)
-        : vlEvent(EventBonusDropped), bonus(b), x(px), y(py) {}
-};
-
-/// An enemy aircraft was destroyed at (x, y).
-struct vlEventEnemyDown : vlEvent {
-    float x, y;
-
-    vlEventEnemyDown(float px, float py) : vlEvent(EventEnemyDown), x(px), y(py) {}
 };
 
 /// A short coloured light at a world point; params.x goes to the shader, params.y sets the

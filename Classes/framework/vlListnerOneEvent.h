@@ -12,7 +12,7 @@ class vlEventListener;
 /// One (listener, type) pair in a type's delivery list.
 struct vlListnerOneEvent {
     vlEventListener* listener = nullptr;  // not owned
-    vlEventType type = EventFloorLost;
+    vlEventType type{};
 
     /// Both fields equal.
     bool operator==(const vlListnerOneEvent& other) const;

@@ -1,6 +1,7 @@
 // vlTutorial.cpp — the tutorial overlay and its dismissal.
 #include "screens/vlTutorial.h"
 
+#include "battle/vlBattleEvent.h"
 #include "framework/vlEventManager.h"
 #include "ui/vlViewController.h"
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "battle/vlBattleEvent.h"
 #include "bridge/vlMarcketing.h"
 #include "framework/vlEventManager.h"
 #include "screens/vlPrices.h"

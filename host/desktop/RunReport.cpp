@@ -14,6 +14,7 @@
 #include "app/vlNoticeOverlay.h"
 #include "battle/FlyingType.h"
 #include "battle/vlAircraftKind.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonusType.h"
 #include "battle/vlFlying.h"
 #include "battle/vlGameSceneBly.h"
@@ -130,7 +131,7 @@ std::string RunReport::bonusName(int bonusType) {
 bool RunReport::handleEvent(vlEvent* event) {
     if (!event || !open_) return false;
     BattleReport& battle = battles_.back();
-    switch (event->type) {
+    switch (static_cast<int32_t>(event->type)) {  // the battle's kinds are values, not enumerators
         case EventFloorLost:
             ++battle.floorsLost;
             break;

@@ -9,6 +9,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlAerostat.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBullet.h"
 #include "battle/vlFlying.h"
 #include "eng/Audio.h"

@@ -13,6 +13,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlAircraftKind.h"
 #include "battle/vlAirplane.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBigBomber.h"
 #include "battle/vlBomber.h"
 #include "battle/vlBullet.h"

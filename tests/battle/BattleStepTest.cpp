@@ -16,6 +16,7 @@
 #include "BattleTestKit.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBattleMath.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBonusParachute.h"

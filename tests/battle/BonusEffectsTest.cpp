@@ -15,6 +15,7 @@
 #include "battle/vlAerostat.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBonusEffects.h"
 #include "battle/vlBonusParachute.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleTestKit.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBonusParachute.h"
 #include "battle/vlFlying.h"

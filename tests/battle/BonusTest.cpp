@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BattleTestKit.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
 #include "eng/Label.h"
 #include "eng/Sprite.h"

@@ -13,6 +13,7 @@
 #include "battle/vlAerostat.h"
 #include "battle/vlAirplane.h"
 #include "battle/vlBangCloud.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
 #include "battle/vlBullet.h"
 #include "battle/vlGun.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleTestKit.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlGun.h"
 #include "eng/Audio.h"
 #include "eng/Random.h"

@@ -11,6 +11,7 @@
 
 #include "BattleTestKit.h"
 #include "battle/vlAerostat.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBullet.h"
 #include "battle/vlHouseBlock.h"
 #include "battle/vlTrash.h"

@@ -14,6 +14,18 @@
 
 namespace {
 
+// The framework names no kinds but its own; these stand for a game's, by number.
+constexpr vlEventType kKind1{1};
+constexpr vlEventType kKind3{3};
+constexpr vlEventType kKind4{4};
+constexpr vlEventType kKind5{5};
+constexpr vlEventType kKind6{6};
+constexpr vlEventType kKind7{7};
+constexpr vlEventType kKind8{8};
+constexpr vlEventType kKind9{9};
+constexpr vlEventType kKind11{11};
+constexpr vlEventType kKind13{13};
+
 using Trace = std::vector<std::string>;
 
 // A listener that writes its name into a shared trace and answers with `onEvent`.
@@ -32,6 +44,14 @@ struct Recorder : vlEventListener {
 struct CountedEvent : vlEvent {
     CountedEvent(vlEventType t, int& d) : vlEvent(t), deletions(d) {}
     ~CountedEvent() override { ++deletions; }
+    int& deletions;
+};
+
+// A record with a payload of its own that counts its destructions, as a game's would be.
+struct CountedPoint : vlEvent {
+    CountedPoint(vlEventType t, float px, int& d) : vlEvent(t), x(px), deletions(d) {}
+    ~CountedPoint() override { ++deletions; }
+    float x;
     int& deletions;
 };
 
@@ -79,24 +99,24 @@ TEST(EventBus, DeliversInAscendingPriorityAndSubscriptionOrderForTies) {
         std::vector<std::unique_ptr<Recorder>> listeners;
         for (size_t i = 0; i < c.priorities.size(); ++i) {
             listeners.push_back(std::make_unique<Recorder>(std::to_string(i), trace));
-            listeners.back()->listenEventType(EventBonusEnded, c.priorities[i]);
+            listeners.back()->listenEventType(kKind3, c.priorities[i]);
         }
-        bus()->sendEvent(EventBonusEnded);
+        bus()->sendEvent(kKind3);
         EXPECT_EQ(trace, c.expected) << "priorities case of size " << c.priorities.size();
     }
     // Every listener of the cases is gone, and so are its entries.
-    ASSERT_NE(bus()->listenersFor(EventBonusEnded), nullptr);
-    EXPECT_TRUE(bus()->listenersFor(EventBonusEnded)->empty());
+    ASSERT_NE(bus()->listenersFor(kKind3), nullptr);
+    EXPECT_TRUE(bus()->listenersFor(kKind3)->empty());
 }
 
 TEST(EventBus, DefaultPriorityIsZero) {
     Trace trace;
     Recorder early("early", trace), plain("plain", trace), late("late", trace);
-    late.listenEventType(EventGunFired, 1);
-    plain.listenEventType(EventGunFired);
-    early.listenEventType(EventGunFired, -1);
-    EXPECT_EQ(plain.getPriority(EventGunFired), 0);
-    bus()->sendEvent(EventGunFired);
+    late.listenEventType(kKind5, 1);
+    plain.listenEventType(kKind5);
+    early.listenEventType(kKind5, -1);
+    EXPECT_EQ(plain.getPriority(kKind5), 0);
+    bus()->sendEvent(kKind5);
     EXPECT_EQ(trace, (Trace{"early:5", "plain:5", "late:5"}));
 }
 
@@ -136,15 +156,12 @@ TEST(EventBus, PayloadReachesTheReceiverIntact) {
     EXPECT_FLOAT_EQ(seen.color.b, 0.3f);
     EXPECT_FLOAT_EQ(seen.color.a, 0.4f);
     EXPECT_EQ(seen.params, eng::Vec2(0.0002f, 2.6f));
-
-    EXPECT_EQ(vlEventEnemyDown(1, 2).type, EventEnemyDown);
-    EXPECT_EQ(vlEventBonusDropped(static_cast<vlBonusType>(3), 1, 2).type, EventBonusDropped);
 }
 
 TEST(EventBus, TypeNobodyHearsIsFreedAndCallsNobody) {
     Trace trace;
     Recorder other("other", trace);
-    other.listenEventType(EventFloorLost);
+    other.listenEventType(kKind1);
     const auto unheard = static_cast<vlEventType>(4711);
     ASSERT_EQ(bus()->listenersFor(unheard), nullptr);
     int deletions = 0;
@@ -158,66 +175,66 @@ TEST(EventBus, TypeNobodyHearsIsFreedAndCallsNobody) {
 TEST(EventBus, SubscribingAgainReplacesThePriorityAndKeepsOneEntry) {
     Trace trace;
     Recorder a("a", trace), b("b", trace), c("c", trace);
-    a.listenEventType(EventHouseUpgraded, 0);
-    b.listenEventType(EventHouseUpgraded, 1);
-    c.listenEventType(EventHouseUpgraded, 1);
-    a.listenEventType(EventHouseUpgraded, 1);  // now after b and c, its equals that came first
-    EXPECT_EQ(a.getPriority(EventHouseUpgraded), 1);
-    EXPECT_EQ(entriesOf(&a, EventHouseUpgraded), 1u);
-    bus()->sendEvent(EventHouseUpgraded);
+    a.listenEventType(kKind7, 0);
+    b.listenEventType(kKind7, 1);
+    c.listenEventType(kKind7, 1);
+    a.listenEventType(kKind7, 1);  // now after b and c, its equals that came first
+    EXPECT_EQ(a.getPriority(kKind7), 1);
+    EXPECT_EQ(entriesOf(&a, kKind7), 1u);
+    bus()->sendEvent(kKind7);
     EXPECT_EQ(trace, (Trace{"b:7", "c:7", "a:7"}));
 
     trace.clear();
-    c.listenEventType(EventHouseUpgraded, -3);
-    bus()->sendEvent(EventHouseUpgraded);
+    c.listenEventType(kKind7, -3);
+    bus()->sendEvent(kKind7);
     EXPECT_EQ(trace, (Trace{"c:7", "b:7", "a:7"}));
 }
 
 TEST(EventBus, SetPriorityResortsOnlyExistingSubscriptions) {
     Trace trace;
     Recorder a("a", trace), b("b", trace);
-    a.listenEventType(EventGunUpgraded, 0);
-    b.listenEventType(EventGunUpgraded, 1);
-    a.setPriority(EventGunUpgraded, 2);
-    bus()->sendEvent(EventGunUpgraded);
+    a.listenEventType(kKind6, 0);
+    b.listenEventType(kKind6, 1);
+    a.setPriority(kKind6, 2);
+    bus()->sendEvent(kKind6);
     EXPECT_EQ(trace, (Trace{"b:6", "a:6"}));
 
     // A type `b` does not listen to: no subscription appears, every list stays as it was.
-    const auto before = *bus()->listenersFor(EventGunUpgraded);
-    b.setPriority(EventSupportUpgraded, -5);
-    EXPECT_FALSE(b.isListening(EventSupportUpgraded));
-    EXPECT_EQ(b.getPriority(EventSupportUpgraded), 0);
-    EXPECT_EQ(entriesOf(&b, EventSupportUpgraded), 0u);
-    EXPECT_EQ(*bus()->listenersFor(EventGunUpgraded), before);
-    b.unlistenEventType(EventSupportUpgraded);  // also harmless
-    EXPECT_EQ(*bus()->listenersFor(EventGunUpgraded), before);
+    const auto before = *bus()->listenersFor(kKind6);
+    b.setPriority(kKind8, -5);
+    EXPECT_FALSE(b.isListening(kKind8));
+    EXPECT_EQ(b.getPriority(kKind8), 0);
+    EXPECT_EQ(entriesOf(&b, kKind8), 0u);
+    EXPECT_EQ(*bus()->listenersFor(kKind6), before);
+    b.unlistenEventType(kKind8);  // also harmless
+    EXPECT_EQ(*bus()->listenersFor(kKind6), before);
 }
 
 TEST(EventBus, UnlistenEndsOneSubscriptionOnly) {
     Trace trace;
     Recorder a("a", trace);
-    a.listenEventType(EventBonusEnded);
-    a.listenEventType(EventBalloonDestroyed);
-    a.unlistenEventType(EventBonusEnded);
-    EXPECT_FALSE(a.isListening(EventBonusEnded));
-    bus()->sendEvent(EventBonusEnded);
-    bus()->sendEvent(EventBalloonDestroyed);
+    a.listenEventType(kKind3);
+    a.listenEventType(kKind9);
+    a.unlistenEventType(kKind3);
+    EXPECT_FALSE(a.isListening(kKind3));
+    bus()->sendEvent(kKind3);
+    bus()->sendEvent(kKind9);
     EXPECT_EQ(trace, (Trace{"a:9"}));
 }
 
 TEST(EventBus, DestroyedListenerIsRemovedFromEveryList) {
     Trace trace;
     Recorder stays("stays", trace);
-    stays.listenEventType(EventBonusEnded, 1);
+    stays.listenEventType(kKind3, 1);
     auto gone = std::make_unique<Recorder>("gone", trace);
-    gone->listenEventType(EventBonusEnded);
-    gone->listenEventType(EventBalloonDestroyed);
+    gone->listenEventType(kKind3);
+    gone->listenEventType(kKind9);
     vlEventListener* raw = gone.get();
     gone.reset();
-    EXPECT_EQ(entriesOf(raw, EventBonusEnded), 0u);
-    EXPECT_EQ(entriesOf(raw, EventBalloonDestroyed), 0u);
-    bus()->sendEvent(EventBonusEnded);
-    bus()->sendEvent(EventBalloonDestroyed);
+    EXPECT_EQ(entriesOf(raw, kKind3), 0u);
+    EXPECT_EQ(entriesOf(raw, kKind9), 0u);
+    bus()->sendEvent(kKind3);
+    bus()->sendEvent(kKind9);
     EXPECT_EQ(trace, (Trace{"stays:3"}));
 }
 
@@ -226,14 +243,14 @@ TEST(EventBus, ListenerDestroyedDuringDeliveryIsNotCalled) {
     Recorder first("first", trace);
     auto victim = std::make_unique<Recorder>("victim", trace);
     Recorder last("last", trace);
-    first.listenEventType(EventBattleReset, 0);
-    victim->listenEventType(EventBattleReset, 1);
-    last.listenEventType(EventBattleReset, 2);
+    first.listenEventType(kKind11, 0);
+    victim->listenEventType(kKind11, 1);
+    last.listenEventType(kKind11, 2);
     first.onEvent = [&](vlEvent*) {
         victim.reset();
         return false;
     };
-    bus()->sendEvent(EventBattleReset);
+    bus()->sendEvent(kKind11);
     EXPECT_EQ(trace, (Trace{"first:11", "last:11"}));
 }
 
@@ -260,19 +277,19 @@ TEST(EventBus, ListsChangedDuringADeliveryCostNobodyTheirTurn) {
     };
     const Case cases[] = {
         {"b unsubscribes itself",
-         [](Recorder&, Recorder& b, Recorder&) { b.unlistenEventType(EventBattleReset); },
+         [](Recorder&, Recorder& b, Recorder&) { b.unlistenEventType(kKind11); },
          {"a:11", "b:11", "c:11", "d:11"},
          {"a:11", "c:11", "d:11"}},
         {"b unsubscribes the one before it",
-         [](Recorder& a, Recorder&, Recorder&) { a.unlistenEventType(EventBattleReset); },
+         [](Recorder& a, Recorder&, Recorder&) { a.unlistenEventType(kKind11); },
          {"a:11", "b:11", "c:11", "d:11"},
          {"b:11", "c:11", "d:11"}},
         {"b unsubscribes the one after it",
-         [](Recorder&, Recorder&, Recorder& c) { c.unlistenEventType(EventBattleReset); },
+         [](Recorder&, Recorder&, Recorder& c) { c.unlistenEventType(kKind11); },
          {"a:11", "b:11", "d:11"},
          {"a:11", "b:11", "d:11"}},
         {"b moves a later one to the front",
-         [](Recorder&, Recorder&, Recorder& c) { c.setPriority(EventBattleReset, -1); },
+         [](Recorder&, Recorder&, Recorder& c) { c.setPriority(kKind11, -1); },
          {"a:11", "b:11", "c:11", "d:11"},
          {"c:11", "a:11", "b:11", "d:11"}},
     };
@@ -280,22 +297,22 @@ TEST(EventBus, ListsChangedDuringADeliveryCostNobodyTheirTurn) {
         SCOPED_TRACE(k.what);
         Trace trace;
         Recorder a("a", trace), b("b", trace), c("c", trace), d("d", trace);
-        a.listenEventType(EventBattleReset, 0);
-        b.listenEventType(EventBattleReset, 1);
-        c.listenEventType(EventBattleReset, 2);
-        d.listenEventType(EventBattleReset, 3);
+        a.listenEventType(kKind11, 0);
+        b.listenEventType(kKind11, 1);
+        c.listenEventType(kKind11, 2);
+        d.listenEventType(kKind11, 3);
         bool done = false;
         b.onEvent = [&](vlEvent*) {
             if (!done) k.inB(a, b, c);
             done = true;
             return false;
         };
-        bus()->sendEvent(EventBattleReset);
+        bus()->sendEvent(kKind11);
         EXPECT_EQ(trace, k.during);
         // The list is tidied once the delivery is over: one entry per live subscription.
-        EXPECT_EQ(bus()->listenersFor(EventBattleReset)->size(), k.after.size());
+        EXPECT_EQ(bus()->listenersFor(kKind11)->size(), k.after.size());
         trace.clear();
-        bus()->sendEvent(EventBattleReset);
+        bus()->sendEvent(kKind11);
         EXPECT_EQ(trace, k.after);
     }
 }
@@ -303,44 +320,44 @@ TEST(EventBus, ListsChangedDuringADeliveryCostNobodyTheirTurn) {
 TEST(EventBus, ListenerDestroyedByItsOwnHandlerDoesNotCostTheNextOneItsTurn) {
     Trace trace;
     Recorder first("first", trace), next("next", trace);
-    first.listenEventType(EventBattleReset, 0);
+    first.listenEventType(kKind11, 0);
     auto* leaving = new SelfDeleting("leaving", trace);
-    leaving->listenEventType(EventBattleReset, 1);
-    next.listenEventType(EventBattleReset, 2);
-    bus()->sendEvent(EventBattleReset);
+    leaving->listenEventType(kKind11, 1);
+    next.listenEventType(kKind11, 2);
+    bus()->sendEvent(kKind11);
     EXPECT_EQ(trace, (Trace{"first:11", "leaving:11", "next:11"}));
-    EXPECT_EQ(entriesOf(leaving, EventBattleReset), 0u);  // compared by address only
+    EXPECT_EQ(entriesOf(leaving, kKind11), 0u);  // compared by address only
 }
 
 TEST(EventBus, ListenerLeavingDuringANestedDeliveryOfTheSameType) {
     Trace trace;
     Recorder outer("outer", trace), a("a", trace), b("b", trace);
-    outer.listenEventType(EventGunFired, 0);
-    a.listenEventType(EventGunFired, 1);
-    b.listenEventType(EventGunFired, 2);
+    outer.listenEventType(kKind5, 0);
+    a.listenEventType(kKind5, 1);
+    b.listenEventType(kKind5, 2);
     bool nested = false;
     outer.onEvent = [&](vlEvent*) {
         if (!nested) {
             nested = true;
-            bus()->sendEvent(EventGunFired);  // the inner walk runs to its end first
+            bus()->sendEvent(kKind5);  // the inner walk runs to its end first
         }
         return false;
     };
     a.onEvent = [&](vlEvent*) {
-        a.unlistenEventType(EventGunFired);
+        a.unlistenEventType(kKind5);
         return false;
     };
-    bus()->sendEvent(EventGunFired);
+    bus()->sendEvent(kKind5);
     EXPECT_EQ(trace, (Trace{"outer:5", "outer:5", "a:5", "b:5", "b:5"}));
-    EXPECT_EQ(bus()->listenersFor(EventGunFired)->size(), 2u);
+    EXPECT_EQ(bus()->listenersFor(kKind5)->size(), 2u);
 }
 
 TEST(EventBus, NestedSendCompletesBeforeTheOuterContinues) {
     Trace trace;
     Recorder outer1("outer1", trace), outer2("outer2", trace), inner1("inner1", trace),
         inner2("inner2", trace);
-    outer1.listenEventType(EventEnemyDown, 0);
-    outer2.listenEventType(EventEnemyDown, 1);
+    outer1.listenEventType(kKind4, 0);
+    outer2.listenEventType(kKind4, 1);
     inner1.listenEventType(EventLightFlash, 0);
     inner2.listenEventType(EventLightFlash, 1);
 
@@ -349,15 +366,10 @@ TEST(EventBus, NestedSendCompletesBeforeTheOuterContinues) {
     outer1.onEvent = [&](vlEvent* e) {
         bus()->sendEvent(new CountedEvent(EventLightFlash, innerDeletions));
         trace.push_back("inner freed " + std::to_string(innerDeletions));
-        outerXAfterNested = static_cast<vlEventEnemyDown*>(e)->x;  // the outer record is still valid
+        outerXAfterNested = static_cast<CountedPoint*>(e)->x;  // the outer record is still valid
         return false;
     };
-    struct CountedEnemyDown : vlEventEnemyDown {
-        CountedEnemyDown(int& d) : vlEventEnemyDown(42, 7), deletions(d) {}
-        ~CountedEnemyDown() override { ++deletions; }
-        int& deletions;
-    };
-    bus()->sendEvent(new CountedEnemyDown(outerDeletions));
+    bus()->sendEvent(new CountedPoint(kKind4, 42, outerDeletions));
     EXPECT_EQ(trace, (Trace{"outer1:4", "inner1:10", "inner2:10", "inner freed 1", "outer2:4"}));
     EXPECT_FLOAT_EQ(outerXAfterNested, 42);
     EXPECT_EQ(outerDeletions, 1);
@@ -368,12 +380,12 @@ TEST(EventBus, ListenerSubscribedDuringDeliveryOfItsTypeIsReachedLater) {
     // The walk reads the live list: an entry appended behind the current position is reached.
     Trace trace;
     Recorder first("first", trace), added("added", trace);
-    first.listenEventType(EventTutorialClosed, 0);
+    first.listenEventType(kKind13, 0);
     first.onEvent = [&](vlEvent*) {
-        if (!added.isListening(EventTutorialClosed)) added.listenEventType(EventTutorialClosed, 5);
+        if (!added.isListening(kKind13)) added.listenEventType(kKind13, 5);
         return false;
     };
-    bus()->sendEvent(EventTutorialClosed);
+    bus()->sendEvent(kKind13);
     EXPECT_EQ(trace, (Trace{"first:13", "added:13"}));
 }
 

@@ -19,6 +19,12 @@
 
 namespace {
 
+// The framework names no kinds but its own; these stand for a game's, by number.
+constexpr vlEventType kKind1{1};
+constexpr vlEventType kKind3{3};
+constexpr vlEventType kKind11{11};
+constexpr vlEventType kKind13{13};
+
 using Trace = std::vector<std::string>;
 
 // A game object that writes its steps and contacts into a trace.
@@ -194,7 +200,7 @@ TEST_F(GameSceneTest, ObjectDestroyedInItsStepIsSweptInTheSameFrame) {
     add("c");
     bool bDeleted = false;
     b->deleted = &bDeleted;
-    b->listenEventType(EventBattleReset);
+    b->listenEventType(kKind11);
     frame();
     b->onStep = [b](float) {
         b->destroy();
@@ -207,7 +213,7 @@ TEST_F(GameSceneTest, ObjectDestroyedInItsStepIsSweptInTheSameFrame) {
     EXPECT_EQ(scene->getChildrenCount(), 2u);
 
     trace.clear();
-    vlEventManager::instance()->sendEvent(EventBattleReset);
+    vlEventManager::instance()->sendEvent(kKind11);
     EXPECT_TRUE(trace.empty()) << "a swept object's subscriptions end with it";
     frame();
     EXPECT_EQ(trace, (Trace{"a step", "c step"}));
@@ -215,10 +221,10 @@ TEST_F(GameSceneTest, ObjectDestroyedInItsStepIsSweptInTheSameFrame) {
 
 TEST_F(GameSceneTest, DestroyedObjectStillHearsEventsUntilTheSweep) {
     Probe* a = add("a");
-    a->listenEventType(EventBattleReset);
+    a->listenEventType(kKind11);
     frame();
     a->destroy();
-    vlEventManager::instance()->sendEvent(EventBattleReset);
+    vlEventManager::instance()->sendEvent(kKind11);
     EXPECT_EQ(trace, (Trace{"a hears 11"}));
     EXPECT_EQ(a->getParent(), scene.get());
     frame();
@@ -370,7 +376,7 @@ TEST_F(GameSceneTest, DroppingTheSceneTakesItsObjectsAndEveryoneStopsListening) 
     eng::RefPtr<ListeningScene> own(new ListeningScene());
     own->release();  // the RefPtr holds the only reference
     own->init();
-    own->listenEventType(EventBonusEnded);
+    own->listenEventType(kKind3);
     bool admittedDeleted = false, pendingDeleted = false;
     Probe* admitted = Probe::make("admitted", &trace);
     own->addGameObject(admitted);
@@ -380,9 +386,9 @@ TEST_F(GameSceneTest, DroppingTheSceneTakesItsObjectsAndEveryoneStopsListening) 
     eng::AutoreleasePool::instance().drain();
     admitted->deleted = &admittedDeleted;
     pending->deleted = &pendingDeleted;
-    admitted->listenEventType(EventBonusEnded);
-    pending->listenEventType(EventBonusEnded);
-    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    admitted->listenEventType(kKind3);
+    pending->listenEventType(kKind3);
+    vlEventManager::instance()->sendEvent(kKind3);
     ASSERT_EQ(own->heard, 1);
     ASSERT_EQ(trace, (Trace{"admitted hears 3", "pending hears 3"}));
 
@@ -390,11 +396,11 @@ TEST_F(GameSceneTest, DroppingTheSceneTakesItsObjectsAndEveryoneStopsListening) 
     own.reset();
     EXPECT_TRUE(admittedDeleted) << "the objects go with the node tree";
     EXPECT_TRUE(pendingDeleted);
-    const auto* list = vlEventManager::instance()->listenersFor(EventBonusEnded);
+    const auto* list = vlEventManager::instance()->listenersFor(kKind3);
     ASSERT_NE(list, nullptr);
     for (const vlListnerOneEvent& entry : *list) EXPECT_NE(entry.listener, asListener);
     trace.clear();
-    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    vlEventManager::instance()->sendEvent(kKind3);
     EXPECT_TRUE(trace.empty());
 }
 
@@ -643,7 +649,7 @@ TEST(GameObjectCreate, RefusedInitialisationLogsGivesNullAndFreesTheObject) {
     EXPECT_EQ(Refusing::destroyedCount(), destroyedBefore + 1) << "freed at the end of the frame";
     EXPECT_EQ(dict->referenceCount(), before) << "its description went with it";
     const int heardBefore = Refusing::heardCount();
-    vlEventManager::instance()->sendEvent(EventBonusEnded);
+    vlEventManager::instance()->sendEvent(kKind3);
     EXPECT_EQ(Refusing::heardCount(), heardBefore) << "its subscriptions went with it";
 }
 
@@ -672,10 +678,10 @@ TEST(GameObjectCreate, RegisteredTypeIsInitialisedFromTheDescription) {
         EXPECT_EQ(object->getType(), "DescribedType");
         EXPECT_EQ(object->getDescription(), dict.get());
         EXPECT_EQ(dict->referenceCount(), before + 1) << "the description is retained";
-        for (vlEventType t : {EventFloorLost, EventBonusEnded, EventTutorialClosed})
+        for (vlEventType t : {kKind1, kKind3, kKind13})
             vlEventManager::instance()->sendEvent(t);
         EXPECT_EQ(static_cast<Described*>(object.get())->heard, (std::vector<int>{1, 13}));
-        EXPECT_EQ(object->getPriority(EventFloorLost), 0);
+        EXPECT_EQ(object->getPriority(kKind1), 0);
         eng::AutoreleasePool::instance().drain();
     }
     EXPECT_EQ(dict->referenceCount(), before) << "released with the object";

@@ -16,6 +16,7 @@
 
 #include "PlayKit.h"
 #include "app/vlApplication.h"
+#include "battle/vlBattleEvent.h"
 #include "battle/vlBullet.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayKit.h"
+#include "battle/vlBattleEvent.h"
 #include "bridge/openURL.h"
 #include "bridge/vlMarcketing.h"
 #include "framework/vlEventManager.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayKit.h"
+#include "battle/vlBattleEvent.h"
 #include "screens/vlTutorial.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "PlayKit.h"
+#include "battle/vlBattleEvent.h"
 #include "screens/vlPrices.h"
 #include "screens/vlUpgradeMenu.h"
 #include "services/vlLocalize.h"

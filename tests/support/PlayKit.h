@@ -23,6 +23,7 @@
 #include "EngineTest.h"
 #include "RecordingHost.h"
 #include "app/vlWindow.h"
+#include "battle/vlBattleEvent.h"
 #include "eng/Keys.h"
 #include "eng/Label.h"
 #include "eng/Touch.h"
