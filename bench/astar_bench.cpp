@@ -12,7 +12,7 @@
 
 #include "eng/Log.h"
 #include "eng/Random.h"
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 
 namespace {
 

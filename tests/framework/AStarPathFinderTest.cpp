@@ -15,7 +15,7 @@
 #include "eng/Node.h"
 #include "eng/Sprite.h"
 #include "eng/SpriteBatch.h"
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "eng/Ref.h"
 #include "eng/SpriteFrame.h"
 #include "eng/Value.h"
-#include "framework/vlFrameAnimatedObject.h"
+#include "facilities/vlFrameAnimatedObject.h"
 #include "services/DictionaryFromFile.h"
 
 namespace {

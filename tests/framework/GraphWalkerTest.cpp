@@ -11,10 +11,10 @@
 #include "FacilityTest.h"
 #include "eng/Node.h"
 #include "eng/SpriteBatch.h"
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 #include "framework/vlGameScene.h"
-#include "framework/vlGraphWalker.h"
-#include "framework/vlMovable.h"
+#include "facilities/vlGraphWalker.h"
+#include "facilities/vlMovable.h"
 #include "services/DictionaryFromFile.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "eng/PropertyList.h"
 #include "eng/Ref.h"
 #include "eng/SpriteFrame.h"
-#include "framework/vlFrameAnimatedObject.h"
+#include "facilities/vlFrameAnimatedObject.h"
 
 #ifndef SL_FIXTURE_DIR
 #define SL_FIXTURE_DIR "tests/framework/data"

@@ -13,7 +13,7 @@
 #include "eng/Ref.h"
 #include "eng/Value.h"
 #include "framework/vlGameScene.h"
-#include "framework/vlGraphWalker.h"
+#include "facilities/vlGraphWalker.h"
 
 namespace {
 

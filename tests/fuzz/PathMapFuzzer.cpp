@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzKit.h"
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/PathMapCoord.h"
+#include "facilities/PathMapCoord.h"
 #include "framework/vlGameObject.h"
 
 /// A walking game object.

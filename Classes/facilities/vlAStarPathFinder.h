@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "eng/Types.h"
-#include "framework/PathMapCoord.h"
-#include "framework/PathTileCoord.h"
+#include "facilities/PathMapCoord.h"
+#include "facilities/PathTileCoord.h"
 
 namespace eng {
 class Node;

@@ -1,5 +1,5 @@
 // vlAnimatedObject.cpp — the parts every animated object shares: reading its description.
-#include "framework/vlAnimatedObject.h"
+#include "facilities/vlAnimatedObject.h"
 
 #include "eng/Value.h"
 #include "services/DictionaryFromFile.h"

@@ -1,5 +1,5 @@
 // vlFrameAnimatedObject.cpp — building animations from atlas frames, playing them, the end call.
-#include "framework/vlFrameAnimatedObject.h"
+#include "facilities/vlFrameAnimatedObject.h"
 
 #include "eng/Action.h"
 #include "eng/FrameDriver.h"

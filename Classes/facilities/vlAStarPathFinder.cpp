@@ -1,5 +1,5 @@
 // vlAStarPathFinder.cpp — reading the path map, the A* search on its heap, conversions, overlay.
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 
 #include <algorithm>  // reverse
 #include <cstdlib>    // abs

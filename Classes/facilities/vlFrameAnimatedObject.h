@@ -17,7 +17,7 @@
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
 #include "eng/SpriteFrame.h"  // Animation, SpriteFrame
-#include "framework/vlAnimatedObject.h"
+#include "facilities/vlAnimatedObject.h"
 
 /// vlAnimatedObject on the engine's sprite-frame cache and animate action.
 class vlFrameAnimatedObject : public vlAnimatedObject {

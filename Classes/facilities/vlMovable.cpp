@@ -1,10 +1,10 @@
 // vlMovable.cpp — the walk step, planning on the grid, paths and their markers.
-#include "framework/vlMovable.h"
+#include "facilities/vlMovable.h"
 
 #include <cmath>  // sqrt
 
 #include "eng/SpriteBatch.h"
-#include "framework/vlAStarPathFinder.h"
+#include "facilities/vlAStarPathFinder.h"
 #include "framework/vlGameScene.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // vlGraphWalker.cpp — reading the graph, all-pairs routes, and walking node to node.
-#include "framework/vlGraphWalker.h"
+#include "facilities/vlGraphWalker.h"
 
 #include <cmath>  // sqrt
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/vlGraphNode.h"
-#include "framework/vlMovable.h"
+#include "facilities/vlGraphNode.h"
+#include "facilities/vlMovable.h"
 
 /// A walker over a graph.
 class vlGraphWalker : public vlMovable {
