@@ -266,6 +266,31 @@ async function play(devtools, port, device) {
     `(() => { const a = Module.slAudio; return a && a.context && a.context.state === "running" && a.plays.size > 0 &&
               { effects: a.buffers.length - 1, playing: a.plays.size }; })()`, 10000);
   if (sound) check(true, `the sound runs: ${sound.effects} effects decoded, ${sound.playing} playing`);
+  // The mix's last stage, built as the game builds it but on an offline context: a quiet
+  // sound comes out at the master gain (half), eight loud ones at once stay under -1 dBFS.
+  const mix = await evaluate(`(async () => {
+    const peakOf = async (sounds, level) => {
+      const context = new OfflineAudioContext(2, 24000, 48000);
+      const master = Module.slAudioMasterStage(context);
+      const limited = await master.ready;
+      for (let i = 0; i < sounds; ++i) {
+        const tone = context.createOscillator(), gain = context.createGain();
+        tone.frequency.value = 220 * (i + 1);
+        gain.gain.value = level;
+        tone.connect(gain);
+        gain.connect(master);
+        tone.start();
+      }
+      const rendered = await context.startRendering();
+      let peak = 0;
+      for (let c = 0; c < 2; ++c) for (const x of rendered.getChannelData(c)) peak = Math.max(peak, Math.abs(x));
+      return { limited, peak };
+    };
+    return { quiet: await peakOf(1, 0.2), loud: await peakOf(8, 1) };
+  })()`);
+  check(mix.quiet.limited && Math.abs(mix.quiet.peak - 0.1) < 0.002 && mix.loud.peak <= 0.8915,
+        `the mix's last stage: a quiet sound at half (${mix.quiet.peak.toFixed(3)}), eight loud ones under ` +
+          `-1 dBFS (${mix.loud.peak.toFixed(3)}, limiter ${mix.loud.limited ? "on" : "missing"})`);
   const records = await evaluate("Module.searchlight.analytics()");
   check(records.some((r) => r.endsWith("\tlogViewShowed\tmainView")) && records.some((r) => r.endsWith("\tlogViewShowed\tgame")),
         `analytics kept the menu's and the game's views in the browser's storage (${records.length} records)`);

@@ -23,6 +23,58 @@ namespace eng {
 
 namespace {
 
+// The last stage of the mix, as the desktop's (sdl/MasterBus, same constants): a master gain
+// of 0.5, then a peak limiter that lowers the gain at once wherever a frame would pass -1 dBFS
+// and lets it back with a 0.25 s release, one gain for both channels. Web Audio sums every
+// source at the destination and the device clips what passes full scale, so a busy battle
+// crackled. The limiter is an audio worklet loaded from text (no file of its own to fetch or
+// cache); until it is there, and where a browser has no worklets, the master gain alone acts.
+// The page's tests build it on an offline context. Returns the node every source connects to.
+// clang-format off
+EM_JS(void, sl_audio_define_master_stage, (), {
+    if (Module.slAudioMasterStage) return;
+    var limiterSource = [
+        "class SearchlightLimiter extends AudioWorkletProcessor {",
+        "  constructor() { super(); this.gain = 1; this.release = 1 - Math.exp(-1 / (0.25 * sampleRate)); }",
+        "  process(inputs, outputs) {",
+        "    var input = inputs[0], output = outputs[0];",
+        "    if (!input.length) return true;",
+        "    var frames = input[0].length, channels = Math.min(input.length, output.length);",
+        "    for (var f = 0; f < frames; ++f) {",
+        "      var peak = 0;",
+        "      for (var c = 0; c < channels; ++c) peak = Math.max(peak, Math.abs(input[c][f]));",
+        "      this.gain += (1 - this.gain) * this.release;",
+        "      if (peak * this.gain > 0.891) this.gain = 0.891 / peak;",
+        "      for (var c = 0; c < channels; ++c) output[c][f] = input[c][f] * this.gain;",
+        "    }",
+        "    return true;",
+        "  }",
+        "}",
+        "registerProcessor('searchlight-limiter', SearchlightLimiter);",
+    ].join("\n");
+    var limiterModule = null;
+    Module.slAudioMasterStage = function(context) {
+        var master = context.createGain();
+        master.gain.value = 0.5;
+        master.connect(context.destination);
+        master.ready = Promise.resolve(false);
+        if (!context.audioWorklet || typeof AudioWorkletNode === "undefined") return master;
+        if (!limiterModule) limiterModule = URL.createObjectURL(new Blob([limiterSource], {type: "text/javascript"}));
+        master.ready = context.audioWorklet.addModule(limiterModule).then(function() {
+            var limiter = new AudioWorkletNode(context, "searchlight-limiter", {outputChannelCount: [2]});
+            master.disconnect();
+            master.connect(limiter);
+            limiter.connect(context.destination);
+            return true;
+        }).catch(function(e) {
+            console.log("audio: no limiter, the master gain alone (" + e + ")");
+            return false;
+        });
+        return master;
+    };
+});
+// clang-format on
+
 // The page's side: one audio context, its buffers by number, and the plays by handle.
 // clang-format off
 EM_JS(int, sl_audio_open, (), {
@@ -37,6 +89,8 @@ EM_JS(int, sl_audio_open, (), {
         return 0;
     }
     var context = audio.context;
+    // Everything sounds through the master stage (Module.slAudioMasterStage).
+    audio.master = Module.slAudioMasterStage(context);
     var resume = function() {
         if (context.state !== "running" && !document.hidden) context.resume();
     };
@@ -91,7 +145,7 @@ EM_JS(int, sl_audio_play, (int buffer, int handle, int loop, float pitch, float 
             out.pan.value = pan;
             level.connect(out);
         }
-        out.connect(context.destination);
+        out.connect(audio.master);
         var play = {source: source, level: level, gain: gain};
         audio.plays.set(handle, play);
         source.onended = function() {
@@ -153,7 +207,7 @@ EM_JS(int, sl_music_play, (int buffer, float volume), {
         var level = context.createGain();
         level.gain.value = volume;
         source.connect(level);
-        level.connect(context.destination);
+        level.connect(audio.master);
         audio.music = {source: source, level: level, volume: volume, paused: false};
         source.start();
     } catch (e) {
@@ -218,6 +272,7 @@ void WebAudioDevice::pauseMusic(bool paused) {
 bool WebAudioDevice::open() {
     if (opened_) return true;
     if (failed_) return false;
+    sl_audio_define_master_stage();
     if (!sl_audio_open()) {
         log("Audio: the browser has no audio context; the game plays silently");
         failed_ = true;
