@@ -96,8 +96,7 @@ ScoreUploader::~ScoreUploader() {
 }
 
 void ScoreUploader::start() {
-    if (const int dropped = queue_.dropUnfinished())
-        eng::logWithTag("server", "dropped %d unfinished session(s) of a run that did not end", dropped);
+    queue_.recoverUnfinished();  // the sessions of copies that crashed, before anything is sent
     thread_ = std::thread([this] { work(); });
 }
 

@@ -166,8 +166,10 @@ int main(int argc, char** argv) {
         }
         if (!server.empty()) {
             uploader = std::make_unique<host::ScoreUploader>(server, eng::KeyValueStore::getSaveDirectory());
-            // A run recorded for itself (--record) is the player's to send.
-            if (recordPath.empty()) recordPath = sessionPath = uploader->queue().startSession();
+            // A run recorded for itself (--record) is the player's to send. A second copy keeps
+            // no progress: its run would move the server's record of the player past the saves.
+            if (recordPath.empty() && eng::KeyValueStore::shared().isWritable())
+                recordPath = sessionPath = uploader->queue().startSession();
             uploader->start();
         }
     }
@@ -335,6 +337,7 @@ int main(int argc, char** argv) {
             for (const std::string& name : player->callbacksFor(driver.getFrameIndex()))
                 desktop.social().deliverScripted(name);
         const bool goOn = driver.runFrame();
+        if (recordingOpen) recorder.frameRan(driver.getFrameIndex() - 1);
         ++ran;
         if (recordingOpen && (unsigned long long)ran >= recordingCap) {
             closeRecording();
@@ -350,8 +353,9 @@ int main(int argc, char** argv) {
         if (options.battles > 0 && report->battlesEnded() >= options.battles) break;
     }
     eng::logWithTag("main", "ran %lld frames", ran);
-    // However the run ends, the game saves what it would lose (before the report reads the saves).
-    app->applicationWillTerminate();
+    // However the run ends, the game saves what it would lose (before the report reads the saves);
+    // a replay of a crashed session ends as the crash did, without that.
+    if (!(replay && replay->cut)) app->applicationWillTerminate();
     eng::KeyValueStore::shared().flush();
     if (report) report->runEnded();
 

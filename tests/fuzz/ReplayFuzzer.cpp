@@ -6,6 +6,7 @@
 // only what the host can run (a screen and a frame time in range, records in frame order
 // within the run, touches of whole fingers at finite points), written out again it reads
 // back as the same replay, and played it hands back each record once, at its frame.
+#include <algorithm>  // count_if
 #include <cmath>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ void checkAccepted(const host::Replay& replay) {
             fuzz::require(!e.callback.empty(), "a host call-back without a name");
             continue;
         }
+        if (e.savesChanged) continue;
         if (e.input.kind != eng::InputEvent::Kind::Touches) continue;
         fuzz::require(!e.input.touches.empty() && e.input.touches.size() <= host::Replay::kMaxTouches,
                       "a touch of no fingers or too many");
@@ -71,12 +73,15 @@ void checkAccepted(const host::Replay& replay) {
             played.push_back(host::ReplayEntry::ofInput(frame, std::move(input)));
         while (i < replay.entries.size() && replay.entries[i].frame == frame) ++i;
     }
-    fuzz::require(played.size() == replay.entries.size(), "the player lost or repeated a record");
+    // Marks of the saves are not played.
+    const size_t playable = size_t(std::count_if(replay.entries.begin(), replay.entries.end(),
+                                                 [](const host::ReplayEntry& e) { return !e.savesChanged; }));
+    fuzz::require(played.size() == playable, "the player lost or repeated a record");
     // The player gives a frame's call-backs before its inputs; within each kind the order holds.
     for (bool hostCall : {false, true}) {
         std::vector<const host::ReplayEntry*> written, got;
         for (const host::ReplayEntry& e : replay.entries)
-            if (e.hostCall == hostCall) written.push_back(&e);
+            if (e.hostCall == hostCall && !e.savesChanged) written.push_back(&e);
         for (const host::ReplayEntry& e : played)
             if (e.hostCall == hostCall) got.push_back(&e);
         fuzz::require(written.size() == got.size(), "the player mixed inputs and call-backs");

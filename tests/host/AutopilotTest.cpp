@@ -75,7 +75,7 @@ TEST_F(AutopilotRun, HoldsABattleClearlyLongerThanAPlayerWhoDoesNothing) {
     host::Replay idle = read.replay;
     const auto firstDrag =
         std::find_if(idle.entries.begin(), idle.entries.end(), [](const host::ReplayEntry& e) {
-            return !e.hostCall && e.input.kind == eng::InputEvent::Kind::Touches &&
+            return e.isInput() && e.input.kind == eng::InputEvent::Kind::Touches &&
                    e.input.phase == eng::TouchPhase::Moved;
         });
     ASSERT_NE(firstDrag, idle.entries.end());

@@ -86,6 +86,88 @@ TEST(ReplayFile, EveryRecordComesBackExactly) {
     EXPECT_EQ(host::formatReplay(read.replay), text);
 }
 
+// The marks of the saves and the cut of a closed crash come back as they were written, and
+// neither is ever played.
+TEST(ReplayFile, MarksOfTheSavesAndACutComeBackAndAreNotPlayed) {
+    Replay r = sample();
+    r.entries.insert(r.entries.begin() + 4, ReplayEntry::ofSavesChanged(2));
+    r.entries.push_back(ReplayEntry::ofSavesChanged(9));
+    r.cut = true;
+    const std::string text = host::formatReplay(r);
+    EXPECT_NE(text.find("\nsaved 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nsaved 9\ncut\nend 10 "), std::string::npos) << text;
+    const host::ReplayReadResult read = host::parseReplay(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.replay.entries, r.entries);
+    EXPECT_TRUE(read.replay.cut);
+    EXPECT_EQ(host::formatReplay(read.replay), text);
+    EXPECT_FALSE(host::parseReplay(host::formatReplay(sample())).replay.cut);
+
+    host::InputPlayer player(read.replay);
+    size_t played = 0;
+    for (unsigned long long frame = 0; frame < r.frames; ++frame) {
+        std::vector<InputEvent> inputs;
+        player.inputsFor(frame, inputs);
+        played += inputs.size() + player.callbacksFor(frame).size();
+    }
+    EXPECT_EQ(played, sample().entries.size());
+
+    // A cut is the last record, once; a mark has its frame and nothing else.
+    const std::string body = bodyOf(text);
+    auto resealedWith = [&](const std::string& from, const std::string& to) {
+        std::string b = body;
+        b.replace(b.find(from), from.size(), to);
+        return resealed(b, 10);
+    };
+    for (const std::string& bad : {resealedWith("saved 2\n", "cut\n"), resealedWith("saved 2\n", "saved\n"),
+                                   resealedWith("saved 2\n", "saved 2 3\n"), resealedWith("cut\n", "cut 9\n"),
+                                   resealedWith("cut\n", "cut\ncut\n")}) {
+        const host::ReplayReadResult refused = host::parseReplay(bad);
+        EXPECT_FALSE(refused.ok) << bad;
+        EXPECT_NE(refused.error.find("damaged at line"), std::string::npos) << refused.error;
+    }
+}
+
+// A recording cut by a crash closes where its last whole record is: the run lasts up to that
+// record's frame and says it was cut. One cut inside its header, or one already closed, does not.
+TEST(ReplayFile, ARecordingCutByACrashClosesAfterItsLastWholeRecord) {
+    Replay r = sample();
+    r.entries.push_back(ReplayEntry::ofSavesChanged(9));
+    const std::string whole = host::formatReplay(r);
+    const std::string body = bodyOf(whole);
+    const size_t headerEnd = body.find("\ninput ") + 1;
+    const struct {
+        const char* what;
+        std::string text;
+        unsigned long long frames;  // 0: refused
+        size_t entries;
+    } cases[] = {
+        {"cut after its last record", body, 10, r.entries.size()},
+        {"cut in its last record", body + "input 12 touch mo", 10, r.entries.size()},
+        {"cut before a mark", body.substr(0, body.rfind("saved 9")), 10, r.entries.size() - 1},
+        {"cut after the header", body.substr(0, headerEnd), 0, 0},
+        {"cut in the middle of a record",
+         body.substr(0, body.find("input 2 touch ended") + 9), 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string closed, why;
+        ASSERT_TRUE(host::closeCutRecording(c.text, closed, why)) << why;
+        const host::ReplayReadResult read = host::parseReplay(closed);
+        ASSERT_TRUE(read.ok) << read.error;
+        EXPECT_TRUE(read.replay.cut);
+        EXPECT_EQ(read.replay.frames, c.frames);
+        EXPECT_EQ(read.replay.entries.size(), c.entries);
+        EXPECT_EQ(read.replay.header.settings, r.header.settings);
+        EXPECT_EQ(closed.rfind(c.text.substr(0, c.text.rfind('\n') + 1), 0), 0u) << "what was kept is unchanged";
+    }
+    for (const std::string& notClosable : {std::string(), body.substr(0, 40), whole, std::string("hello\n")}) {
+        std::string closed, why;
+        EXPECT_FALSE(host::closeCutRecording(notClosable, closed, why)) << notClosable;
+        EXPECT_FALSE(why.empty());
+    }
+}
+
 TEST(ReplayFile, TheWriterWritesWhatFormatReplayDoes) {
     sltest::TempDir dir("sl-replay");
     const Replay r = sample();

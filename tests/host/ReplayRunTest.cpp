@@ -79,8 +79,12 @@ TEST_F(ReplayRun, AScriptedSessionRecordedAgainWhileReplayedGivesTheSameRecordin
     ASSERT_EQ(first.status, 0) << first.err;
     host::ReplayReadResult again = host::readReplay(file("again.rpl"));
     ASSERT_TRUE(again.ok) << again.error;
-    EXPECT_EQ(again.replay.entries, scriptedSession().entries)
-        << "the recording holds what the game received";
+    // Beside what the game received, the recording marks the frames in which the saves changed.
+    std::vector<host::ReplayEntry> received;
+    size_t marks = 0;
+    for (const host::ReplayEntry& e : again.replay.entries) e.savesChanged ? void(++marks) : received.push_back(e);
+    EXPECT_EQ(received, scriptedSession().entries) << "the recording holds what the game received";
+    EXPECT_GE(marks, 1u) << "the launch saves the play count";
     EXPECT_EQ(again.replay.frames, kFrames);
     EXPECT_EQ(again.replay.header.frameTime, 1.0f / 60.0f);
     EXPECT_EQ(again.replay.header.pointWidth, 768);

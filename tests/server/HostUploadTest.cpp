@@ -2,7 +2,10 @@
 // folder's queue, sent in the order played from a thread of its own, kept while the server
 // cannot be reached and sent at a later start; the server's address is a saved setting.
 #include <gtest/gtest.h>
+#include <fcntl.h>  // the background game's output
 #include <sys/stat.h>
+
+#include <algorithm>  // count
 
 #include "ServerKit.h"
 
@@ -85,6 +88,103 @@ TEST(HostUpload, SessionsWaitWhileTheServerCannotBeReached) {
     ASSERT_EQ(online.status, 0) << online.err;
     EXPECT_TRUE(queued(saves).empty());
     EXPECT_EQ(decidedRuns(server), "verified||\nverified||\n") << online.err;
+}
+
+// The game started in the background with `args`; waited for (or killed) by the caller.
+pid_t startGame(const std::vector<std::string>& args, const std::string& errPath) {
+    std::vector<std::string> store = {SL_SEARCHLIGHT_EXE};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The session file being recorded in `saves`, once it holds at least `lines` lines ("" after 60 s).
+std::string sessionBeingRecorded(const std::string& saves, size_t lines) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(saves + "/server-queue", ec)) {
+            const std::string path = e.path().string();
+            if (path.size() > 5 && path.compare(path.size() - 5, 5, ".part") == 0) {
+                const std::string text = hosttest::readFile(path);
+                if (size_t(std::count(text.begin(), text.end(), '\n')) >= lines) return path;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return "";
+}
+
+int waitForExit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Killed in the middle of a battle, the session's file has no closing line. The next start
+// closes it where it stopped and sends it first: the server's replay of it leaves the player
+// where the saves are (the battle under way not credited, as the crash did not), so the new
+// session, which starts from those saves, is verified too.
+TEST(HostUpload, ASessionKilledInABattleIsSentAndTheNextOnesStillVerify) {
+    SL_NEED_DATABASE();
+    Server server;
+    sltest::TempDir dir("sl-upload-crash");
+    const std::string saves = dir.file("saves");
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+    const pid_t crashing = startGame({"--headless", "--no-drawing", "--autoplay", "--frames", "100000000",
+                                      "--save-dir", saves, "--server", url},
+                                     dir.file("crashing.err"));
+    ASSERT_GT(crashing, 0);
+    // Well into the battle: the autopilot plays from its second frame on.
+    const std::string part = sessionBeingRecorded(saves, 400);
+    kill(crashing, SIGKILL);
+    waitpid(crashing, nullptr, 0);
+    ASSERT_FALSE(part.empty()) << hosttest::readFile(dir.file("crashing.err"));
+    ASSERT_TRUE(std::filesystem::exists(part));
+
+    hosttest::ProgramResult next = playSession(saves);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_FALSE(std::filesystem::exists(part));
+    EXPECT_TRUE(queued(saves).empty());
+    EXPECT_EQ(decidedRuns(server), "verified||\nverified||\n") << next.err;
+    hosttest::ProgramResult third = playSession(saves);
+    ASSERT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(decidedRuns(server), "verified||\nverified||\nverified||\n") << third.err;
+}
+
+// A second copy started while the first records its session leaves the first's file alone,
+// and sends nothing of its own: it keeps no progress (the first owns the saves), so a run of it
+// would move the server's record of the player past the first's saves.
+TEST(HostUpload, ASecondCopyLeavesTheFirstsSessionAloneAndSendsNone) {
+    SL_NEED_DATABASE();
+    Server server;
+    sltest::TempDir dir("sl-upload-two");
+    const std::string saves = dir.file("saves");
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port());
+    const pid_t first = startGame({"--headless", "--no-drawing", "--autoplay", "--frames", "100000000",
+                                   "--save-dir", saves, "--server", url},
+                                  dir.file("first.err"));
+    ASSERT_GT(first, 0);
+    const std::string part = sessionBeingRecorded(saves, 100);
+    ASSERT_FALSE(part.empty()) << hosttest::readFile(dir.file("first.err"));
+
+    hosttest::ProgramResult second = playSession(saves, {"--verbose"});
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_TRUE(std::filesystem::exists(part)) << second.err;
+
+    kill(first, SIGTERM);  // ends in order, as closing its window does
+    EXPECT_EQ(waitForExit(first), 0) << hosttest::readFile(dir.file("first.err"));
+    EXPECT_TRUE(queued(saves).empty()) << hosttest::readFile(dir.file("first.err"));
+    EXPECT_EQ(decidedRuns(server), "verified||\n");
 }
 
 TEST(HostUpload, AServerAddressMustBeAWebAddress) {

@@ -110,7 +110,7 @@ TEST_F(Verification, TheScoresAreTheServersOwnReplay) {
     // verified with whatever the game's own replay of it gives, which is what playing it here says.
     const std::string replay = resealed(servertest::goldenReplay("first-battle"), [](host::Replay& r) {
         for (host::ReplayEntry& e : r.entries)
-            if (!e.hostCall && e.input.kind == eng::InputEvent::Kind::Touches && e.frame >= 400)
+            if (e.isInput() && e.input.kind == eng::InputEvent::Kind::Touches && e.frame >= 400)
                 e.input.touches[0] = eng::Touch(e.input.touches[0].getId(), eng::Vec2(700, 300));
     });
     const json report = servertest::localReport(replay);

@@ -4,13 +4,15 @@
 // read in a review. The header holds the format version, the screen in points, the fixed
 // frame time, a digest of the content folder, whether the host showed its screens over the
 // game, whether losing the focus paused a battle, the device's language, and the saved settings at the start;
-// then, in frame order, every input the game got and every call-back the host's services made; the last line
-// holds the number of frames the run lasted and a digest of everything before it, so a damaged or cut file is
-// refused instead of replayed wrongly. Texts are written with spaces, control characters and backslashes as
+// then, in frame order, every input the game got, every call-back the host's services made and a mark for each
+// frame in which the saves changed; the last line holds the number of frames the run lasted and a digest of
+// everything before it, so a damaged or cut file is refused instead of replayed wrongly. A recording cut by a
+// crash can be closed afterwards (closeCutRecording): it then says so, and plays up to its last mark or record
+// and stops there, as the crashed program did, without the program's exit. Texts are written with spaces, control characters and backslashes as
 // \xHH. Numbers are written shortest and exact, whatever the locale. Depends on Digest.h, eng/InputEvent.h.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,15 +36,21 @@ struct ReplayHeader {
     std::vector<std::pair<std::string, std::string>> settings;
 };
 
-/// One thing that reached the game in a frame: an input, or a host call-back by name.
+/// One thing that reached the game in a frame: an input, or a host call-back by name; or a
+/// mark that the saves changed in that frame (which a replay does not play: it tells how far
+/// a crashed recording got).
 struct ReplayEntry {
     unsigned long long frame = 0;
     bool hostCall = false;
-    eng::InputEvent input;  ///< when !hostCall
+    bool savesChanged = false;  ///< a mark, neither input nor call-back
+    eng::InputEvent input;  ///< when neither hostCall nor savesChanged
     std::string callback;   ///< when hostCall
 
     static ReplayEntry ofInput(unsigned long long frame, eng::InputEvent input);
     static ReplayEntry ofCallback(unsigned long long frame, std::string callback);
+    static ReplayEntry ofSavesChanged(unsigned long long frame);
+    /// An input to give the game (not a call-back, not a mark).
+    bool isInput() const { return !hostCall && !savesChanged; }
 };
 
 bool operator==(const ReplayEntry& a, const ReplayEntry& b);
@@ -73,6 +81,10 @@ struct Replay {
     ReplayHeader header;
     std::vector<ReplayEntry> entries;  ///< in frame order
     unsigned long long frames = 0;     ///< frames the run lasted
+    /// The recording was cut (the program crashed or was killed) and closed afterwards: the
+    /// run stops after its frames without what the program does at its exit (crediting a
+    /// battle under way), as the crashed one did.
+    bool cut = false;
 };
 
 /// The outcome of reading a replay: the replay, or why it was refused (one line).
@@ -88,6 +100,24 @@ ReplayReadResult readReplay(const std::string& path);
 ReplayReadResult parseReplay(const std::string& text);
 /// The text of a whole replay file.
 std::string formatReplay(const Replay& replay);
+/// Closes the text of a recording that was cut before its closing line (the program crashed
+/// or was killed): a line cut in the middle goes, the run ends after its last record (the
+/// saves' last mark among them) and is marked cut. False with `why` when what is left is not
+/// the start of a replay (no whole header), or is already closed.
+bool closeCutRecording(const std::string& text, std::string& closed, std::string& why);
+
+/// Where a recording's text goes as it is written: a file on a desktop, the browser's
+/// storage on the web.
+class ReplayOutput {
+public:
+    virtual ~ReplayOutput() = default;
+    /// Appends `text`; false when it could not be taken.
+    virtual bool write(const std::string& text) = 0;
+    /// Keeps what was written so far (a crash after this loses none of it).
+    virtual bool flush() = 0;
+    /// Flushes and closes; false when some of it could not be kept.
+    virtual bool close() = 0;
+};
 
 /// Writes a replay file as the run goes: the header at once, the entries as they come, the
 /// closing line at the end. A failure is remembered; error() says what it was.
@@ -101,6 +131,8 @@ public:
     /// Creates `path` (replacing it; only a regular file) and writes the header. False when it
     /// cannot be written.
     bool open(const std::string& path, const ReplayHeader& header);
+    /// Writes the header to `output`, which `name` names in errors. False when it cannot be written.
+    bool open(std::unique_ptr<ReplayOutput> output, const std::string& name, const ReplayHeader& header);
     /// Appends one entry (its frame must not be before the last one's).
     void add(const ReplayEntry& entry);
     /// Puts what was written so far into the file.
@@ -108,13 +140,13 @@ public:
     /// Writes the closing line for a run of `frames` frames and closes. True when all of the
     /// file was written.
     bool finish(unsigned long long frames);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return output_ != nullptr; }
     const std::string& error() const { return error_; }
 
 private:
     void write(const std::string& line);
 
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<ReplayOutput> output_;
     std::string path_, error_;
     Digest digest_;
 };

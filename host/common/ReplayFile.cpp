@@ -4,7 +4,8 @@
 // the version is one this program knows, the closing line is there (else it was cut), the
 // digest of what precedes it matches (else it was changed), and every line before it is a
 // well-formed record in frame order within the run's frames. Any failure refuses the whole
-// file with one line saying which of these it was and where.
+// file with one line saying which of these it was and where. A recording cut by a crash is
+// closed by reading it the same way up to where it stops.
 #include "ReplayFile.h"
 
 #include <sys/stat.h>  // the file's size before it is read
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char* kMagic = "searchlight-replay";
 constexpr const char* kEnd = "end";
+constexpr const char* kSaved = "saved";  // the saves changed in this frame
+constexpr const char* kCut = "cut";      // the recording was closed after a crash
 // Bounds that keep a damaged number from turning into a run of years or a huge screen.
 constexpr int kMaxPoints = 100000;
 constexpr int kMaxFingerId = 1 << 16;
@@ -104,6 +107,7 @@ int indexOf(const char* const (&names)[N], const std::string& name) {
 
 std::string formatEntry(const ReplayEntry& entry) {
     const std::string frame = std::to_string(entry.frame);
+    if (entry.savesChanged) return std::string(kSaved) + " " + frame;
     if (entry.hostCall) return "host " + frame + " " + escapeField(entry.callback);
     const eng::InputEvent& e = entry.input;
     std::string line = "input " + frame + " ";
@@ -235,6 +239,13 @@ ReplayEntry ReplayEntry::ofInput(unsigned long long frame, eng::InputEvent input
     return e;
 }
 
+ReplayEntry ReplayEntry::ofSavesChanged(unsigned long long frame) {
+    ReplayEntry e;
+    e.frame = frame;
+    e.savesChanged = true;
+    return e;
+}
+
 ReplayEntry ReplayEntry::ofCallback(unsigned long long frame, std::string callback) {
     ReplayEntry e;
     e.frame = frame;
@@ -244,7 +255,8 @@ ReplayEntry ReplayEntry::ofCallback(unsigned long long frame, std::string callba
 }
 
 bool operator==(const ReplayEntry& a, const ReplayEntry& b) {
-    if (a.frame != b.frame || a.hostCall != b.hostCall) return false;
+    if (a.frame != b.frame || a.hostCall != b.hostCall || a.savesChanged != b.savesChanged) return false;
+    if (a.savesChanged) return true;
     return a.hostCall ? a.callback == b.callback : a.input == b.input;
 }
 
@@ -259,6 +271,7 @@ std::string formatReplay(const Replay& replay) {
     };
     for (const std::string& line : formatHeader(replay.header)) put(line);
     for (const ReplayEntry& entry : replay.entries) put(formatEntry(entry));
+    if (replay.cut) put(kCut);
     text += endLine(replay.frames, digest) + "\n";
     return text;
 }
@@ -327,7 +340,13 @@ ReplayReadResult parseReplay(const std::string& text) {
         auto damaged = [&](const std::string& what) {
             return refuse("it is damaged at line " + std::to_string(lineNumber) + " (" + what + ")");
         };
-        const bool isEntry = f[0] == "input" || f[0] == "host";
+        const bool isEntry = f[0] == "input" || f[0] == "host" || f[0] == kSaved;
+        if (f[0] == kCut) {
+            // Only ever the last line before the closing one, and only once.
+            if (f.size() != 1 || pos != bodyEnd) return damaged("a cut mark that is not the last record");
+            replay.cut = true;
+            continue;
+        }
         if (inHeader && !isEntry) {
             if (!parseHeaderLine(f, replay.header, why)) return damaged(why);
             sawPoints |= f[0] == "points";
@@ -338,10 +357,16 @@ ReplayReadResult parseReplay(const std::string& text) {
         if (!isEntry) return damaged("a header line '" + f[0] + "' among the inputs");
         inHeader = false;
         unsigned long long frame = 0;
-        if (f.size() < 3 || !parseWhole(f[1], frame)) return damaged("a record without its frame");
+        if (f.size() < (f[0] == kSaved ? 2u : 3u) || !parseWhole(f[1], frame))
+            return damaged("a record without its frame");
         if (frame >= frames) return damaged("a record after the run's last frame");
         if (!replay.entries.empty() && frame < replay.entries.back().frame)
             return damaged("a record out of frame order");
+        if (f[0] == kSaved) {
+            if (f.size() != 2) return damaged("a badly written mark of the saves");
+            replay.entries.push_back(ReplayEntry::ofSavesChanged(frame));
+            continue;
+        }
         if (f[0] == "host") {
             std::string callback;
             if (f.size() != 3 || !unescapeField(f[2], callback) || callback.empty())
@@ -382,21 +407,49 @@ ReplayReadResult readReplay(const std::string& path) {
     return parseReplay(text);
 }
 
-ReplayWriter::~ReplayWriter() {
-    if (file_) std::fclose(file_);
-}
+namespace {
+
+// A recording in a regular file, flushed to the system at each flush().
+class FileOutput : public ReplayOutput {
+public:
+    explicit FileOutput(std::FILE* file) : file_(file) {}
+    ~FileOutput() override {
+        if (file_) std::fclose(file_);
+    }
+    bool write(const std::string& text) override { return std::fputs(text.c_str(), file_) >= 0; }
+    bool flush() override { return std::fflush(file_) == 0; }
+    bool close() override {
+        const bool flushed = flush();
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return flushed && closed;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+}  // namespace
+
+ReplayWriter::~ReplayWriter() = default;
 
 bool ReplayWriter::open(const std::string& path, const ReplayHeader& header) {
-    if (file_) std::fclose(file_);
-    path_ = path;
-    digest_ = Digest();
-    error_.clear();
+    output_.reset();
     std::string why;
-    file_ = eng::openRegularFile(path, eng::FileUse::Replace, &why);
-    if (!file_) {
+    std::FILE* file = eng::openRegularFile(path, eng::FileUse::Replace, &why);
+    if (!file) {
+        path_ = path;
         error_ = "cannot write the replay " + path + " (" + why + ")";
         return false;
     }
+    return open(std::make_unique<FileOutput>(file), path, header);
+}
+
+bool ReplayWriter::open(std::unique_ptr<ReplayOutput> output, const std::string& name, const ReplayHeader& header) {
+    output_ = std::move(output);
+    path_ = name;
+    digest_ = Digest();
+    error_.clear();
     for (const std::string& line : formatHeader(header)) write(line);
     flush();
     return error_.empty();
@@ -405,26 +458,50 @@ bool ReplayWriter::open(const std::string& path, const ReplayHeader& header) {
 void ReplayWriter::add(const ReplayEntry& entry) { write(formatEntry(entry)); }
 
 void ReplayWriter::write(const std::string& line) {
-    if (!file_) return;
-    if ((std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF) && error_.empty())
-        error_ = "cannot write the replay " + path_;
+    if (!output_) return;
+    if (!output_->write(line + '\n') && error_.empty()) error_ = "cannot write the replay " + path_;
     digest_.add(line);
     digest_.add("\n", 1);
 }
 
 void ReplayWriter::flush() {
-    if (!file_) return;
-    if (std::fflush(file_) != 0 && error_.empty()) error_ = "cannot write the replay " + path_;
+    if (!output_) return;
+    if (!output_->flush() && error_.empty()) error_ = "cannot write the replay " + path_;
 }
 
 bool ReplayWriter::finish(unsigned long long frames) {
-    if (!file_) return false;
-    const std::string end = endLine(frames, digest_) + '\n';
-    if (std::fputs(end.c_str(), file_) < 0 && error_.empty()) error_ = "cannot write the replay " + path_;
-    flush();
-    if (std::fclose(file_) != 0 && error_.empty()) error_ = "cannot write the replay " + path_;
-    file_ = nullptr;
+    if (!output_) return false;
+    if (!output_->write(endLine(frames, digest_) + '\n') && error_.empty())
+        error_ = "cannot write the replay " + path_;
+    if (!output_->close() && error_.empty()) error_ = "cannot write the replay " + path_;
+    output_.reset();
     return error_.empty();
+}
+
+bool closeCutRecording(const std::string& text, std::string& closed, std::string& why) {
+    // A line the crash cut in the middle is not a record.
+    const size_t lastBreak = text.rfind('\n');
+    std::string body = lastBreak == std::string::npos ? std::string() : text.substr(0, lastBreak + 1);
+    // The run lasted at least up to its last record's frame: it stops after that frame.
+    unsigned long long frames = 0;
+    size_t lineStart = body.empty() ? std::string::npos : body.rfind('\n', body.size() - 2);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::vector<std::string> last = splitFields(body.substr(lineStart, body.size() - 1 - lineStart));
+    if (!last.empty() && last[0] == kEnd) return why = "it is already closed", false;
+    const bool isRecord = !last.empty() && (last[0] == "input" || last[0] == "host" || last[0] == kSaved);
+    if (isRecord && last.size() >= 2) {
+        if (!parseWhole(last[1], frames) || frames >= Replay::kMaxFrames)
+            return why = "its last record has no frame", false;
+        ++frames;
+    }
+    body += std::string(kCut) + "\n";
+    Digest digest;
+    digest.add(body);
+    closed = body + endLine(frames, digest) + "\n";
+    // What is left must be a replay: a header cut short is not.
+    const ReplayReadResult read = parseReplay(closed);
+    if (!read.ok) return why = read.error, false;
+    return true;
 }
 
 }  // namespace host

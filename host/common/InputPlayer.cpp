@@ -4,7 +4,8 @@
 namespace host {
 
 InputPlayer::InputPlayer(const Replay& replay) : frames_(replay.frames) {
-    for (const ReplayEntry& entry : replay.entries) (entry.hostCall ? callbacks_ : inputs_).push_back(entry);
+    for (const ReplayEntry& entry : replay.entries)
+        if (!entry.savesChanged) (entry.hostCall ? callbacks_ : inputs_).push_back(entry);
 }
 
 void InputPlayer::inputsFor(unsigned long long frame, std::vector<eng::InputEvent>& out) {
