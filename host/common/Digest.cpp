@@ -2,6 +2,10 @@
 #include "Digest.h"
 
 #include <charconv>  // to_chars: locale-independent, exact
+#if !defined(__cpp_lib_to_chars)
+#include <iomanip>  // setprecision
+#include <sstream>
+#endif
 
 namespace host {
 
@@ -14,9 +18,26 @@ void Digest::add(const void* data, size_t size) {
 }
 
 void Digest::addNumber(double value) {
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     add(buffer, ec == std::errc() ? size_t(end - buffer) : 0);
+#else
+    // A standard library without decimals in to_chars (the web build's): the first precision
+    // that reads back exactly, in the "C" locale.
+    std::string text;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::setprecision(digits) << value;
+        text = out.str();
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double back = 0;
+        if ((in >> back) && back == value) break;
+    }
+    add(text);
+#endif
     add(";", 1);  // numbers one after another stay apart
 }
 

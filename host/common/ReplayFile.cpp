@@ -15,6 +15,7 @@
 #include <cmath>      // floor, isfinite
 
 #include "eng/RegularFile.h"
+#include "eng/Value.h"  // formatFloat, parseFloat where to_chars has no decimals
 
 namespace host {
 
@@ -34,9 +35,15 @@ const char* const kKeyNames[] = {"other", "escape", "enter", "space", "m",    "f
                                  "tab",   "left",   "right", "up",    "down", "tab-back"};
 
 std::string number(double value) {
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
     return ec == std::errc() ? std::string(buffer, end) : "0";
+#else
+    // A standard library without decimals in to_chars (the web build's): the engine's
+    // shortest exact text, which reads back the same.
+    return eng::formatFloat(static_cast<float>(value));
+#endif
 }
 
 std::string escapeField(const std::string& text) {
@@ -94,8 +101,16 @@ bool parseWhole(const std::string& text, T& out, int base = 10) {
 
 bool parseFloat(const std::string& text, float& out) {
     if (text.empty()) return false;
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+#else
+    // What from_chars takes and no more: no blank, plus sign or hexadecimal.
+    if (text[0] == ' ' || text[0] == '+' || text.find_first_of("xX") != std::string::npos) return false;
+    const char* end = nullptr;
+    out = eng::parseFloat(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 template <size_t N>
