@@ -1,7 +1,6 @@
 // ScoreUploader.cpp — the upload thread and its HTTP requests.
 #include "ScoreUploader.h"
 
-#include <curl/curl.h>
 #include <sys/stat.h>  // the credentials' file mode
 
 #include <chrono>
@@ -11,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CurlHttpClient.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
 
@@ -20,46 +20,17 @@ namespace {
 
 constexpr double kFirstRetry = 1, kLastRetry = 300;
 
-struct Reply {
-    long status = 0;  // 0: the server was not reached
-    std::string body;
-};
-
-size_t collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-// Stops a request in flight when the uploader is stopped.
-int abortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-
-Reply post(const std::string& url, const std::string& body, const std::string& type, const std::string& token,
-           std::atomic<bool>& stopping) {
-    Reply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) return reply;
-    curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + type).c_str());
-    if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return reply;
+// The uploader runs on its own thread already: each exchange is made there, waiting.
+HttpResponse post(const std::string& url, const std::string& body, const std::string& type,
+                  const std::string& token, const std::atomic<bool>& stopping) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body;
+    request.contentType = type;
+    request.timeoutSeconds = 60;
+    if (!token.empty()) request.headers.emplace_back("Authorization", "Bearer " + token);
+    return CurlHttpClient::perform(request, &stopping);
 }
 
 std::string readAll(const std::string& path) {
@@ -80,19 +51,34 @@ std::string chooseScoreServer(const std::string& given) {
     return given;
 }
 
+std::string serverPlayerFile(const std::string& saveDir) {
+    return (std::filesystem::path(saveDir) / "server-player").string();
+}
+
+ServerPlayer savedServerPlayer(const std::string& file, const std::string& serverUrl) {
+    const nlohmann::json saved = nlohmann::json::parse(readAll(file), nullptr, false);
+    if (!saved.is_object()) return {};
+    const auto text = [&](const char* key) {
+        const auto found = saved.find(key);
+        return found != saved.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    std::string url = serverUrl;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (text("player").empty() || text("token").empty() || text("server") != url) return {};
+    return {text("player"), text("token")};
+}
+
 ScoreUploader::ScoreUploader(std::string serverUrl, const std::string& saveDir)
     : url_(std::move(serverUrl)),
-      credentials_((std::filesystem::path(saveDir) / "server-player").string()),
+      credentials_(serverPlayerFile(saveDir)),
       queue_(saveDir) {
     while (!url_.empty() && url_.back() == '/') url_.pop_back();
-    curl_global_init(CURL_GLOBAL_DEFAULT);  // here, on the main thread: it is not thread-safe
 }
 
 ScoreUploader::~ScoreUploader() {
     stopping_ = true;
     wake();
     if (thread_.joinable()) thread_.join();
-    curl_global_cleanup();
 }
 
 void ScoreUploader::start() {
@@ -128,15 +114,13 @@ std::string ScoreUploader::playerId() const {
 
 bool ScoreUploader::ensurePlayer() {
     if (!token_.empty()) return true;
-    const nlohmann::json saved = nlohmann::json::parse(readAll(credentials_), nullptr, false);
-    if (saved.is_object() && saved.value("player", "") != "" && saved.value("token", "") != "" &&
-        saved.value("server", "") == url_) {
+    if (const ServerPlayer saved = savedServerPlayer(credentials_, url_); !saved.id.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
-        playerId_ = saved["player"];
-        token_ = saved["token"];
+        playerId_ = saved.id;
+        token_ = saved.token;
         return true;
     }
-    const Reply reply = post(url_ + "/v1/players", "", "application/json", "", stopping_);
+    const HttpResponse reply = post(url_ + "/v1/players", "", "application/json", "", stopping_);
     const nlohmann::json made = nlohmann::json::parse(reply.body, nullptr, false);
     if (reply.status != 201 || !made.is_object() || !made.contains("player") || !made.contains("token"))
         return false;
@@ -159,7 +143,7 @@ bool ScoreUploader::ensurePlayer() {
 }
 
 ScoreUploader::Sent ScoreUploader::send(const std::string& path) {
-    const Reply reply = post(url_ + "/v1/runs", readAll(path), "text/plain", token_, stopping_);
+    const HttpResponse reply = post(url_ + "/v1/runs", readAll(path), "text/plain", token_, stopping_);
     if (reply.status == 202) {
         const nlohmann::json j = nlohmann::json::parse(reply.body, nullptr, false);
         eng::logWithTag("server", "run %s sent: %s", std::filesystem::path(path).filename().c_str(),
@@ -167,7 +151,7 @@ ScoreUploader::Sent ScoreUploader::send(const std::string& path) {
         return Sent::Taken;
     }
     if (reply.status >= 400 && reply.status < 500 && reply.status != 429 && reply.status != 401) {
-        eng::logWithTag("server", "run %s refused (%ld): %s", std::filesystem::path(path).filename().c_str(),
+        eng::logWithTag("server", "run %s refused (%d): %s", std::filesystem::path(path).filename().c_str(),
                         reply.status, reply.body.c_str());
         return Sent::Refused;
     }

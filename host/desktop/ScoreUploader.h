@@ -5,8 +5,8 @@
 // save folder ("server-player", readable by the user only). Each run is POSTed as it is; a
 // 202 takes it out of the queue, a refusal (4xx) keeps it aside, and a server that cannot
 // be reached (or says 5xx or 429) is tried again later, one second first, then twice as
-// long each time up to five minutes. Depends on libcurl, nlohmann-json, RunQueue.h, eng/Log.h,
-// eng/KeyValueStore.h.
+// long each time up to five minutes. Depends on CurlHttpClient.h (libcurl), nlohmann-json,
+// RunQueue.h, eng/Log.h, eng/KeyValueStore.h.
 #pragma once
 
 #include <atomic>
@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "CurlHttpClient.h"
 #include "RunQueue.h"
 
 namespace host {
@@ -22,6 +23,17 @@ namespace host {
 /// The score server's address: `given` on the command line, which is then saved with the
 /// other settings, else the one saved before ("" for none). The save folder must be set.
 std::string chooseScoreServer(const std::string& given);
+
+/// The player this save folder has on a score server.
+struct ServerPlayer {
+    std::string id, token;  ///< both empty when there is none
+};
+
+/// The file in `saveDir` that keeps the player made on the score server.
+std::string serverPlayerFile(const std::string& saveDir);
+/// The player kept in `file` (serverPlayerFile) for the server at `serverUrl`; none when the
+/// file is missing, damaged, incomplete or was made for another server.
+ServerPlayer savedServerPlayer(const std::string& file, const std::string& serverUrl);
 
 class ScoreUploader {
 public:
@@ -47,6 +59,7 @@ private:
     enum class Sent { Taken, Refused, Later };
     Sent send(const std::string& path);
 
+    CurlLibrary library_;  // first: set up before the thread starts, released after it ends
     std::string url_, credentials_;
     RunQueue queue_;
     std::string playerId_, token_;
