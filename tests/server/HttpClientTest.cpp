@@ -164,10 +164,11 @@ TEST(CurlHttpClient, TheRequestArrivesAsSentAndTheAnswerAsGiven) {
 }
 
 TEST(CurlHttpClient, SendingNeverWaitsForTheServer) {
-    LoopbackServer loopback;
+    // Before the server: its handler may still run while the server stops.
     std::mutex mutex;
     std::condition_variable released;
     bool go = false;
+    LoopbackServer loopback;
     loopback.server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
         std::unique_lock<std::mutex> lock(mutex);
         released.wait(lock, [&] { return go; });
@@ -227,8 +228,8 @@ TEST(CurlHttpClient, AServerThatCannotBeReachedIsStatusZeroWithTheReason) {
 }
 
 TEST(CurlHttpClient, ARequestInFlightWhenTheClientGoesIsCutShort) {
+    std::atomic<bool> released{false}, served{false};  // before the server, which waits for its handler
     LoopbackServer loopback;
-    std::atomic<bool> released{false}, served{false};
     loopback.server.Get("/hang", [&](const httplib::Request&, httplib::Response& res) {
         // Answers once the test lets it, or after five seconds.
         for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
