@@ -8,6 +8,7 @@
 #include "battle/vlBattleDemonstration.h"
 #include "battle/vlBattleEvent.h"
 #include "battle/vlBattleGround.h"
+#include "battle/vlBattleHud.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlBattleSearchlight.h"
 #include "battle/vlBonusSlot.h"
@@ -29,7 +30,7 @@ void vlBattleFlow::start() {
     schedule.start();
     // A HUD still up (start without a reset) would otherwise stay on screen for good.
     pullHud();
-    vlView* hud = vlBattleScreens::current().createHud(&battle);
+    vlBattleHud* hud = vlBattleScreens::current().createHud(&battle);
     if (pushOnController(hud)) gameView = hud;
     searchlight.refreshGunLevel();
 }
@@ -108,7 +109,7 @@ void vlBattleFlow::endForQuit() {
 
 void vlBattleFlow::creditPoints(int points) {
     score += points;
-    if (gameView) vlBattleScreens::current().setHudScore(gameView, score);
+    if (gameView) gameView->setScores(score);
 }
 
 int vlBattleFlow::pace() const {

@@ -17,6 +17,7 @@ class vlBattleSearchlight;
 class vlBonusSlot;
 class vlGameSceneBly;
 class vlSpawnSchedule;
+class vlBattleHud;
 class vlView;
 
 /// The life cycle and score of the battle.
@@ -57,7 +58,7 @@ public:
     bool isRunning() const { return running; }
     int getScore() const { return score; }
     /// The HUD, not owned: the controller's.
-    vlView* getGameView() const { return gameView; }
+    vlBattleHud* getGameView() const { return gameView; }
     /// The tutorial overlay on screen, not owned: the controller's.
     vlView* getTutorial() const { return tutorial; }
 
@@ -73,7 +74,7 @@ private:
     vlBattleDemonstration& demonstration;
     bool running = false;
     int score = 0;
-    vlView* gameView = nullptr;
+    vlBattleHud* gameView = nullptr;
     vlView* tutorial = nullptr;
     // getTimeCoef's last answer and the score it was for (none yet).
     mutable float timeCoef = 1;

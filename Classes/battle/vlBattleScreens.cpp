@@ -3,9 +3,7 @@
 
 #include "bridge/vlMarcketing.h"
 
-vlView* vlBattleScreens::createHud(vlGameSceneBly*) { return nullptr; }
-
-void vlBattleScreens::setHudScore(vlView*, int) {}
+vlBattleHud* vlBattleScreens::createHud(vlGameSceneBly*) { return nullptr; }
 
 vlView* vlBattleScreens::createTutorial() { return nullptr; }
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+class vlBattleHud;
 class vlGameSceneBly;
 class vlView;
 
@@ -19,11 +20,9 @@ class vlBattleScreens {
 public:
     virtual ~vlBattleScreens() = default;
 
-    /// The HUD of a battle that starts, showing `battle`; the battle pushes it and pulls it
-    /// at the reset. Null: the battle runs without one.
-    virtual vlView* createHud(vlGameSceneBly* battle);
-    /// Shows the battle's points on a HUD made by createHud.
-    virtual void setHudScore(vlView* hud, int score);
+    /// The HUD of a battle that starts, showing `battle`; the battle pushes it, shows its
+    /// points on it and pulls it at the reset. Null: the battle runs without one.
+    virtual vlBattleHud* createHud(vlGameSceneBly* battle);
     /// The tutorial overlay for a new player; it sends EventTutorialClosed when dismissed.
     /// Null: no tutorial, the battle spawns at once.
     virtual vlView* createTutorial();

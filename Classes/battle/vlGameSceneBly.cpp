@@ -182,6 +182,10 @@ void vlGameSceneBly::touchCancelled(const eng::Vec2&, int) {}
 // --- frame and events -------------------------------------------------------------------
 
 void vlGameSceneBly::update(float dt) {
+    // The battle's clock runs at the game's speed (the score's pace, slow motion): it steps the
+    // objects and times every timer. The light burns on the frame's own time with the clock's
+    // coefficient only (fire), so slow motion does not weaken it. Particles and fades are the
+    // engine's and keep real time, in slow motion as while the battle is paused.
     vlGameScene::update(dt * getGameSpeed());
     fire(dt);
     ground_.shakeGround();

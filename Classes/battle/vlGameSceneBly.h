@@ -21,6 +21,7 @@
 #include "battle/vlBattleDemonstration.h"
 #include "battle/vlBattleFlow.h"
 #include "battle/vlBattleGround.h"
+#include "battle/vlBattleHud.h"  // the HUD handed out by getGameView
 #include "battle/vlBattleSearchlight.h"
 #include "battle/vlBattleState.h"
 #include "battle/vlBonusSlot.h"
@@ -200,7 +201,7 @@ public:
     /// The battle's points so far (kept after a reset until the next start).
     int getScore() const { return flow_.getScore(); }
     /// The HUD of the battle in progress, or null.
-    vlView* getGameView() const { return flow_.getGameView(); }
+    vlBattleHud* getGameView() const { return flow_.getGameView(); }
 
     /// A picture of `fileName` with `anchor` at `at`, scaled by `scale`, added at `z`.
     eng::Sprite* addPicture(const char* fileName, eng::Vec2 anchor, eng::Vec2 at, float scale, int z);

@@ -10,14 +10,10 @@ vlGameScreens& vlGameScreens::instance() {
     return screens;
 }
 
-vlView* vlGameScreens::createHud(vlGameSceneBly* battle) {
+vlBattleHud* vlGameScreens::createHud(vlGameSceneBly* battle) {
     vlGameView* hud = vlGameView::create();
     if (hud) hud->setGameScene(battle);
     return hud;
-}
-
-void vlGameScreens::setHudScore(vlView* hud, int score) {
-    if (auto* gameView = dynamic_cast<vlGameView*>(hud)) gameView->setScores(score);
 }
 
 vlView* vlGameScreens::createTutorial() { return vlTutorial::create(); }

@@ -16,9 +16,7 @@ public:
     static vlGameScreens& instance();
 
     /// A vlGameView showing `battle`.
-    vlView* createHud(vlGameSceneBly* battle) override;
-    /// setScores on a vlGameView.
-    void setHudScore(vlView* hud, int score) override;
+    vlBattleHud* createHud(vlGameSceneBly* battle) override;
     /// A vlTutorial.
     vlView* createTutorial() override;
     /// A vlMainMenuView with `score` as its result.

@@ -39,7 +39,9 @@ void vlGameView::setScores(int n) {
     if (scoresLabel) scoresLabel->setString(toString(n));
 }
 
-void vlGameView::pauseBtnSelector(vlButtonInterface*) {
+void vlGameView::pauseBtnSelector(vlButtonInterface*) { pauseBattle(); }
+
+void vlGameView::pauseBattle() {
     // The battle's controller is the HUD's too, even before the HUD is in (the window may
     // lose the focus in the frame a battle starts).
     vlViewController* controller = viewController ? viewController

@@ -3,6 +3,7 @@
 
 #include <algorithm>  // clamp
 
+#include "battle/vlBattleHud.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/Audio.h"
@@ -50,12 +51,12 @@ void vlGameViewController::update(float dt) {
 void vlGameViewController::focusChanged(bool focused) {
     if (focused || !pauseOnFocusLoss || !gameScene) return;
     if (!gameScene->isRunning() || gameScene->paused) return;
-    // The HUD's own signal, whether the HUD is in sight or under the tutorial.
-    if (vlView* hud = gameScene->getGameView()) hud->callButtonFunc(nullptr, "pause");
+    // What the HUD's pause button does, whether the HUD is in sight or under the tutorial.
+    if (vlBattleHud* hud = gameScene->getGameView()) hud->pauseBattle();
 }
 
 bool vlGameViewController::keyPressed(eng::Key key) {
-    vlView* hud = gameScene ? gameScene->getGameView() : nullptr;
+    vlBattleHud* hud = gameScene ? gameScene->getGameView() : nullptr;
     if (!eng::isAimKey(key) || !hud || views.empty() || views.front() != hud || !gameScene->isRunning() ||
         gameScene->paused)
         return vlViewController::keyPressed(key);

@@ -24,6 +24,8 @@
 #include "battle/vlFlying.h"
 #include "battle/vlGun.h"
 #include "battle/vlHouseBlock.h"
+#include "battle/vlSceneEffect.h"
+#include "battle/vlTrash.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
@@ -96,7 +98,7 @@ TEST_F(BattleStep, ABomberHeldUnderTheCircleBurnsFallsAndScoresOnce) {
     EXPECT_GE(burning, 183.33f / 150 - kFrameDt);
     EXPECT_LE(burning, 183.33f / 150 * 1.05f + kFrameDt);
     EXPECT_EQ(scene->getScore(), 2);
-    EXPECT_EQ(screens.journal, scenekit::Journal{"setHudScore 2"});
+    EXPECT_EQ(screens.journal, scenekit::Journal{"hud.setScores 2"});
 
     // Falling under the circle it is not hit again and counts nothing more.
     for (int i = 0; i < 30; ++i) {
@@ -130,6 +132,49 @@ TEST_F(BattleStep, TheCircleBurnsAtTheClocksCoefficientOnly) {
         EXPECT_NEAR(scene->getGameTime() - clockBefore, kFrameDt * scene->getGameSpeed(), 1e-5f);
         target->destroy();
         frame();
+    }
+}
+
+// Slow motion and the pause act on the battle's clock, which steps its objects and times its
+// timers; the particles and the fades are the engine's and keep the frame's real time.
+TEST_F(BattleStep, SlowMotionAndThePauseLeaveParticlesAndFadesOnRealTime) {
+    vlGameSceneBly* scene = startBattle();
+    struct Case {
+        const char* name;
+        bool paused;
+        float clockPerSecond;  // scene seconds per real second
+    };
+    for (const Case& c : {Case{"slow motion", false, 0.4f}, Case{"paused", true, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        scene->addBonus(BonusTime, eng::Vec2(100, 100));
+        frame();
+        ASSERT_TRUE(scene->isBonusActive(BonusTime));
+        ASSERT_FLOAT_EQ(scene->getTimeCoef(), 1.0f) << "no points yet: the speed is slow motion's alone";
+        eng::ParticleSystem* puff = addEffectToScene(scene, "smokeHouseBang.plist", eng::Vec2(300, 300), 80);
+        ASSERT_NE(puff, nullptr);
+        puff->setDuration(0.25f);
+        eng::RefPtr<eng::ParticleSystem> keepPuff(puff);
+        vlTrash* pile = vlTrash::create(eng::Vec2(200, 100));
+        scene->addGameObject(pile, 30);
+        eng::RefPtr<vlTrash> keepPile(pile);
+        ASSERT_FALSE(pile->getChildren().empty());
+        eng::Node* picture = pile->getChildren().front();
+        ASSERT_EQ(picture->getOpacity(), 0);
+        if (c.paused) scene->pause(true);
+
+        const double clockBefore = scene->getGameTime();
+        const int realFrames = static_cast<int>(std::ceil(vlTrash::kFadeInSeconds / kFrameDt)) + 1;
+        frames(realFrames);
+        EXPECT_NEAR(scene->getGameTime() - clockBefore, realFrames * kFrameDt * c.clockPerSecond, 1e-4);
+        EXPECT_EQ(picture->getOpacity(), 255) << "faded in over its 0.4 s of real time";
+        EXPECT_FALSE(puff->isActive()) << "played its 0.25 s of real time";
+
+        if (c.paused) scene->pause(false);
+        pile->destroy();
+        scene->bonusSlot().getActiveBonus()->destroy();
+        vlEventManager::instance()->sendEvent(EventBonusEnded);
+        frame();
+        ASSERT_FALSE(scene->isBonusActive(BonusTime));
     }
 }
 
@@ -674,7 +719,7 @@ TEST_F(BattleStep, AWholeBattleFromStartToLoss) {
     EXPECT_EQ(screens.count("createResultMenu " + std::to_string(scene->getScore())), 1u);
     EXPECT_EQ(screens.count("logEvent GamePlay GameEnd score" + std::to_string(scene->getScore())), 1u);
     if (scene->getScore() > 0) {
-        EXPECT_EQ(screens.count("setHudScore " + std::to_string(scene->getScore())), 1u);
+        EXPECT_EQ(screens.count("hud.setScores " + std::to_string(scene->getScore())), 1u);
     }
     EXPECT_TRUE(kindsSeen.count(FlyingBomber) && kindsSeen.count(FlyingFighter) &&
                 kindsSeen.count(FlyingDivingBomber))

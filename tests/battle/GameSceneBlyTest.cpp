@@ -381,9 +381,9 @@ TEST_F(SceneTest, StartResetStartKeepsTheScoreSavesItOnceAndPullsTheHudOnce) {
     vlGameSceneBly* scene = build();
     scene->start();
     frame();
-    scenekit::StandInView* firstHud = screens.hud;
+    scenekit::StandInHud* firstHud = screens.hud;
     scene->creditPoints(250);
-    EXPECT_EQ(screens.count("setHudScore 250"), 1u);
+    EXPECT_EQ(screens.count("hud.setScores 250"), 1u);
 
     // A balloon and a bomb in the air, and a bomb dropped this very frame.
     vlAerostat* balloon = vlAerostat::create();
@@ -446,7 +446,7 @@ TEST_F(SceneTest, StartWithoutAResetTakesTheOldHudAway) {
     vlGameSceneBly* scene = build();
     scene->start();
     frame();
-    scenekit::StandInView* first = screens.hud;
+    scenekit::StandInHud* first = screens.hud;
     scene->start();
     frames(2);
     EXPECT_FALSE(shown(first));
@@ -475,6 +475,31 @@ TEST_F(SceneTest, LoseEndsTheBattleOnceWithTheResultAndTheAnalyticsCall) {
     EXPECT_EQ(screens.count("createResultMenu"), 1u);
     EXPECT_EQ(screens.count("logEvent"), 1u);
     EXPECT_EQ(vlSaves::getScores(), 250);
+}
+
+// The points go to the HUD the battle was given at its start, and to no other: the screens
+// installed later (none here) play no part in it, and the next battle's HUD starts afresh.
+TEST_F(SceneTest, EveryCreditReachesTheHudOfItsOwnBattle) {
+    vlGameSceneBly* scene = build();
+    scene->start();
+    frame();
+    scenekit::StandInHud* first = screens.hud;
+    ASSERT_NE(first, nullptr);
+    vlBattleScreens::install(nullptr);
+    scene->creditPoints(3);
+    scene->creditPoints(2);
+    EXPECT_EQ(screens.count("hud.setScores"), 2u);
+    EXPECT_EQ(screens.journal.back(), "hud.setScores 5");
+
+    vlBattleScreens::install(&screens);
+    scene->reset();
+    scene->start();
+    frame();
+    ASSERT_NE(screens.hud, first);
+    screens.hud->name = "second";
+    screens.journal.clear();
+    scene->creditPoints(1);
+    EXPECT_EQ(screens.journal, scenekit::Journal{"second.setScores 1"});
 }
 
 TEST_F(SceneTest, LoseBeforeAnyBattleDoesNothing) {

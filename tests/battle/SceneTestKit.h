@@ -5,9 +5,9 @@
 // a fresh save folder, the recording audio device, a fixed frame time) and pushes it on a
 // plain controller run by the frame driver, so frame() steps it the way the game does.
 // RecordingScreens stands in for the screens above the battle: it writes every call into a
-// journal and hands out plain views (StandInView) that write their own life into it too, so a
-// test sees what the battle pushed, pulled and reported, and when. Every SceneTest has it
-// installed.
+// journal and hands out plain views (StandInView, StandInHud) that write their own life (and
+// the HUD the points it shows) into it too, so a test sees what the battle pushed, pulled,
+// showed and reported, and when. Every SceneTest has it installed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 
 #include "EngineTest.h"
 #include "app/vlApplication.h"
+#include "battle/vlBattleHud.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/FrameDriver.h"
@@ -32,21 +33,43 @@ namespace scenekit {
 
 using Journal = std::vector<std::string>;
 
-/// A plain view that notes when it appears, disappears and is destroyed.
-class StandInView : public vlView {
+/// A view of kind Base that notes when it appears, disappears and is destroyed.
+template <class Base>
+class StandIn : public Base {
 public:
-    static StandInView* make(const std::string& name, Journal& journal) {
-        return eng::autoreleased(new StandInView(name, journal));
-    }
-    ~StandInView() override { journal.push_back(name + ".destroyed"); }
+    ~StandIn() override { journal.push_back(name + ".destroyed"); }
     void viewWillAppear() override { journal.push_back(name + ".appear"); }
     void viewWillDisappear() override { journal.push_back(name + ".disappear"); }
 
     std::string name;
     Journal& journal;
 
+protected:
+    StandIn(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
+};
+
+/// A plain view standing in for a screen.
+class StandInView : public StandIn<vlView> {
+public:
+    static StandInView* make(const std::string& name, Journal& journal) {
+        return eng::autoreleased(new StandInView(name, journal));
+    }
+
 private:
-    StandInView(std::string n, Journal& j) : name(std::move(n)), journal(j) {}
+    using StandIn::StandIn;
+};
+
+/// A HUD that notes the points it is shown and the pauses asked of it.
+class StandInHud : public StandIn<vlBattleHud> {
+public:
+    static StandInHud* make(const std::string& name, Journal& journal) {
+        return eng::autoreleased(new StandInHud(name, journal));
+    }
+    void setScores(int n) override { journal.push_back(name + ".setScores " + toString(n)); }
+    void pauseBattle() override { journal.push_back(name + ".pauseBattle"); }
+
+private:
+    using StandIn::StandIn;
 };
 
 /// The screens and analytics as a recorder; installed while it lives (SceneTest has one).
@@ -55,12 +78,11 @@ public:
     RecordingScreens() { vlBattleScreens::install(this); }
     ~RecordingScreens() override { vlBattleScreens::install(nullptr); }
 
-    vlView* createHud(vlGameSceneBly* battle) override {
+    vlBattleHud* createHud(vlGameSceneBly* battle) override {
         journal.push_back("createHud");
         hudBattle = battle;
-        return makesViews ? (hud = StandInView::make("hud", journal)) : nullptr;
+        return makesViews ? (hud = StandInHud::make("hud", journal)) : nullptr;
     }
-    void setHudScore(vlView*, int score) override { journal.push_back("setHudScore " + toString(score)); }
     vlView* createTutorial() override {
         journal.push_back("createTutorial");
         return makesViews ? (tutorial = StandInView::make("tutorial", journal)) : nullptr;
@@ -85,7 +107,7 @@ public:
     bool makesViews = true;  // false: every screen answers null
     vlGameSceneBly* hudBattle = nullptr;
     // The last views made (do not use once they were destroyed).
-    StandInView* hud = nullptr;
+    StandInHud* hud = nullptr;
     StandInView* tutorial = nullptr;
     StandInView* menu = nullptr;
 };

@@ -17,6 +17,8 @@
 #include "PlayKit.h"
 #include "app/vlApplication.h"
 #include "battle/vlBattleEvent.h"
+#include "battle/vlBattleHud.h"
+#include "battle/vlBattleScreens.h"
 #include "battle/vlBullet.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"
@@ -25,6 +27,7 @@
 #include "eng/InputEvent.h"
 #include "eng/KeyValueStore.h"
 #include "framework/vlGameObject.h"
+#include "screens/vlGameScreens.h"
 #include "screens/vlGameView.h"
 #include "screens/vlGameViewController.h"
 #include "screens/vlMainMenuView.h"
@@ -730,6 +733,37 @@ TEST_F(GameScreenTest, LosingTheFocusPausesARunningBattleOnly) {
     ASSERT_NE(top<vlPauseView>(), nullptr);
     ASSERT_TRUE(tap("closeBtn"));
     EXPECT_NE(top<vlTutorial>(), nullptr) << "the tutorial again";
+}
+
+// The lost focus reaches the battle's HUD itself, whichever HUD the battle was given: here
+// one of the test's own, with no pause signal of any description behind it.
+TEST_F(GameScreenTest, LosingTheFocusAsksTheBattlesOwnHudToPause) {
+    struct CountingHud : vlBattleHud {
+        void setScores(int n) override { shown = n; }
+        void pauseBattle() override { ++pauses; }
+        int shown = -1;
+        int pauses = 0;
+    };
+    struct OwnHudScreens : vlBattleScreens {
+        vlBattleHud* createHud(vlGameSceneBly*) override { return hud = eng::autoreleased(new CountingHud()); }
+        CountingHud* hud = nullptr;
+    } screens;
+    struct GameScreensAgain {
+        ~GameScreensAgain() { vlBattleScreens::install(&vlGameScreens::instance()); }
+    } again;  // before `screens` goes, whatever fails
+    vlBattleScreens::install(&screens);
+    vlSaves::setCountSession(10);
+    ASSERT_TRUE(tap("startBtn"));
+    ASSERT_NE(screens.hud, nullptr);
+    ASSERT_EQ(battle()->getGameView(), screens.hud);
+    battle()->creditPoints(2);
+    EXPECT_EQ(screens.hud->shown, 2);
+    focus(false);
+    EXPECT_EQ(screens.hud->pauses, 1);
+    EXPECT_FALSE(battle()->paused) << "pausing is the HUD's business";
+    focus(true);
+    battle()->reset();
+    frames(2);
 }
 
 // The demonstration under the menu runs at its own pace, not at the pace of the battle
