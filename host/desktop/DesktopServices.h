@@ -14,6 +14,7 @@
 #include "AnalyticsLog.h"
 #include "HostServices.h"
 #include "Leaderboard.h"
+#include "ServiceSet.h"
 #include "SocialShare.h"
 #include "WebOpener.h"
 
@@ -34,7 +35,7 @@ struct ServicesConfig {
 };
 
 /// The leaderboard, analytics, web-page and sharing services.
-class DesktopServices {
+class DesktopServices : public ServiceSet {
 public:
     /// The board file and analytics file names in the save folder.
     static constexpr const char* kLeaderboardFile = "leaderboard.sqlite";
@@ -49,9 +50,9 @@ public:
     DesktopServices& operator=(const DesktopServices&) = delete;
 
     /// Registers every service method in `calls`.
-    void registerWith(eng::HostCalls& calls) { services_.registerWith(calls); }
+    void registerWith(eng::HostCalls& calls) override { services_.registerWith(calls); }
     /// Reaps openers and delivers the social callbacks that are due.
-    void frame() { services_.frame(); }
+    void frame() override { services_.frame(); }
 
     /// The opener to use: `option` (--opener), else `environment` (SEARCHLIGHT_OPENER), else
     /// xdg-open when there is a window; empty headless without either.

@@ -1,6 +1,12 @@
 // main.cpp — the desktop host: command line, platform and window, the host's services, the
 // game's launch, the frame loop, and an orderly shutdown.
 //
+// main() is the steps in order, each a function below over the one Run they fill: the
+// options (and a replay, read and checked before anything starts), the folders (log,
+// content, saves, score server), the window, the services and the inputs (recording,
+// replay, autopilot, report), the launch, the frames, and the shutdown. The steps the web
+// page takes as well are host::GameStartup's.
+//
 // The host picks the backend (headless, or SDL with a real window), points the engine at
 // the content and save folders, registers the services the game's bridge calls, lets the
 // game create its Application through engineEntry(), and runs frames until the window
@@ -8,16 +14,14 @@
 // --record, --replay and --report hook in at the frame driver's one input path and around
 // the loop; a replay runs in a temporary save folder seeded from the file, so the player's
 // own saves are never touched.
-// Depends on: HostOptions.h, GameConfig.h, DesktopServices.h, InstallLayout.h,
-// FullscreenKey.h, the replay and report files, app/vlApplication.h, the engine's public
+// Depends on: HostOptions.h, GameStartup.h, DesktopServices.h, InstallLayout.h,
+// TemporaryFolder.h, the replay and report files, app/vlApplication.h, the engine's public
 // headers.
-#include <stdlib.h>  // mkdtemp
-
-#include <csignal>     // Ctrl-C and SIGTERM end the run in order
-#include <cstdio>      // the one-line messages on stderr / stdout
-#include <cstdlib>     // getenv
-#include <filesystem>  // the replay's temporary save folder
-#include <memory>      // unique_ptr
+#include <csignal>   // Ctrl-C and SIGTERM end the run in order
+#include <cstdio>    // the one-line messages on stderr / stdout
+#include <cstdlib>   // getenv
+#include <memory>    // unique_ptr
+#include <optional>  // a step's exit status
 #include <string>
 #include <vector>
 
@@ -25,25 +29,22 @@
 #include "ContentCheck.h"
 #include "ContentDigest.h"
 #include "DesktopServices.h"
-#include "FullscreenKey.h"
-#include "GameConfig.h"
+#include "GameStartup.h"
 #include "HostOptions.h"
 #include "InputPlayer.h"
 #include "InputRecorder.h"
 #include "InstallLayout.h"
-#include "ProgressNotice.h"
 #include "ReplayFile.h"
 #include "RunLog.h"
 #include "RunReport.h"
 #include "SavedSettings.h"
 #include "ScoreUploader.h"
+#include "TemporaryFolder.h"
 #include "WebAddress.h"            // the score server's address
 #include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause), the search paths
-#include "eng/Application.h"       // engineEntry, Application::instance
-#include "eng/FileSystem.h"        // content root
+#include "eng/EngineConfig.h"      // the first frame's pictures
 #include "eng/FrameDriver.h"       // the frame loop
 #include "eng/HeadlessPlatform.h"  // --headless
-#include "eng/HostCalls.h"         // where the services are registered
 #include "eng/KeyValueStore.h"     // save folder
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
@@ -73,305 +74,350 @@ void onInterrupt(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
-// A replay's save folder: made fresh, removed with everything in it when the run ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "searchlight-replay-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
+/// What one run of the program holds, filled step by step.
+struct Run {
+    host::HostOptions options;
+    std::string contentDefault;
+    std::string content;
+    std::unique_ptr<host::Replay> replay;
+    std::unique_ptr<host::TemporaryFolder> replaySaves;
+    std::unique_ptr<host::ScoreUploader> uploader;
+    // Recording: --record, or every session of a player who sends runs to a score server.
+    std::string recordPath;
+    std::string sessionPath;  // this session's file in the score server's queue
+    std::string digest;       // of the content, when recording or replaying
+    eng::RecordingAudioDevice* headlessAudio = nullptr;
+    float fixedDt = 0;
+    bool showScreens = true;  // the host's own screens (the leaderboard) are shown
+    bool pauseOnFocusLoss = true;
+    std::unique_ptr<host::DesktopServices> desktop;
+    host::InputRecorder recorder;
+    bool recordingOpen = false;
+    std::unique_ptr<host::InputPlayer> player;
+    std::unique_ptr<host::Autopilot> pilot;
+    std::unique_ptr<host::RunReport> report;  // also counts the battles for --battles
+    long long ran = 0;                        // frames run
+    int status = 0;                           // the exit status once the run ended
 
-private:
-    std::string path_;
+    bool recording() const { return !recordPath.empty(); }
 };
 
-}  // namespace
+/// The exit status of a run that stops at that step; none: go on.
+using Stop = std::optional<int>;
 
-int main(int argc, char** argv) {
-    // Before anything else: the engine's defaults and the help text name the game.
-    eng::setEngineConfig(host::gameConfig());
+// Options: the command line, --help, and a replay read and checked before anything starts.
+Stop readOptions(int argc, char** argv, Run& run) {
     std::vector<std::string> args(argv + 1, argv + argc);
     host::ParseResult parsed = host::parseHostOptions(args);
     if (!parsed.ok) {
         std::fprintf(stderr, "searchlight: %s (see searchlight --help)\n", parsed.error.c_str());
         return 2;
     }
-    const host::HostOptions& options = parsed.options;
-    const std::string contentDefault = host::defaultContentDir(SL_CONTENT_DIR);
-    if (options.help) {
-        std::fputs(host::hostUsage(contentDefault, eng::KeyValueStore::getSaveDirectory()).c_str(), stdout);
+    run.options = parsed.options;
+    run.contentDefault = host::defaultContentDir(SL_CONTENT_DIR);
+    if (run.options.help) {
+        std::fputs(host::hostUsage(run.contentDefault, eng::KeyValueStore::getSaveDirectory()).c_str(),
+                   stdout);
         return 0;
     }
-
-    // A replay is read and checked before anything starts: a bad one stops here.
-    std::unique_ptr<host::Replay> replay;
-    if (!options.replay.empty()) {
-        host::ReplayReadResult read = host::readReplay(options.replay);
+    if (!run.options.replay.empty()) {
+        host::ReplayReadResult read = host::readReplay(run.options.replay);
         if (!read.ok) {
-            std::fprintf(stderr, "searchlight: cannot replay %s: %s\n", options.replay.c_str(),
+            std::fprintf(stderr, "searchlight: cannot replay %s: %s\n", run.options.replay.c_str(),
                          read.error.c_str());
             return 2;
         }
-        replay = std::make_unique<host::Replay>(std::move(read.replay));
+        run.replay = std::make_unique<host::Replay>(std::move(read.replay));
     }
-    // Recording: --record, or every session of a player who sends runs to a score server.
-    std::string recordPath = options.record;
+    run.recordPath = run.options.record;
+    return std::nullopt;
+}
 
+// A replay's saves: a temporary folder seeded from the file, so the player's are never touched.
+Stop useReplaySaves(Run& run, host::GameStartup& startup) {
+    run.replaySaves = std::make_unique<host::TemporaryFolder>("searchlight-replay");
+    if (run.replaySaves->path().empty()) {
+        std::fputs("searchlight: cannot make a temporary save folder for the replay\n", stderr);
+        return 1;
+    }
+    startup.useFolders(run.content, run.replaySaves->path());
+    host::writeSavedSettings(run.replay->header.settings);
+    if (!run.replay->header.deviceLanguage.empty())
+        eng::setDeviceLanguage(eng::languageFromLocale(run.replay->header.deviceLanguage));
+    return std::nullopt;
+}
+
+// The player's saves (--save-dir, else the user's data folder), the run's log beside them,
+// and the score server the sessions go to.
+Stop usePlayerSaves(Run& run, host::GameStartup& startup) {
+    const host::HostOptions& options = run.options;
+    startup.useFolders(run.content, options.saveDir);
+    // A replay's save folder goes with the run, so only --log keeps a replay's log.
+    if (options.logFile.empty()) host::startRunLog(eng::KeyValueStore::getSaveDirectory());
+    const std::string server = host::chooseScoreServer(options.server);
+    std::string why;
+    if (!server.empty() && !host::isOpenableAddress(server, why)) {
+        std::fprintf(stderr, "searchlight: --server %s: %s\n", server.c_str(), why.c_str());
+        return 2;
+    }
+    if (!server.empty()) {
+        run.uploader = std::make_unique<host::ScoreUploader>(server, eng::KeyValueStore::getSaveDirectory());
+        // A run recorded for itself (--record) is the player's to send. A second copy keeps
+        // no progress: its run would move the server's record of the player past the saves.
+        if (run.recordPath.empty() && eng::KeyValueStore::shared().isWritable())
+            run.recordPath = run.sessionPath = run.uploader->queue().startSession();
+        run.uploader->start();
+    }
+    return std::nullopt;
+}
+
+// Content and saves: the log's levels and file, the content folder checked, the saves.
+Stop chooseFolders(Run& run, host::GameStartup& startup) {
+    const host::HostOptions& options = run.options;
     // The terminal hears what a player should know; the log file hears everything.
     eng::setTerminalLevel(options.verbose ? eng::LogLevel::Debug : eng::LogLevel::Warning);
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
-    host::announceUnkeptProgress();  // before the store opens: it may find it at once
-    const std::string content = options.contentDir.empty() ? contentDefault : options.contentDir;
+    run.content = options.contentDir.empty() ? run.contentDefault : options.contentDir;
     // Without its pictures, texts and descriptions the game would start as a black window.
-    const std::string contentProblem = host::contentFolderProblem(content, vlApplication::searchPaths());
+    const std::string contentProblem = host::contentFolderProblem(run.content, vlApplication::searchPaths());
     if (!contentProblem.empty()) {
         std::fprintf(stderr, "searchlight: %s (see --content)\n", contentProblem.c_str());
         return 2;
     }
-    eng::FileSystem::instance().setContentRoot(content);
+    if (Stop stop = run.replay ? useReplaySaves(run, startup) : usePlayerSaves(run, startup)) return stop;
     // The first frame's pictures decode on worker threads while the window and its context
     // are made; a headless run wants no pixels and decodes nothing.
     if (!options.headless) eng::TextureCache::instance().decodeAhead(eng::engineConfig().firstFrameImages);
-    std::unique_ptr<TemporaryFolder> replaySaves;
-    std::unique_ptr<host::ScoreUploader> uploader;
-    std::string sessionPath;  // this session's file in the score server's queue
-    if (replay) {
-        replaySaves = std::make_unique<TemporaryFolder>();
-        if (replaySaves->path().empty()) {
-            std::fputs("searchlight: cannot make a temporary save folder for the replay\n", stderr);
-            return 1;
-        }
-        eng::KeyValueStore::setSaveDirectory(replaySaves->path());
-        host::writeSavedSettings(replay->header.settings);
-        if (!replay->header.deviceLanguage.empty())
-            eng::setDeviceLanguage(eng::languageFromLocale(replay->header.deviceLanguage));
-    } else {
-        eng::KeyValueStore::setSaveDirectory(options.saveDir);  // empty = the user's data folder
-        // A replay's save folder goes with the run, so only --log keeps a replay's log.
-        if (options.logFile.empty()) host::startRunLog(eng::KeyValueStore::getSaveDirectory());
-        const std::string server = host::chooseScoreServer(options.server);
-        std::string why;
-        if (!server.empty() && !host::isOpenableAddress(server, why)) {
-            std::fprintf(stderr, "searchlight: --server %s: %s\n", server.c_str(), why.c_str());
-            return 2;
-        }
-        if (!server.empty()) {
-            uploader = std::make_unique<host::ScoreUploader>(server, eng::KeyValueStore::getSaveDirectory());
-            // A run recorded for itself (--record) is the player's to send. A second copy keeps
-            // no progress: its run would move the server's record of the player past the saves.
-            if (recordPath.empty() && eng::KeyValueStore::shared().isWritable())
-                recordPath = sessionPath = uploader->queue().startSession();
-            uploader->start();
-        }
-    }
-    const bool recording = !recordPath.empty();
-    std::string digest;
-    if (replay || recording) digest = host::contentDigest(content);
-    if (replay && digest != replay->header.contentDigest)
+    if (run.replay || run.recording()) run.digest = host::contentDigest(run.content);
+    if (run.replay && run.digest != run.replay->header.contentDigest)
         std::fprintf(stderr,
                      "searchlight: warning: %s was recorded with other content (digest %s, here %s); it may "
                      "play differently\n",
-                     options.replay.c_str(), replay->header.contentDigest.c_str(), digest.c_str());
+                     options.replay.c_str(), run.replay->header.contentDigest.c_str(), run.digest.c_str());
+    return std::nullopt;
+}
 
-    std::unique_ptr<eng::Platform> platform;
-    eng::RecordingAudioDevice* headlessAudio = nullptr;
-    if (options.headless) {
+// The headless backend, or SDL's with a real window; null (said on stderr) without a display.
+std::unique_ptr<eng::Platform> makePlatform(Run& run) {
+    if (run.options.headless) {
         auto headless = std::make_unique<eng::HeadlessPlatform>();
         // The recording sound device is made for tests: it keeps every call and holds every
         // effect as playing, which over a long run (the autopilot, a soak) grows without end
         // and makes each new sound slower. A run of the program lets effects end at once and
         // forgets the calls after each frame.
-        headlessAudio = &headless->recordingAudio();
-        headlessAudio->holdEffects = false;
-        platform = std::move(headless);
-    } else {
-        // The backend logs why it cannot start; on a terminal the one line below says what
-        // to do instead, and the details stay in the --log file.
-        eng::setLogToStderr(false);
-        platform = eng::createSdlPlatform();
-        eng::setLogToStderr(true);
-        if (!platform) {
-            std::fputs(kNoDisplay, stderr);
-            return 1;
-        }
+        run.headlessAudio = &headless->recordingAudio();
+        run.headlessAudio->holdEffects = false;
+        return headless;
     }
+    // The backend logs why it cannot start; on a terminal the one line below says what to
+    // do instead, and the details stay in the --log file.
+    eng::setLogToStderr(false);
+    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    eng::setLogToStderr(true);
+    if (!platform) std::fputs(kNoDisplay, stderr);
+    return platform;
+}
 
+// Window: the backend, its window, and the frame time.
+Stop openWindow(Run& run, host::GameStartup& startup) {
+    const host::HostOptions& options = run.options;
+    std::unique_ptr<eng::Platform> platform = makePlatform(run);
+    if (!platform) return 1;
     eng::WindowConfig config;  // the title comes from the engine configuration
     config.pixelWidth = options.pixelWidth;
     config.pixelHeight = options.pixelHeight;
-    config.pointWidth = replay ? replay->header.pointWidth : options.pointWidth;
-    config.pointHeight = replay ? replay->header.pointHeight : options.pointHeight;
+    config.pointWidth = run.replay ? run.replay->header.pointWidth : options.pointWidth;
+    config.pointHeight = run.replay ? run.replay->header.pointHeight : options.pointHeight;
     config.fullscreen = options.fullscreen;
-
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    eng::Platform& window = *platform;
-    driver.setPlatform(std::move(platform));
     if (!options.headless) eng::setLogToStderr(false);  // as above: one line, details in --log
-    const bool opened = window.createWindow(config);
+    const bool opened = startup.openWindow(std::move(platform), config);
     eng::setLogToStderr(true);
     if (!opened) {
         // A display is there (the backend started), so the backend's reason is the one to give.
-        const std::string why = window.windowFailure();
-        if (why.empty())
+        if (startup.failure().empty())
             std::fputs(kNoDisplay, stderr);
         else
-            std::fprintf(stderr, "searchlight: %s\n", why.c_str());
-        driver.shutDown();
+            std::fprintf(stderr, "searchlight: %s\n", startup.failure().c_str());
         return 1;
     }
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
     // A recorded run must step by a fixed time to be played again the same.
-    const float fixedDt = replay      ? replay->header.frameTime
-                          : recording ? (options.fixedDt > 0 ? options.fixedDt : kRecordingFrameTime)
-                                      : options.fixedDt;
-    if (fixedDt > 0) driver.setFixedDeltaTime(fixedDt);
+    run.fixedDt = run.replay        ? run.replay->header.frameTime
+                  : run.recording() ? (options.fixedDt > 0 ? options.fixedDt : kRecordingFrameTime)
+                                    : options.fixedDt;
+    if (run.fixedDt > 0) driver.setFixedDeltaTime(run.fixedDt);
     // Nothing but the null renderer would see the frames; the game's state does not depend on them.
     if (options.noDrawing) driver.setDrawing(false);
+    return std::nullopt;
+}
 
-    // Before the launch: launching already tells analytics and the leaderboard.
+// Services: the leaderboard, analytics, web pages and sharing, and the pause on focus loss.
+Stop offerServices(Run& run, host::GameStartup& startup) {
+    const host::HostOptions& options = run.options;
     host::ServicesConfig services;
     services.saveDir = eng::KeyValueStore::getSaveDirectory();
     services.analyticsLog = options.analyticsLog;
     // A replay opens no web page, and shows the host's screens if the recording did.
-    services.opener = replay ? std::string()
-                             : host::DesktopServices::chooseOpener(
-                                   options.opener, std::getenv("SEARCHLIGHT_OPENER"), options.headless);
-    services.showScreens = replay ? replay->header.screens : !options.headless;
-    host::DesktopServices desktop(services);
-    desktop.registerWith(eng::HostCalls::instance());
-
+    services.opener = run.replay ? std::string()
+                                 : host::DesktopServices::chooseOpener(
+                                       options.opener, std::getenv("SEARCHLIGHT_OPENER"), options.headless);
+    run.showScreens = services.showScreens = run.replay ? run.replay->header.screens : !options.headless;
+    run.desktop = std::make_unique<host::DesktopServices>(services);
+    startup.offerServices(*run.desktop);
     // Whether losing the focus pauses a battle changes what a focus input does: a replay
     // plays with the recording's choice.
-    const bool pauseOnFocusLoss = replay ? replay->header.autoPause : !options.noAutoPause;
-    vlApplication::setPauseOnFocusLoss(pauseOnFocusLoss);
-    // After the game's key listeners, which are registered at the launch.
-    eng::RefPtr<eng::KeyListener> fullscreenKey(host::makeFullscreenKey(window));
-    driver.getKeyDispatch().addListener(fullscreenKey.get(), host::kFullscreenKeyPriority);
+    run.pauseOnFocusLoss = run.replay ? run.replay->header.autoPause : !options.noAutoPause;
+    vlApplication::setPauseOnFocusLoss(run.pauseOnFocusLoss);
+    return std::nullopt;
+}
 
-    host::InputRecorder recorder;
-    if (recording) {
-        host::ReplayHeader header;
-        const eng::Size points = window.windowPoints();
-        header.pointWidth = int(points.width);
-        header.pointHeight = int(points.height);
-        header.frameTime = fixedDt;
-        header.contentDigest = digest;
-        header.screens = services.showScreens;
-        header.autoPause = pauseOnFocusLoss;
-        header.deviceLanguage = eng::localeOfLanguage(eng::deviceLanguage());
-        // Read before the launch, which already saves (the count of sessions, the first settings).
-        header.settings = host::readSavedSettings(eng::KeyValueStore::getSaveDirectory());
-        if (!recorder.start(recordPath, header)) {
-            std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
-            driver.shutDown();
-            return 1;
-        }
-        driver.setInputObserver(&recorder);
-        desktop.social().setJournal([&recorder, &driver](const std::string& name) {
-            recorder.callbackDelivered(driver.getFrameIndex(), name);
-        });
+// Recording: the replay file's header and every input from the first frame on.
+Stop startRecording(Run& run, host::GameStartup& startup) {
+    host::ReplayHeader header;
+    const eng::Size points = startup.window().windowPoints();
+    header.pointWidth = int(points.width);
+    header.pointHeight = int(points.height);
+    header.frameTime = run.fixedDt;
+    header.contentDigest = run.digest;
+    header.screens = run.showScreens;
+    header.autoPause = run.pauseOnFocusLoss;
+    header.deviceLanguage = eng::localeOfLanguage(eng::deviceLanguage());
+    // Read before the launch, which already saves (the count of sessions, the first settings).
+    header.settings = host::readSavedSettings(eng::KeyValueStore::getSaveDirectory());
+    if (!run.recorder.start(run.recordPath, header)) {
+        std::fprintf(stderr, "searchlight: %s\n", run.recorder.error().c_str());
+        return 1;
     }
-    std::unique_ptr<host::InputPlayer> player;
-    if (replay) {
-        player = std::make_unique<host::InputPlayer>(*replay);
-        driver.setInputSource(player.get());
-        desktop.social().setScripted(true);
+    run.recordingOpen = true;
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    driver.setInputObserver(&run.recorder);
+    host::InputRecorder& recorder = run.recorder;
+    run.desktop->social().setJournal([&recorder, &driver](const std::string& name) {
+        recorder.callbackDelivered(driver.getFrameIndex(), name);
+    });
+    return std::nullopt;
+}
+
+// Inputs: what the run records, what plays instead of the player (a replay, the autopilot),
+// the report, and the signals that end the run in order.
+Stop startInputs(Run& run, host::GameStartup& startup) {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    if (run.recording())
+        if (Stop stop = startRecording(run, startup)) return stop;
+    if (run.replay) {
+        run.player = std::make_unique<host::InputPlayer>(*run.replay);
+        driver.setInputSource(run.player.get());
+        run.desktop->social().setScripted(true);
     }
-    std::unique_ptr<host::Autopilot> pilot;
-    if (options.autoplay) {
-        pilot = std::make_unique<host::Autopilot>(options.autoplayUpgrades);
-        driver.setInputSource(pilot.get());
+    if (run.options.autoplay) {
+        run.pilot = std::make_unique<host::Autopilot>(run.options.autoplayUpgrades);
+        driver.setInputSource(run.pilot.get());
     }
-    // The report also counts the battles for --battles.
-    std::unique_ptr<host::RunReport> report;
-    if (!options.report.empty() || options.battles > 0) report = std::make_unique<host::RunReport>();
+    if (!run.options.report.empty() || run.options.battles > 0)
+        run.report = std::make_unique<host::RunReport>();
     // Ctrl-C and SIGTERM end the run as closing the window does: a running battle is credited,
     // the replay file closed and the report written instead of being lost.
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    return std::nullopt;
+}
 
-    engineEntry();
-    eng::Application* app = eng::Application::instance();
-    if (!app) {
-        std::fputs("searchlight: the game created no application object\n", stderr);
-        driver.shutDown();
-        return 1;
-    }
-    if (!app->applicationDidFinishLaunching()) {
-        std::fputs("searchlight: the game failed to launch (see the log)\n", stderr);
-        driver.shutDown();
-        return 1;
-    }
+// Game: the application made and launched.
+Stop launchGame(Run&, host::GameStartup& startup) {
+    if (startup.launch()) return std::nullopt;
+    std::fprintf(stderr, "searchlight: %s\n", startup.failure().c_str());
+    return 1;
+}
 
-    long long limit = options.frames;  // 0 = no limit
-    if (player && (limit == 0 || (unsigned long long)limit > player->frames()))
-        limit = (long long)player->frames();
-    long long ran = 0;
-    int status = 0;
+// The replay file closed (at the cap or at the end) and the session handed to the uploader.
+void closeRecording(Run& run) {
+    run.recordingOpen = false;
+    eng::FrameDriver::instance().setInputObserver(nullptr);
+    run.desktop->social().setJournal(nullptr);
+    if (!run.recorder.finish((unsigned long long)run.ran)) {
+        std::fprintf(stderr, "searchlight: %s\n", run.recorder.error().c_str());
+        run.status = 1;
+    } else if (!run.sessionPath.empty() && run.uploader->queue().finishSession(run.sessionPath)) {
+        run.uploader->wake();
+    }
+}
+
+// Loop: frames until the window closes, --frames, --battles, the replay's end or a signal.
+void runFrames(Run& run, host::GameStartup& startup) {
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
+    long long limit = run.options.frames;  // 0 = no limit
+    if (run.player && (limit == 0 || (unsigned long long)limit > run.player->frames()))
+        limit = (long long)run.player->frames();
     // A replay holds at most so many frames: the recording closes there and the run goes on.
-    const unsigned long long recordingCap = recording ? host::Replay::maxFrames(fixedDt) : 0;
-    bool recordingOpen = recording;
-    auto closeRecording = [&] {
-        recordingOpen = false;
-        driver.setInputObserver(nullptr);
-        desktop.social().setJournal(nullptr);
-        if (!recorder.finish((unsigned long long)ran)) {
-            std::fprintf(stderr, "searchlight: %s\n", recorder.error().c_str());
-            status = 1;
-        } else if (!sessionPath.empty() && uploader->queue().finishSession(sessionPath)) {
-            uploader->wake();
-        }
+    const unsigned long long recordingCap = run.recording() ? host::Replay::maxFrames(run.fixedDt) : 0;
+    const auto deliverRecordedCallbacks = [&run, &driver] {
+        for (const std::string& name : run.player->callbacksFor(driver.getFrameIndex()))
+            run.desktop->social().deliverScripted(name);
     };
-    while ((limit == 0 && !player) || ran < limit) {
+    while ((limit == 0 && !run.player) || run.ran < limit) {
         if (interrupted) break;
-        desktop.frame();
-        if (player)
-            for (const std::string& name : player->callbacksFor(driver.getFrameIndex()))
-                desktop.social().deliverScripted(name);
-        const bool goOn = driver.runFrame();
-        if (recordingOpen) recorder.frameRan(driver.getFrameIndex() - 1);
-        ++ran;
-        if (recordingOpen && (unsigned long long)ran >= recordingCap) {
-            closeRecording();
+        const bool goOn = run.player ? startup.runFrame(deliverRecordedCallbacks) : startup.runFrame();
+        if (run.recordingOpen) run.recorder.frameRan(driver.getFrameIndex() - 1);
+        ++run.ran;
+        if (run.recordingOpen && (unsigned long long)run.ran >= recordingCap) {
+            closeRecording(run);
             eng::logWithTag(
                 "main",
                 "the recording %s holds the longest run a replay may (%lld frames); the run goes on "
                 "unrecorded",
-                recordPath.c_str(), ran);
+                run.recordPath.c_str(), run.ran);
         }
-        if (headlessAudio) headlessAudio->clearCalls();
-        if (report) report->afterFrame();
+        if (run.headlessAudio) run.headlessAudio->clearCalls();
+        if (run.report) run.report->afterFrame();
         if (!goOn) break;
-        if (options.battles > 0 && report->battlesEnded() >= options.battles) break;
+        if (run.options.battles > 0 && run.report->battlesEnded() >= run.options.battles) break;
     }
-    eng::logWithTag("main", "ran %lld frames", ran);
+    eng::logWithTag("main", "ran %lld frames", run.ran);
+}
+
+// Shutdown: the game's last save, the report, the recording, the last upload, the screenshot.
+int shutDown(Run& run, host::GameStartup& startup) {
     // However the run ends, the game saves what it would lose (before the report reads the saves);
     // a replay of a crashed session ends as the crash did, without that.
-    if (!(replay && replay->cut)) app->applicationWillTerminate();
+    if (!(run.replay && run.replay->cut)) startup.terminate();
     eng::KeyValueStore::shared().flush();
-    if (report) report->runEnded();
+    if (run.report) run.report->runEnded();
 
-    if (recordingOpen) closeRecording();
+    if (run.recordingOpen) closeRecording(run);
+    eng::FrameDriver& driver = eng::FrameDriver::instance();
     driver.setInputObserver(nullptr);
     driver.setInputSource(nullptr);
     // The session just ended goes now if the server answers at once; else at the next start.
-    if (uploader) uploader->finish(kLastUploadSeconds);
-    if (!options.report.empty() && !report->write(options.report)) {
-        std::fprintf(stderr, "searchlight: could not write the report %s\n", options.report.c_str());
-        status = 1;
+    if (run.uploader) run.uploader->finish(kLastUploadSeconds);
+    if (!run.options.report.empty() && !run.report->write(run.options.report)) {
+        std::fprintf(stderr, "searchlight: could not write the report %s\n", run.options.report.c_str());
+        run.status = 1;
     }
-    if (!options.screenshot.empty() && !window.screenshot(options.screenshot)) {
-        std::fprintf(stderr, "searchlight: could not write the screenshot %s\n", options.screenshot.c_str());
-        status = 1;
+    if (!run.options.screenshot.empty() && !startup.window().screenshot(run.options.screenshot)) {
+        std::fprintf(stderr, "searchlight: could not write the screenshot %s\n",
+                     run.options.screenshot.c_str());
+        run.status = 1;
     }
-    driver.shutDown();
-    return status;
+    startup.shutDown();
+    return run.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything else: the engine's defaults and the help text name the game.
+    host::GameStartup startup("the log");
+    Run run;
+    if (Stop stop = readOptions(argc, argv, run)) return *stop;
+    if (Stop stop = chooseFolders(run, startup)) return *stop;
+    Stop stop = openWindow(run, startup);
+    if (!stop) stop = offerServices(run, startup);
+    if (!stop) stop = startInputs(run, startup);
+    if (!stop) stop = launchGame(run, startup);
+    if (stop) {
+        startup.shutDown();
+        return *stop;
+    }
+    runFrames(run, startup);
+    return shutDown(run, startup);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "HostServices.h"
+#include "ServiceSet.h"
 #include "SocialShare.h"
 #include "StoredAnalytics.h"
 #include "StoredLeaderboard.h"
@@ -21,7 +22,7 @@
 namespace host {
 
 /// The leaderboard, analytics, web-page and sharing services of the page.
-class WebServices {
+class WebServices : public ServiceSet {
 public:
     /// The stores of the board and the analytics in the save folder.
     static constexpr const char* kLeaderboardStore = "leaderboard";
@@ -33,9 +34,9 @@ public:
     WebServices& operator=(const WebServices&) = delete;
 
     /// Registers every service method in `calls`.
-    void registerWith(eng::HostCalls& calls) { services_.registerWith(calls); }
+    void registerWith(eng::HostCalls& calls) override { services_.registerWith(calls); }
     /// Delivers the pages' outcomes and the social callbacks that are due.
-    void frame() {
+    void frame() override {
         shareSheet_.frame();  // first: its outcomes are delivered in the same frame
         services_.frame();
     }

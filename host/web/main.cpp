@@ -9,8 +9,9 @@
 // second). A page that cannot start (no WebGL) says why on the page. The page's scripts
 // find tagged nodes through sl_tag_box and read the analytics records through
 // sl_analytics_records (for tests and automation).
-// Depends on: GameConfig.h, FullscreenKey.h, WebServices.h, TagProbe.h, eng/WebPlatform.h,
-// the engine's public headers.
+// The start-up is the desktop's (GameStartup.h): folders, window, services, launch.
+// Depends on: GameStartup.h, WebServices.h, TagProbe.h, eng/WebPlatform.h, the engine's
+// public headers.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>  // max
@@ -18,21 +19,12 @@
 #include <memory>
 #include <string>
 
-#include "FullscreenKey.h"
-#include "GameConfig.h"
-#include "ProgressNotice.h"
+#include "GameStartup.h"
 #include "TagProbe.h"
 #include "WebServices.h"
-#include "eng/Application.h"
-#include "eng/EngineConfig.h"
-#include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
-#include "eng/HostCalls.h"
-#include "eng/KeyValueStore.h"
-#include "eng/Keys.h"
 #include "eng/Log.h"
 #include "eng/Platform.h"
-#include "eng/Ref.h"
 #include "eng/WebPlatform.h"
 
 namespace {
@@ -59,9 +51,9 @@ EM_JS(void, sl_listen_to_pagehide, (), {
 // clang-format on
 
 struct Page {
-    eng::Platform* platform = nullptr;  // the frame driver's
+    // First: the engine's defaults name the game before anything else reads them.
+    host::GameStartup startup{"the console"};
     std::unique_ptr<host::WebServices> services;
-    eng::RefPtr<eng::KeyListener> fullscreenKey;
     double nextFrame = 0;
 };
 
@@ -73,44 +65,27 @@ Page& page() {
 void frame() {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     const double interval = driver.getAnimationInterval();
-    const double now = page().platform->now();
+    const double now = page().startup.window().now();
     // A quarter of an interval early still counts: display frames do not fall exactly on it.
     if (now < page().nextFrame - interval / 4) return;
     page().nextFrame = std::max(page().nextFrame + interval, now - interval);
-    page().services->frame();
-    driver.runFrame();
+    page().startup.runFrame();
 }
 
-bool fail(const std::string& why) {
-    sl_page_failed(why.c_str());
-    eng::FrameDriver::instance().shutDown();
+bool fail() {
+    sl_page_failed(page().startup.failure().c_str());
+    page().startup.shutDown();
     return false;
 }
 
 bool start() {
-    eng::setEngineConfig(host::gameConfig());  // before anything else: the engine's defaults
-    eng::FileSystem::instance().setContentRoot(kContentRoot);
-    host::announceUnkeptProgress();  // before the store opens: it may find it at once
-    eng::KeyValueStore::setSaveDirectory(kSaveFolder);
-
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    std::unique_ptr<eng::Platform> platform = eng::createWebPlatform("#canvas");
-    eng::Platform& window = *platform;
-    page().platform = &window;
-    driver.setPlatform(std::move(platform));
-    if (!window.createWindow(eng::WindowConfig())) return fail(window.windowFailure());
-
-    // Before the launch: launching already tells analytics and the leaderboard.
-    page().services = std::make_unique<host::WebServices>(kSaveFolder, [] { return page().platform->now(); });
-    page().services->registerWith(eng::HostCalls::instance());
-    // After the game's key listeners, which are registered at the launch.
-    page().fullscreenKey = host::makeFullscreenKey(window);
-    driver.getKeyDispatch().addListener(page().fullscreenKey.get(), host::kFullscreenKeyPriority);
-
-    engineEntry();
-    eng::Application* app = eng::Application::instance();
-    if (!app) return fail("the game created no application object");
-    if (!app->applicationDidFinishLaunching()) return fail("the game failed to launch (see the console)");
+    host::GameStartup& startup = page().startup;
+    startup.useFolders(kContentRoot, kSaveFolder);
+    if (!startup.openWindow(eng::createWebPlatform("#canvas"), eng::WindowConfig())) return fail();
+    page().services =
+        std::make_unique<host::WebServices>(kSaveFolder, [] { return page().startup.window().now(); });
+    startup.offerServices(*page().services);
+    if (!startup.launch()) return fail();
     eng::logWithTag("main", "launched");
     sl_listen_to_pagehide();
     return true;
@@ -142,9 +117,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {
 }
 
 /// The page is going away for good (pagehide): the game's last chance to save.
-extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() {
-    if (eng::Application* app = eng::Application::instance()) app->applicationWillTerminate();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() { page().startup.terminate(); }
 
 int main() {
     if (!start()) return 1;

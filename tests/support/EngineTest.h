@@ -9,15 +9,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>  // mkdtemp
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "GameConfig.h"  // the game's engine configuration (host/common)
-#include "RandState.h"   // freshRandom: the generator is process-wide state too
+#include "GameConfig.h"       // the game's engine configuration (host/common)
+#include "RandState.h"        // freshRandom: the generator is process-wide state too
+#include "TemporaryFolder.h"  // the hosts' temporary folder (host/common, header-only)
 #include "eng/Audio.h"
 #include "eng/EngineConfig.h"
 #include "eng/FileSystem.h"
@@ -35,29 +34,11 @@
 
 namespace sltest {
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
+/// A fresh folder under the system's temporary folder, removed with everything in it (the
+/// hosts' own, with a prefix of the tests').
+class TempDir : public host::TemporaryFolder {
 public:
-    explicit TempDir(const std::string& prefix = "sl-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    /// The folder (empty when it could not be made).
-    const std::string& path() const { return path_; }
-    /// A path inside the folder.
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    explicit TempDir(const std::string& prefix = "sl-test") : TemporaryFolder(prefix) {}
 };
 
 /// Collects every line logged while it lives.
