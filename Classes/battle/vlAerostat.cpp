@@ -2,6 +2,7 @@
 #include "battle/vlAerostat.h"
 
 #include "battle/vlBattleEvent.h"
+#include "battle/vlContactKind.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Random.h"
 #include "eng/Ref.h"
@@ -62,6 +63,10 @@ void vlAerostat::intersectWithObject(vlGameObject* other) {
 
 bool vlAerostat::reactsToContactWith(vlGameObject* other) const {
     return isFlyingOfType(other, FlyingBullet);
+}
+
+vlGameObject::ContactFilter vlAerostat::contactFilter() const {
+    return {vlContactKind::kBalloon, vlContactKind::kBomb};
 }
 
 bool vlAerostat::handleEvent(vlEvent* event) {

@@ -25,6 +25,8 @@ public:
     void intersectWithObject(vlGameObject* other) override;
     /// True for a bomb.
     bool reactsToContactWith(vlGameObject* other) const override;
+    /// A balloon, which meets bombs.
+    ContactFilter contactFilter() const override;
     /// A battle reset removes it; never takes an event.
     bool handleEvent(vlEvent* event) override;
 

@@ -59,7 +59,7 @@ void vlBattleFlow::reset() {
     std::vector<vlGameObject*> all = battle.getObjects();
     all.insert(all.end(), battle.getPendingObjects().begin(), battle.getPendingObjects().end());
     for (vlGameObject* object : all) {
-        if (!object || object->getType() != vlFlying::kTypeTag) continue;
+        if (!object || object->getTypeId() != vlFlying::typeId()) continue;
         auto* flying = vlKnownCast<vlFlying>::from(object);
         if (!flying) continue;
         if (flying->getFlyingType() == FlyingBullet) {

@@ -40,7 +40,7 @@ public:
                                        [](HousesLayer* layer) { return layer->init(nullptr); });
     }
     // The houses in it meet the bombs; the layer itself meets nothing.
-    bool reactsToContactWith(vlGameObject*) const override { return false; }
+    ContactFilter contactFilter() const override { return kIgnoresContacts; }
 };
 
 // Each house's size for house level `level` (as vlHouseBlock::create takes it): every third

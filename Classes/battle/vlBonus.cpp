@@ -78,8 +78,6 @@ void vlBonus::moveFromTo(eng::Vec2 start, eng::Vec2 end) {
     label->setString(toString(static_cast<int>(2 * duration)));
 }
 
-bool vlBonus::reactsToContactWith(vlGameObject*) const { return false; }
-
 void vlBonus::update(float dt) {
     vlGameObject::update(dt);
     const float elapsed = sceneSecondsBetween(startTime, scene ? scene->getGameTime() : 0.0);

@@ -40,8 +40,8 @@ public:
     void moveFromTo(eng::Vec2 from, eng::Vec2 to);
     /// Flies, counts down, and ends the bonus when its time is up or it was ended early.
     void update(float dt) override;
-    /// False: it ignores contacts.
-    bool reactsToContactWith(vlGameObject* other) const override;
+    /// It ignores contacts.
+    ContactFilter contactFilter() const override { return kIgnoresContacts; }
     /// A burst balloon ends the shield bonus at the next step; never takes the event.
     bool handleEvent(vlEvent* event) override;
 

@@ -77,7 +77,7 @@ void vlBonusEffects::blastTheSky(vlGameScene& scene) {
     all.insert(all.end(), scene.getPendingObjects().begin(), scene.getPendingObjects().end());
     const vlCircle sky = wholeSky();
     for (vlGameObject* object : all) {
-        if (!object || object->getType() != vlFlying::kTypeTag) continue;
+        if (!object || object->getTypeId() != vlFlying::typeId()) continue;
         auto* flying = vlKnownCast<vlFlying>::from(object);
         if (flying && isBlastTarget(flying->getFlyingType())) flying->damage(sky, kBlastPower, 1);
     }

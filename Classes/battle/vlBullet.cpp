@@ -3,6 +3,7 @@
 
 #include "battle/vlBattleMath.h"
 #include "battle/vlBattleState.h"
+#include "battle/vlContactKind.h"
 #include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
@@ -75,7 +76,11 @@ void vlBullet::intersectWithObject(vlGameObject* other) {
 }
 
 bool vlBullet::reactsToContactWith(vlGameObject* other) const {
-    return other && (other->getType() == vlHouseBlock::kTypeTag || isFlyingOfType(other, FlyingAerostat));
+    return other && (other->getTypeId() == vlHouseBlock::typeId() || isFlyingOfType(other, FlyingAerostat));
+}
+
+vlGameObject::ContactFilter vlBullet::contactFilter() const {
+    return {vlContactKind::kBomb, vlContactKind::kHouse | vlContactKind::kBalloon};
 }
 
 bool vlBullet::damage(vlCircle circle, float power, float dt) {

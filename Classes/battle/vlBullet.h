@@ -24,6 +24,8 @@ public:
     void intersectWithObject(vlGameObject* other) override;
     /// True for a house and a balloon.
     bool reactsToContactWith(vlGameObject* other) const override;
+    /// A bomb, which meets houses and balloons.
+    ContactFilter contactFilter() const override;
     /// The flying rule, with double power while the target bonus is in effect.
     bool damage(vlCircle circle, float power, float dt) override;
     /// Brings health to 0, so that the bomb explodes in its next step.

@@ -1,6 +1,7 @@
 // vlFlying.cpp — the damage rule, the live count per kind and the picture helpers.
 #include "battle/vlFlying.h"
 
+#include "battle/vlContactKind.h"
 #include "battle/vlPicture.h"
 #include "battle/vlSceneEffect.h"
 #include "eng/ShaderProgram.h"
@@ -27,7 +28,16 @@ vlFlying::~vlFlying() {
 
 void vlFlying::randPosUnderAttack() {}
 
-bool vlFlying::reactsToContactWith(vlGameObject*) const { return false; }
+vlGameObject::ContactFilter vlFlying::contactFilter() const {
+    switch (flyingType) {
+        case FlyingBullet:
+            return {vlContactKind::kBomb, 0};
+        case FlyingAerostat:
+            return {vlContactKind::kBalloon, 0};
+        default:
+            return kIgnoresContacts;
+    }
+}
 
 bool vlFlying::damage(vlCircle circle, float power, float dt) {
     if (health <= 0) return false;
@@ -47,7 +57,7 @@ bool vlFlying::damage(vlCircle circle, float power, float dt) {
 
 void vlFlying::initFlying() {
     vlGameObject::init(nullptr);
-    type = kTypeTag;
+    setType(kTypeTag);
     score = 0;
     sprite = nullptr;
     damageable = true;
@@ -98,8 +108,13 @@ eng::ParticleSystem* vlFlying::addSceneEffect(const std::string& plistName, int 
 
 void vlFlying::showImage(const std::string& fileName) { ::showImage(sprite, fileName); }
 
+int vlFlying::typeId() {
+    static const int id = typeIdOf(kTypeTag);
+    return id;
+}
+
 bool vlFlying::isFlyingOfType(vlGameObject* other, FlyingType kind) {
-    if (!other || other->getType() != kTypeTag) return false;
+    if (!other || other->getTypeId() != typeId()) return false;
     auto* flying = vlKnownCast<vlFlying>::from(other);
     return flying && flying->flyingType == kind;
 }

@@ -33,9 +33,11 @@ public:
     /// nothing at its rim, for `dt` seconds. True when the object was hit (the killing hit
     /// included); a dead or undamageable object is not hit and keeps its last hit state.
     virtual bool damage(vlCircle circle, float power, float dt);
-    /// False: a flying object ignores contacts. A kind that reacts to some overrides this
-    /// together with intersectWithObject, or the scene never reports them.
-    bool reactsToContactWith(vlGameObject* other) const override;
+    /// A bomb or a balloon is that kind (houses and balloons meet bombs); the rest is nothing
+    /// in particular. A flying object reacts to no contact: a kind that reacts to some
+    /// overrides this with reactsToContactWith and intersectWithObject, or the scene never
+    /// reports them. The kind is named before the object joins a scene.
+    ContactFilter contactFilter() const override;
 
     /// Common set-up, first in every flying object's initialisation: an empty description,
     /// the tag "FlyingType", score 0, no picture, damageable.
@@ -64,6 +66,10 @@ public:
     /// Whether `other` is a bomb that can still do harm: not shot down (it explodes in its
     /// step, after its last movement report) and not made harmless by a battle reset.
     static bool isArmedBomb(vlGameObject* other);
+    /// Whether `other` is a flying object of `kind`.
+    static bool isFlyingOfType(vlGameObject* other, FlyingType kind);
+    /// The number of kTypeTag (vlGameObject::typeIdOf).
+    static int typeId();
 
     /// The kind's tag shared by every flying object.
     static const char* const kTypeTag;
@@ -85,8 +91,6 @@ protected:
     /// A particle effect at the object's position, added to the scene at `z`; it removes
     /// itself when finished. Null when the object is in no scene or the effect is missing.
     eng::ParticleSystem* addSceneEffect(const std::string& plistName, int z);
-    /// Whether `other` is a flying object of `kind`.
-    static bool isFlyingOfType(vlGameObject* other, FlyingType kind);
 
     FlyingType flyingType = FlyingBigBomber;
     float lifeTime = 0;

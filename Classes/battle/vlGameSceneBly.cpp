@@ -254,7 +254,7 @@ void vlGameSceneBly::fire(float dt) {
     ++walking;
     for (size_t i = 0; i < objects.size(); ++i) {
         vlGameObject* object = objects[i];
-        if (!object || object->getType() != vlFlying::kTypeTag) continue;
+        if (!object || object->getTypeId() != vlFlying::typeId()) continue;
         auto* flying = vlKnownCast<vlFlying>::from(object);
         if (!flying) continue;
         eng::RefPtr<vlFlying> keep(flying);

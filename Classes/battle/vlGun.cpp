@@ -80,8 +80,6 @@ void vlGun::setPointToView(eng::Vec2 p) {
     }
 }
 
-bool vlGun::reactsToContactWith(vlGameObject*) const { return false; }
-
 void vlGun::update(float dt) {
     vlGameObject::update(dt);
     if (!active) return;

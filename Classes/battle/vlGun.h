@@ -35,8 +35,8 @@ public:
     bool handleEvent(vlEvent* event) override;
     /// Ends the flash, lets the barrel drift back after the shooting, turns the barrel.
     void update(float dt) override;
-    /// False: it ignores contacts.
-    bool reactsToContactWith(vlGameObject* other) const override;
+    /// It ignores contacts.
+    ContactFilter contactFilter() const override { return kIgnoresContacts; }
 
     bool isActive() const { return active; }
     bool isFiring() const { return firing; }

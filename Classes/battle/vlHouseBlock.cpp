@@ -4,6 +4,7 @@
 #include <algorithm>  // stable_sort
 
 #include "battle/vlBattleEvent.h"
+#include "battle/vlContactKind.h"
 #include "battle/vlFlying.h"
 #include "battle/vlSceneEffect.h"
 #include "battle/vlScreenScale.h"
@@ -18,7 +19,6 @@
 #include "eng/Texture.h"
 #include "framework/vlEventManager.h"
 #include "framework/vlGameScene.h"
-#include "services/vlKnownCast.h"
 #include "services/vlSaves.h"
 #include "services/vlUtils.h"
 
@@ -55,7 +55,7 @@ bool vlHouseBlock::init(int index, int n) {
     houseIndex = index;
     vlGameObject::init(nullptr);
     maxFloors = static_cast<float>(isMiddle() ? n : n - 1);
-    type = kTypeTag;
+    setType(kTypeTag);
     for (int i = 0; i < maxFloors; ++i) addFlorToStage(i);
     setBoxForFloors(kBoxFloorShare);
     return true;
@@ -132,9 +132,16 @@ eng::Vec2 vlHouseBlock::getTopPos() const {
 }
 
 bool vlHouseBlock::reactsToContactWith(vlGameObject* other) const {
-    if (!other || other->getType() != vlFlying::kTypeTag) return false;
-    const vlFlying* bomb = vlKnownCast<vlFlying>::from(other);
-    return bomb && bomb->getFlyingType() == FlyingBullet;
+    return vlFlying::isFlyingOfType(other, FlyingBullet);
+}
+
+int vlHouseBlock::typeId() {
+    static const int id = typeIdOf(kTypeTag);
+    return id;
+}
+
+vlGameObject::ContactFilter vlHouseBlock::contactFilter() const {
+    return {vlContactKind::kHouse, vlContactKind::kBomb};
 }
 
 void vlHouseBlock::intersectWithObject(vlGameObject* other) {

@@ -42,6 +42,8 @@ public:
     void intersectWithObject(vlGameObject* other) override;
     /// True for a bomb (live or not).
     bool reactsToContactWith(vlGameObject* other) const override;
+    /// A house, which meets bombs.
+    ContactFilter contactFilter() const override;
 
     int getHouseIndex() const { return houseIndex; }
     /// Floors of the whole house.
@@ -53,6 +55,8 @@ public:
 
     /// The type tag of houses.
     static const char* const kTypeTag;
+    /// The number of kTypeTag (vlGameObject::typeIdOf).
+    static int typeId();
     /// Drawing orders in the scene of what a lost floor leaves.
     static constexpr int kSmokeZ = 80;
     static constexpr int kDebrisZ = 81;

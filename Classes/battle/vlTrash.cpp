@@ -28,8 +28,6 @@ bool vlTrash::init(eng::Vec2 p) {
     return true;
 }
 
-bool vlTrash::reactsToContactWith(vlGameObject*) const { return false; }
-
 bool vlTrash::handleEvent(vlEvent* event) {
     if (event && event->type == EventBattleReset) {
         destroy();

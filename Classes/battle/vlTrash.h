@@ -19,8 +19,8 @@ public:
     bool init(eng::Vec2 p);
     /// A battle reset removes the pile; never takes an event.
     bool handleEvent(vlEvent* event) override;
-    /// False: it ignores contacts.
-    bool reactsToContactWith(vlGameObject* other) const override;
+    /// It ignores contacts.
+    ContactFilter contactFilter() const override { return kIgnoresContacts; }
 
     static constexpr float kFadeInSeconds = 0.4f;
 

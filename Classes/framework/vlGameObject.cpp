@@ -1,6 +1,8 @@
 // vlGameObject.cpp — description-driven creation, scene membership and the contact box.
 #include "framework/vlGameObject.h"
 
+#include <unordered_map>
+
 #include "eng/Log.h"
 #include "framework/vlGameObjectFactory.h"
 #include "framework/vlGameScene.h"
@@ -16,7 +18,7 @@ vlGameObject* vlGameObject::create(eng::Dictionary* description) {
         eng::log("vlGameObject init failed for type: %s", name.c_str());
         return nullptr;
     }
-    object->type = name;
+    object->setType(name);
     return object;
 }
 
@@ -38,6 +40,17 @@ bool vlGameObject::init(eng::Dictionary* dict) {
 
 const std::string& vlGameObject::getType() const { return type; }
 
+int vlGameObject::typeIdOf(const std::string& tag) {
+    // Never freed: objects may still be tagged while the program's statics go.
+    static auto* ids = new std::unordered_map<std::string, int>{{std::string(), 0}};
+    return ids->try_emplace(tag, int(ids->size())).first->second;
+}
+
+void vlGameObject::setType(const std::string& tag) {
+    type = tag;
+    typeId = typeIdOf(tag);
+}
+
 void vlGameObject::recalcZ() {}
 
 void vlGameObject::addToScene(vlGameScene* gameScene, int z) {
@@ -53,7 +66,15 @@ void vlGameObject::addToGameObject(vlGameObject* parent, int z) {
 
 void vlGameObject::intersectWithObject(vlGameObject*) {}
 
-bool vlGameObject::reactsToContactWith(vlGameObject*) const { return true; }
+bool vlGameObject::reactsToContactWith(vlGameObject* other) const {
+    return other && (contactFilter().reactsTo & other->contactFilter().is) != 0;
+}
+
+vlGameObject::ContactFilter vlGameObject::contactFilter() const { return ContactFilter(); }
+
+void vlGameObject::transformDirty() {
+    if (scene && (contactSlot >= 0 || holdsContactMembers)) scene->contactBoxMayHaveChanged(this);
+}
 
 void vlGameObject::update(float) {}
 

@@ -32,6 +32,7 @@ vlGameScene::~vlGameScene() {
     collectObjectsUnder(this, linked);
     for (vlGameObject* object : linked) {
         if (object && object->scene == this) object->scene = nullptr;
+        if (object) object->contactSlot = -1;  // the index goes with the scene
     }
 }
 
@@ -49,7 +50,53 @@ void vlGameScene::addGameObjectToObj(vlGameObject* object, vlGameObject* parent,
     pendingObjects.push_back(object);
 }
 
+namespace {
+bool isEmptyBox(const eng::Rect& box) { return box.size.width == 0 || box.size.height == 0; }
+}  // namespace
+
+void vlGameScene::reportContact(vlGameObject* object, vlGameObject* other) {
+    eng::RefPtr<vlGameObject> keep(other);  // through both calls, whatever they remove
+    object->intersectWithObject(other);
+    other->intersectWithObject(object);
+}
+
 void vlGameScene::gameObjectMoved(vlGameObject* object) {
+    if (!object) return;
+    // An object that may react to what is nothing in particular may meet what the index
+    // leaves out: only the whole walk will do.
+    const vlGameObject::ContactFilter filter = object->contactFilter();
+    if (filter.reactsTo & vlGameObject::kOtherKind) return gameObjectMovedPlainWalk(object);
+    if (object->isDestroyed()) return;
+    // Every object that can take part in a contact with this one is in the index (one left
+    // out reacts to nothing and is nothing this one reacts to), which gives those whose boxes
+    // may touch in the order of `objects`: the pairs and their order are the plain walk's.
+    // Contact handlers may move, resize, destroy or delete objects, so after each pair the
+    // rest is asked for again from the boxes as they are then.
+    eng::RefPtr<vlGameObject> keep(object);  // a handler may take it out of the tree
+    ++walking;
+    std::vector<vlGameObject*> candidates;
+    unsigned long long after = 0;
+    bool again = true;
+    while (again && !object->isDestroyed()) {
+        again = false;
+        const eng::Rect a = object->getBoundingBox();
+        if (isEmptyBox(a)) break;
+        contactIndex.candidates(*this, a, filter, after, candidates);
+        for (vlGameObject* other : candidates) {
+            if (other == object || other->isDestroyed()) continue;
+            if (!object->reactsToContactWith(other) && !other->reactsToContactWith(object)) continue;
+            const eng::Rect b = other->getBoundingBox();
+            if (isEmptyBox(b) || !a.intersectsRect(b)) continue;
+            after = other->arrival;
+            reportContact(object, other);
+            again = true;
+            break;
+        }
+    }
+    endWalk();
+}
+
+void vlGameScene::gameObjectMovedPlainWalk(vlGameObject* object) {
     if (!object) return;
     // Contact handlers may destroy objects (skipped from then on), delete them (their entry
     // turns null) or add new ones (they wait in pendingObjects), so the length is read
@@ -57,6 +104,7 @@ void vlGameScene::gameObjectMoved(vlGameObject* object) {
     // The boxes are what cost here: none for a pair where neither object reacts to the
     // other, and the moved object's box once, and again only after contact handlers ran
     // (they may move it).
+    eng::RefPtr<vlGameObject> keep(object);  // a handler may take it out of the tree
     ++walking;
     eng::Rect a;
     bool boxKnown = false;
@@ -66,17 +114,16 @@ void vlGameScene::gameObjectMoved(vlGameObject* object) {
         if (!object->reactsToContactWith(other) && !other->reactsToContactWith(object)) continue;
         if (!boxKnown) a = object->getBoundingBox(), boxKnown = true;
         const eng::Rect b = other->getBoundingBox();
-        if (a.size.width == 0 || a.size.height == 0 || b.size.width == 0 || b.size.height == 0) continue;
+        if (isEmptyBox(a) || isEmptyBox(b)) continue;
         if (!a.intersectsRect(b)) continue;
-        eng::RefPtr<vlGameObject> keep(other);  // through both calls, whatever they remove
-        object->intersectWithObject(other);
-        other->intersectWithObject(object);
+        reportContact(object, other);
         boxKnown = false;
     }
     endWalk();
 }
 
 void vlGameScene::forgetObject(vlGameObject* object) {
+    contactIndex.remove(object);
     pendingObjects.erase(std::remove(pendingObjects.begin(), pendingObjects.end(), object),
                          pendingObjects.end());
     if (walking > 0) {
@@ -115,8 +162,12 @@ void vlGameScene::update(float dt) {
     }
     endWalk();
     sweep();
-    // Admit, in order of addition.
-    objects.insert(objects.end(), pendingObjects.begin(), pendingObjects.end());
+    // Admit, in order of addition; the index takes those that can take part in contacts.
+    for (vlGameObject* object : pendingObjects) {
+        object->arrival = ++arrivals;
+        objects.push_back(object);
+        if (vlContactIndex::holds(object->contactFilter())) contactIndex.add(object, object->arrival);
+    }
     pendingObjects.clear();
 }
 
@@ -153,6 +204,7 @@ void vlGameScene::sweep() {
     }
     pendingObjects.resize(kept);
     for (const auto& object : leaving) {
+        contactIndex.remove(object.get());
         object->removeFromParentAndCleanup(true);
         // No longer this scene's: one kept alive elsewhere must not reach back into it later.
         if (object->scene == this) object->scene = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eng/Types.h"
+#include "framework/vlContactIndex.h"
 #include "framework/vlEventListener.h"
 #include "framework/vlSceneTime.h"
 #include "ui/vlView.h"
@@ -37,8 +38,16 @@ public:
     void addGameObject(vlGameObject* object);
     /// Adds `object` drawn as `parent`'s child; the scene steps and tests it like any other.
     void addGameObjectToObj(vlGameObject* object, vlGameObject* parent, int z);
-    /// Contact test of a moved object against every live object of the scene.
+    /// Contact test of a moved object against every live object of the scene. The pairs
+    /// are those of a walk over every object in order; only the objects that can take part
+    /// are visited (the contact index finds them).
     void gameObjectMoved(vlGameObject* object);
+    /// The same by the walk over every object: what the index must agree with (tests).
+    void gameObjectMovedPlainWalk(vlGameObject* object);
+    /// A game object of the scene moved, turned or resized (its transformDirty).
+    void contactBoxMayHaveChanged(vlGameObject* object) { contactIndex.boxMayHaveChanged(object); }
+    /// The objects that take part in contacts, filed by their boxes.
+    const vlContactIndex& getContactIndex() const { return contactIndex; }
     /// Takes `object` out of both lists (a game object does this when it is destroyed, however
     /// it left the tree).
     void forgetObject(vlGameObject* object);
@@ -69,6 +78,8 @@ protected:
     void sweep();
     /// Ends one walk of `objects`; the last one closes the holes deletions left.
     void endWalk();
+    /// Tells both sides of a pair found touching, the moved object first.
+    void reportContact(vlGameObject* object, vlGameObject* other);
 
     std::vector<vlGameObject*> pendingObjects;  // not owned
     vlAStarPathFinder* pathFinder = nullptr;    // not owned
@@ -78,6 +89,8 @@ protected:
     vlSceneTime gameTime = 0;
     /// Walks of `objects` in progress (a contact test may run inside a step).
     int walking = 0;
+    vlContactIndex contactIndex;
+    unsigned long long arrivals = 0;  // objects admitted so far
 
 private:
     // The steps add up exactly: a float sum stops moving once a step is less than half its

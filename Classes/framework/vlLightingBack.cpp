@@ -102,8 +102,6 @@ eng::Rect vlLightingBack::getBoundingBox() const {
     return boxWithAnchorY(sprite ? sprite->getAnchorPoint().y : 0.0f);
 }
 
-bool vlLightingBack::reactsToContactWith(vlGameObject*) const { return false; }
-
 void vlLightingBack::update(float dt) {
     vlGameObject::update(dt);
     if (!program) return;

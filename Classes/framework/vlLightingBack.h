@@ -44,8 +44,8 @@ public:
     /// As the game object's box, but the vertical offset follows the picture's anchor.
     eng::Rect getBoundingBox() const override;
     void update(float dt) override;
-    /// False: it ignores contacts.
-    bool reactsToContactWith(vlGameObject* other) const override;
+    /// It ignores contacts.
+    ContactFilter contactFilter() const override { return kIgnoresContacts; }
 
     eng::Sprite* getSprite() const { return sprite; }
     /// The lighting program, or null when lighting is off.

@@ -3,8 +3,9 @@
 // Audio owns the ids: every play gets a fresh one (never 0, never the no-effect id), mapped to the
 // device's handle. Devices reuse handles (a mixer channel is free again once its sound has
 // ended), so when a handle comes back the ids still naming it are dropped first: a stale id
-// can then never stop the newer sound on that channel. Ended effects are forgotten on the
-// next play, which keeps the table as small as the number of sounds playing. The music is
+// can then never stop the newer sound on that channel. Ended effects are forgotten once the
+// table has doubled since they were last forgotten: asking the device about every id at every
+// play cost a crowded sky, where thousands of flight sounds loop, most of its frame. The music is
 // one stream: a change fades the one playing out before the next fades in (a device streams
 // one music at a time), and a volume of 0 stops it.
 // Depends on: eng/FileSystem (names), eng/FrameDriver + eng/Platform (default device),
@@ -21,6 +22,11 @@
 #include "eng/Platform.h"
 
 namespace eng {
+
+namespace {
+// Below this many ids the ended ones are forgotten at every play, as the table is small.
+constexpr size_t kFewestBeforeSweep = 64;
+}  // namespace
 
 // ---- Audio ----
 
@@ -44,7 +50,7 @@ AudioDevice* Audio::activeDevice() {
     // Ids name handles of the device that played them; they mean nothing to another one
     // (a test installs its own, or the frame driver gets a new platform).
     if (idsDevice_ != dev) {
-        handles_.clear();
+        forgetIds();
         idsDevice_ = dev;
     }
     return dev;
@@ -52,8 +58,14 @@ AudioDevice* Audio::activeDevice() {
 
 void Audio::setDevice(AudioDevice* device) { device_ = device; }
 
-void Audio::reset() {
+void Audio::forgetIds() {
     handles_.clear();
+    idOfHandle_.clear();
+    sweepAt_ = 0;
+}
+
+void Audio::reset() {
+    forgetIds();
     idsDevice_ = nullptr;
     nextId_ = 1;
     volume_ = 1.0f;
@@ -108,17 +120,26 @@ unsigned Audio::playEffect(const std::string& name, bool loop, float pitch, floa
     }
     int handle = dev->play(path, loop, pitch, pan, gain, volume_);
     if (handle < 0) return 0;  // the device said why, once
-    // Forget ended effects and any id still naming the reused handle.
-    for (auto it = handles_.begin(); it != handles_.end();) {
-        if (it->second == handle || !dev->isPlaying(it->second)) {
-            it = handles_.erase(it);
-        } else {
-            ++it;
+    // Forget the id still naming the reused handle, and now and then the ended effects.
+    if (auto reused = idOfHandle_.find(handle); reused != idOfHandle_.end()) {
+        handles_.erase(reused->second);
+        idOfHandle_.erase(reused);
+    }
+    if (handles_.size() >= sweepAt_) {
+        for (auto it = handles_.begin(); it != handles_.end();) {
+            if (!dev->isPlaying(it->second)) {
+                idOfHandle_.erase(it->second);
+                it = handles_.erase(it);
+            } else {
+                ++it;
+            }
         }
+        sweepAt_ = std::max<size_t>(kFewestBeforeSweep, 2 * handles_.size());
     }
     unsigned id = nextId_++;
     while (id == 0 || id == noEffectId() || handles_.count(id)) id = nextId_++;
     handles_[id] = handle;
+    idOfHandle_[handle] = id;
     return id;
 }
 
@@ -128,6 +149,7 @@ void Audio::stopEffect(unsigned id) {
     if (!dev || it == handles_.end()) return;
     int handle = it->second;
     handles_.erase(it);
+    idOfHandle_.erase(handle);
     if (dev->isPlaying(handle)) dev->stop(handle);
 }
 

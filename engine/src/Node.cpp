@@ -93,6 +93,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     // The newest stamp is the largest, so the child goes after every sibling of equal order.
     auto at = std::upper_bound(children_.begin(), children_.end(), child, &Node::drawsBefore);
     children_.insert(at, child);
+    child->transformDirty();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -153,6 +154,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) children_.erase(it);
     child->parent_ = nullptr;
+    child->transformDirty();  // it is no longer where its parent put it
     child->release();  // the reference the parent held
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "IoTestSupport.h"
 #include "eng/Audio.h"
@@ -167,6 +168,30 @@ TEST_F(AudioTest, AStaleIdDoesNotStopANewerEffectOnTheSameChannel) {
     audio.stopEffect(loopAfter);
     audio.stopEffect(second);
     EXPECT_EQ(callsOf(Kind::Stop).size(), 2u);
+}
+
+TEST_F(AudioTest, InABusyTableAStaleIdStillNeverStopsANewerEffect) {
+    // More sounds than the table holds before it forgets the ended ones, all ended on the
+    // device behind the player's back, their channels then taken by new sounds.
+    device.channels = 500;
+    constexpr int kSounds = 150;
+    std::vector<unsigned> ended;
+    for (int i = 0; i < kSounds; ++i) ended.push_back(audio.playEffect("engine.mp3", true));
+    for (const auto& play : callsOf(Kind::Play)) device.stop(play.handle);
+    device.clearCalls();
+    std::vector<unsigned> newer;
+    for (int i = 0; i < kSounds; ++i) newer.push_back(audio.playEffect("click.mp3", true));
+    ASSERT_EQ(callsOf(Kind::Play).back().handle, kSounds - 1) << "the same channels again";
+    device.clearCalls();
+
+    for (unsigned id : ended) {
+        EXPECT_FALSE(audio.isEffectPlaying(id));
+        audio.stopEffect(id);
+    }
+    EXPECT_TRUE(callsOf(Kind::Stop).empty()) << "no stale id reached a newer sound";
+    for (unsigned id : newer) EXPECT_TRUE(audio.isEffectPlaying(id));
+    for (unsigned id : newer) audio.stopEffect(id);
+    EXPECT_EQ(callsOf(Kind::Stop).size(), size_t(kSounds));
 }
 
 TEST_F(AudioTest, DeviceFailureGivesNoId) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "eng/Log.h"  // ReportedOnce
 
@@ -113,7 +114,11 @@ private:
     AudioDevice* device_ = nullptr;
     AudioDevice* idsDevice_ = nullptr;  // the device the ids in handles_ belong to
     std::map<unsigned, int> handles_;   // id → device handle
+    std::unordered_map<int, unsigned> idOfHandle_;  // the other way
+    size_t sweepAt_ = 0;                            // the table's size at which ended effects are forgotten
     unsigned nextId_ = 1;
+    /// Drops every id.
+    void forgetIds();
     float volume_ = 1.0f;
     /// The device for a music call (null when there is none); a new device plays no music yet.
     AudioDevice* musicDevice();

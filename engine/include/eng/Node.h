@@ -202,7 +202,8 @@ public:
 
 protected:
     Node();
-    /// Hook for subclasses that cache transform-dependent data.
+    /// Hook for subclasses that cache transform-dependent data: called after every change of
+    /// the node's position, anchor, rotation, scales or content size, and of its parent.
     virtual void transformDirty() {}
 
 private:
