@@ -114,6 +114,7 @@ async function main() {
   if (part("fullscreen")) await uprightInFullScreen(devtools, port);
   if (part("offline")) await keptOffline(devtools);
   if (part("closed")) await closedDuringABattle(devtools, port);
+  if (part("pad")) await playedWithAPadAndHeard(devtools, port);
   const closed = new Promise((resolve) => browser.on("exit", resolve));
   browser.closing = true;
   await devtools.send("Browser.close").catch(() => {});
@@ -920,6 +921,52 @@ async function closedDuringABattle(devtools, port) {
   const after = await page.evaluate(scores);
   check(line !== undefined && after === before + credited,
         `a battle under way when the page goes away is credited (stored ${before}, then ${after}; ${line || "no line"})`);
+  await page.close();
+}
+
+// A pad played in the browser (the Gamepad API, a standard pad made up by the test): A
+// starts a battle from the menu and dismisses the tutorial, Start pauses it. And the music
+// heard: the menu's after the first gesture, the battle's once it runs.
+async function playedWithAPadAndHeard(devtools, port) {
+  console.log("-- a pad, and the music");
+  const page = await openPage(devtools, "pad");
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 600, height: 800, deviceScaleFactor: 1, mobile: false });
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.slPad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0], buttons };
+    window.slPress = (index, down) => {
+      Object.assign(buttons[index], { pressed: down, touched: down, value: down ? 1 : 0 });
+      window.slPad.timestamp = performance.now();
+    };
+    navigator.getGamepads = () => [window.slPad];
+  })()` });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  const play = await page.waitFor("the main menu shows Play", page.tagBox("startBtn"));
+  if (!play) return page.close();
+  // A click on the sky above Play is the page's first gesture: nothing else happens.
+  await page.send("Input.dispatchMouseEvent", { type: "mousePressed", x: play.x + play.width / 2, y: 60, button: "left", clickCount: 1 });
+  await page.send("Input.dispatchMouseEvent", { type: "mouseReleased", x: play.x + play.width / 2, y: 60, button: "left", clickCount: 1 });
+  const music = `(() => { const a = Module.slAudio; return a && a.context && a.context.state === "running" && a.music &&
+                    a.music.level.gain.value > 0 && a.buffers.indexOf(a.music.source.buffer); })()`;
+  const menuMusic = await page.waitFor("the menu's music plays after the first gesture", music, 10000);
+  const press = async (index) => {
+    await page.evaluate(`slPress(${index}, true)`);
+    await sleep(150);
+    await page.evaluate(`slPress(${index}, false)`);
+    await sleep(150);
+  };
+  let hud = null;
+  for (const until = Date.now() + TIMEOUT_MS; !hud && Date.now() < until;) {
+    await press(0);  // A: Play, then the tutorial's dismissal
+    hud = await page.evaluate(page.tagBox("pauseBtn"));
+  }
+  check(hud !== null, "the pad's A starts a battle from the menu and dismisses the tutorial");
+  if (!hud) return page.close();
+  const battleMusic = await page.waitFor("the battle's music plays", `${music} !== ${menuMusic} && ${music}`, 10000);
+  check(menuMusic && battleMusic && battleMusic !== menuMusic,
+        `the menu's music after the first gesture, then the battle's (buffers ${menuMusic} and ${battleMusic})`);
+  await press(9);  // Start
+  check(await page.waitFor("Start pauses the battle", page.tagBox("restartBtn"), 5000), "the pad's Start pauses the battle");
   await page.close();
 }
 
