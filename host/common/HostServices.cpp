@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "EscapedText.h"
-#include "LeaderboardView.h"
 #include "services/vlStudioLinks.h"
 #include "eng/HostCalls.h"
 #include "eng/Log.h"
@@ -26,13 +25,14 @@ const std::string& text(const std::vector<eng::HostArg>& args, size_t i) {
 }  // namespace
 
 HostServices::HostServices(ScoreBoard& board, Analytics& analytics, PageOpener& opener, SocialShare& social,
-                           std::string player, bool showScreens)
+                           std::string player, bool showScreens, ServerBoard* server)
     : board_(board),
       analytics_(analytics),
       opener_(opener),
       social_(social),
       player_(std::move(player)),
-      showScreens_(showScreens) {}
+      showScreens_(showScreens),
+      feed_(board, server) {}
 
 HostServices::~HostServices() { eng::HostCalls::instance().clear(); }
 
@@ -112,11 +112,11 @@ void HostServices::registerWith(eng::HostCalls& calls) {
 }
 
 void HostServices::showLeaderBord(const std::string& board) {
-    const std::vector<LeaderboardEntry> best = board_.top(board, kShownEntries);
     if (showScreens_) {
-        LeaderboardView::show(best);
+        feed_.show(board);
         return;
     }
+    const std::vector<LeaderboardEntry> best = board_.top(board, kShownEntries);
     eng::log("leaderboard %s: %zu %s", escapeText(board).c_str(), best.size(),
              best.size() == 1 ? "entry" : "entries");
     for (const LeaderboardEntry& e : best) {

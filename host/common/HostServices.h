@@ -1,8 +1,9 @@
 // HostServices.h — the host's side of the game's bridge, on any host.
 //
 // Registers, under the host classes, methods and descriptors the game calls, the services a
-// phone would give, over the host's own parts: the leaderboard (shown over the game by
-// LeaderboardView, or its best ten in the log when there is no screen), analytics, web
+// phone would give, over the host's own parts: the leaderboard (scores reported to the local
+// board; shown over the game by LeaderboardFeed, the score server's board when there is a
+// server, or the local board's best ten in the log when there is no screen), analytics, web
 // pages and sharing. frame() runs, once per frame before the game's frame, what they deliver
 // on the frame thread. The host is the only one registering host methods: the registry is
 // cleared when the services go. The desktop (DesktopServices) and the web build
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "Analytics.h"
+#include "LeaderboardFeed.h"
 #include "PageOpener.h"
 #include "ScoreBoard.h"
 #include "SocialShare.h"
@@ -30,9 +32,9 @@ public:
     static constexpr int kShownEntries = 10;
 
     /// Scores reported go to `board` under `player`; `showScreens` false: the leaderboard
-    /// goes to the log.
+    /// goes to the log. `server`: the score server's board the screen shows (null: none).
     HostServices(ScoreBoard& board, Analytics& analytics, PageOpener& opener, SocialShare& social,
-                 std::string player, bool showScreens);
+                 std::string player, bool showScreens, ServerBoard* server = nullptr);
     ~HostServices();
     HostServices(const HostServices&) = delete;
     HostServices& operator=(const HostServices&) = delete;
@@ -52,6 +54,7 @@ private:
     SocialShare& social_;
     std::string player_;
     bool showScreens_;
+    LeaderboardFeed feed_;
 };
 
 }  // namespace host

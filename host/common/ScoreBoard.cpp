@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace host {
 
@@ -35,6 +36,17 @@ std::string ScoreBoard::playerName(const std::string& login) {
         i += length;
     }
     return name.empty() ? "Player" : name;
+}
+
+std::vector<LeaderboardEntry> ScoreBoard::topSince(const std::string& board, int count, long long since) {
+    std::vector<LeaderboardEntry> rows;
+    for (LeaderboardEntry& e : top(board, std::numeric_limits<int>::max())) {
+        if (static_cast<int>(rows.size()) >= count) break;
+        if (e.time < since) continue;
+        e.rank = static_cast<int>(rows.size()) + 1;
+        rows.push_back(std::move(e));
+    }
+    return rows;
 }
 
 std::string ScoreBoard::dateText(long long time) {

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "ScoreUploader.h"  // the player the uploader keeps
+
 namespace host {
 
 namespace {
@@ -28,9 +30,16 @@ DesktopServices::DesktopServices(ServicesConfig config)
                                               : config_.analyticsLog),
       opener_(config_.opener),
       social_(opener_, config_.clock ? config_.clock : SocialShare::Clock(steadySeconds), programFunction),
+      http_(config_.serverUrl.empty() ? nullptr : std::make_unique<CurlHttpClient>()),
+      serverBoard_(http_ ? std::make_unique<ServerBoard>(*http_, config_.serverUrl,
+                                                         [file = serverPlayerFile(config_.saveDir),
+                                                          url = config_.serverUrl] {
+                                                             return savedServerPlayer(file, url).id;
+                                                         })
+                         : nullptr),
       services_(leaderboard_, analytics_, opener_, social_,
                 ScoreBoard::playerName(config_.player.empty() ? Leaderboard::loginName() : config_.player),
-                config_.showScreens) {}
+                config_.showScreens, serverBoard_.get()) {}
 
 std::string DesktopServices::chooseOpener(const std::string& option, const char* environment, bool headless) {
     if (!option.empty()) return option;

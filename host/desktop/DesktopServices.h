@@ -3,17 +3,21 @@
 // Owns the desktop's parts of the services behind the bridge (HostServices.h) and registers
 // them: the leaderboard in SQLite (Leaderboard), analytics lines in a file (AnalyticsLog),
 // web pages through the system's opener (WebOpener) and sharing through the networks' share
-// pages (SocialShare), whose callbacks are found by name in the running program. frame()
-// runs, once per frame before the game's frame, what they deliver on the frame thread.
-// Depends on the files above, eng/HostCalls.h.
+// pages (SocialShare), whose callbacks are found by name in the running program, and, with a
+// score server set, the server's board the leaderboard screen shows (ServerBoard over
+// CurlHttpClient; the player's id is the one the uploader keeps). frame() runs, once per
+// frame before the game's frame, what they deliver on the frame thread.
+// Depends on the files above, ScoreUploader.h (the saved player), eng/HostCalls.h.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "AnalyticsLog.h"
+#include "CurlHttpClient.h"
 #include "HostServices.h"
 #include "Leaderboard.h"
+#include "ServerBoard.h"
 #include "ServiceSet.h"
 #include "SocialShare.h"
 #include "WebOpener.h"
@@ -32,6 +36,7 @@ struct ServicesConfig {
     bool showScreens = true;   ///< false (headless): the leaderboard goes to the log
     std::string player;        ///< the leaderboard's player; empty: from the login name
     SocialShare::Clock clock;  ///< empty: a steady clock
+    std::string serverUrl;     ///< the score server whose board is shown; empty: none
 };
 
 /// The leaderboard, analytics, web-page and sharing services.
@@ -51,8 +56,11 @@ public:
 
     /// Registers every service method in `calls`.
     void registerWith(eng::HostCalls& calls) override { services_.registerWith(calls); }
-    /// Reaps openers and delivers the social callbacks that are due.
-    void frame() override { services_.frame(); }
+    /// Reaps openers, delivers the social callbacks that are due and the server's answers.
+    void frame() override {
+        if (http_) http_->poll();
+        services_.frame();
+    }
 
     /// The opener to use: `option` (--opener), else `environment` (SEARCHLIGHT_OPENER), else
     /// xdg-open when there is a window; empty headless without either.
@@ -62,6 +70,8 @@ public:
     AnalyticsLog& analytics() { return analytics_; }
     WebOpener& opener() { return opener_; }
     SocialShare& social() { return social_; }
+    /// The score server's board; null without a server.
+    ServerBoard* serverBoard() { return serverBoard_.get(); }
     const std::string& player() const { return services_.player(); }
 
 private:
@@ -70,6 +80,8 @@ private:
     AnalyticsLog analytics_;
     WebOpener opener_;
     SocialShare social_;
+    std::unique_ptr<CurlHttpClient> http_;
+    std::unique_ptr<ServerBoard> serverBoard_;
     HostServices services_;  // last: it unregisters before the parts go
 };
 

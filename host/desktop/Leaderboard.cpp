@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 
 #include "eng/DamagedFile.h"
 #include "eng/Log.h"
@@ -103,7 +104,7 @@ bool Leaderboard::openFile() {
              sqlite3_prepare_v2(db_, "INSERT INTO scores(board, player, score, time) VALUES(?1, ?2, ?3, ?4)",
                                 -1, &insert_, nullptr) == SQLITE_OK &&
              sqlite3_prepare_v2(db_,
-                                "SELECT player, score, time FROM scores WHERE board = ?1 "
+                                "SELECT player, score, time FROM scores WHERE board = ?1 AND time >= ?3 "
                                 "ORDER BY score DESC, rowid ASC LIMIT ?2",
                                 -1, &best_, nullptr) == SQLITE_OK;
     }
@@ -125,11 +126,16 @@ bool Leaderboard::report(const std::string& board, const std::string& player, in
 }
 
 std::vector<LeaderboardEntry> Leaderboard::top(const std::string& board, int count) {
+    return topSince(board, count, std::numeric_limits<long long>::min());
+}
+
+std::vector<LeaderboardEntry> Leaderboard::topSince(const std::string& board, int count, long long since) {
     std::vector<LeaderboardEntry> entries;
     if (!open()) return entries;
     sqlite3_reset(best_);
     sqlite3_bind_text(best_, 1, board.data(), static_cast<int>(board.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(best_, 2, count);
+    sqlite3_bind_int64(best_, 3, since);
     int rc;
     while ((rc = sqlite3_step(best_)) == SQLITE_ROW) {
         LeaderboardEntry e;

@@ -35,6 +35,8 @@ public:
     bool report(const std::string& board, const std::string& player, int score, long long time) override;
     /// The best `count` scores of `board`, best first.
     std::vector<LeaderboardEntry> top(const std::string& board, int count) override;
+    /// The best `count` scores of `board` reported at `since` or later, best first.
+    std::vector<LeaderboardEntry> topSince(const std::string& board, int count, long long since) override;
 
     /// The login name of the account the game runs under ("" when it cannot be found).
     static std::string loginName();

@@ -68,6 +68,22 @@ ServerPlayer savedServerPlayer(const std::string& file, const std::string& serve
     return {text("player"), text("token")};
 }
 
+bool saveServerPlayer(const std::string& file, const std::string& serverUrl, const ServerPlayer& player) {
+    std::string url = serverUrl;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    // The token opens the player's account: readable by the user only, written whole.
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        chmod(part.c_str(), 0600);
+        out << nlohmann::json({{"server", url}, {"player", player.id}, {"token", player.token}}).dump();
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    return !ec;
+}
+
 ScoreUploader::ScoreUploader(std::string serverUrl, const std::string& saveDir)
     : url_(std::move(serverUrl)),
       credentials_(serverPlayerFile(saveDir)),
@@ -124,17 +140,8 @@ bool ScoreUploader::ensurePlayer() {
     const nlohmann::json made = nlohmann::json::parse(reply.body, nullptr, false);
     if (reply.status != 201 || !made.is_object() || !made.contains("player") || !made.contains("token"))
         return false;
-    // The token opens the player's account: readable by the user only, written whole.
-    const std::string part = credentials_ + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        chmod(part.c_str(), 0600);
-        out << nlohmann::json({{"server", url_}, {"player", made["player"]}, {"token", made["token"]}})
-                   .dump();
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, credentials_, ec);
+    if (!made["player"].is_string() || !made["token"].is_string()) return false;
+    if (!saveServerPlayer(credentials_, url_, {made["player"], made["token"]})) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     playerId_ = made["player"];
     token_ = made["token"];

@@ -34,6 +34,9 @@ std::string serverPlayerFile(const std::string& saveDir);
 /// The player kept in `file` (serverPlayerFile) for the server at `serverUrl`; none when the
 /// file is missing, damaged, incomplete or was made for another server.
 ServerPlayer savedServerPlayer(const std::string& file, const std::string& serverUrl);
+/// Keeps `player` of the server at `serverUrl` in `file`, readable by the user only, written
+/// whole (a new file moved over the old one). False when it could not be written.
+bool saveServerPlayer(const std::string& file, const std::string& serverUrl, const ServerPlayer& player);
 
 class ScoreUploader {
 public:
@@ -51,6 +54,8 @@ public:
 
     /// The player's id on the server ("" before it is known).
     std::string playerId() const;
+    /// The server's address, as the uploader sends to it.
+    const std::string& serverUrl() const { return url_; }
     RunQueue& queue() { return queue_; }
 
 private:

@@ -262,6 +262,7 @@ Stop offerServices(Run& run, host::GameStartup& startup) {
                                  : host::DesktopServices::chooseOpener(
                                        options.opener, std::getenv("SEARCHLIGHT_OPENER"), options.headless);
     run.showScreens = services.showScreens = run.replay ? run.replay->header.screens : !options.headless;
+    services.serverUrl = run.uploader ? run.uploader->serverUrl() : std::string();  // the board the screen shows
     run.desktop = std::make_unique<host::DesktopServices>(services);
     startup.offerServices(*run.desktop);
     // Whether losing the focus pauses a battle changes what a focus input does: a replay

@@ -292,6 +292,58 @@ TEST_F(LeaderboardTest, HeadlessTheTopTenGoToTheLog) {
     EXPECT_EQ(log.count(". tester 2 "), 0u);
 }
 
+// A board that keeps its rows in memory and can only give its best ones, as the web
+// build's does: its rows of a period are picked from the whole board.
+class MemoryBoard : public host::ScoreBoard {
+public:
+    bool open() override { return true; }
+    bool report(const std::string& board, const std::string& player, int score, long long time) override {
+        rows.push_back({board, player, score, time});
+        return true;
+    }
+    std::vector<LeaderboardEntry> top(const std::string& board, int count) override {
+        std::vector<LeaderboardEntry> best;
+        for (const Row& r : rows)
+            if (r.board == board) best.push_back({0, r.player, r.score, r.time, ""});
+        std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+        if (static_cast<int>(best.size()) > count) best.resize(static_cast<size_t>(count));
+        for (size_t i = 0; i < best.size(); ++i) best[i].rank = static_cast<int>(i) + 1;
+        return best;
+    }
+    struct Row {
+        std::string board, player;
+        int score;
+        long long time;
+    };
+    std::vector<Row> rows;
+};
+
+TEST_F(LeaderboardTest, ABoardsRowsOfAPeriodAreThoseReportedSinceItBeganRankedAmongThemselves) {
+    Leaderboard sqlite(boardFile());
+    MemoryBoard memory;
+    for (host::ScoreBoard* board : std::initializer_list<host::ScoreBoard*>{&sqlite, &memory}) {
+        SCOPED_TRACE(board == &sqlite ? "SQLite" : "in memory");
+        // Scores by time: the best are old.
+        const struct {
+            int score;
+            long long time;
+        } reported[] = {{900, 100}, {800, 200}, {50, 300}, {700, 300}, {60, 400}, {600, 500}, {70, 500}};
+        for (const auto& r : reported) board->report("b", "p", r.score, r.time);
+        board->report("other", "q", 5000, 1000);
+        auto scores = [](const std::vector<LeaderboardEntry>& rows) {
+            std::vector<std::string> out;
+            for (const LeaderboardEntry& e : rows) out.push_back(std::to_string(e.rank) + ":" + std::to_string(e.score));
+            return out;
+        };
+        EXPECT_EQ(scores(board->topSince("b", 10, 0)),
+                  (std::vector<std::string>{"1:900", "2:800", "3:700", "4:600", "5:70", "6:60", "7:50"}));
+        EXPECT_EQ(scores(board->topSince("b", 10, 300)),
+                  (std::vector<std::string>{"1:700", "2:600", "3:70", "4:60", "5:50"}));
+        EXPECT_EQ(scores(board->topSince("b", 2, 300)), (std::vector<std::string>{"1:700", "2:600"}));
+        EXPECT_EQ(scores(board->topSince("b", 10, 501)), std::vector<std::string>{});
+    }
+}
+
 TEST(LeaderboardNames, LongNamesEndInAnEllipsis) {
     EXPECT_EQ(LeaderboardView::shortName("short"), "short");
     EXPECT_EQ(LeaderboardView::shortName("twelve chars"), "twelve chars");

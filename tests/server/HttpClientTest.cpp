@@ -18,6 +18,7 @@
 
 #include "CurlHttpClient.h"
 #include "EngineTest.h"     // TempDir
+#include "LoopbackServer.h"
 #include "ScoreUploader.h"  // the saved player
 
 namespace {
@@ -81,25 +82,7 @@ TEST(HttpClient, ACallbackMaySendAgain) {
     EXPECT_EQ(answers, 2);
 }
 
-// An HTTP server on a free loopback port, on a thread of its own.
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        port_ = server.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        server.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    httplib::Server server;
-
-private:
-    int port_ = 0;
-    std::thread thread_;
-};
+using servertest::LoopbackServer;
 
 // Polls `client` (as frames would) until nothing is pending, at most about ten seconds.
 void pollUntilAnswered(HttpClient& client) {
@@ -196,7 +179,7 @@ TEST(CurlHttpClient, AServerThatCannotBeReachedIsStatusZeroWithTheReason) {
     int closedPort = 0;
     {
         LoopbackServer gone;
-        closedPort = std::stoi(gone.url("").substr(std::string("http://127.0.0.1:").size()));
+        closedPort = gone.port();
     }
     LoopbackServer slow;
     slow.server.Get("/never", [](const httplib::Request&, httplib::Response& res) {

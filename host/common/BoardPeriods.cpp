@@ -1,7 +1,7 @@
-// Periods.cpp — days and weeks in UTC milliseconds.
-#include "Periods.h"
+// BoardPeriods.cpp — days and weeks in UTC milliseconds.
+#include "BoardPeriods.h"
 
-namespace server {
+namespace host {
 
 namespace {
 constexpr long long kDay = 86400000;
@@ -19,4 +19,4 @@ long long periodStart(const std::string& kind, long long atMs) {
     return 0;
 }
 
-}  // namespace server
+}  // namespace host
