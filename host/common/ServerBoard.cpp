@@ -83,7 +83,8 @@ bool ServerBoard::parseEntries(const std::string& body, std::vector<LeaderboardE
         row.score = static_cast<int>(s);
         row.time = time;
         row.playerId = player->get<std::string>();
-        row.player = name->get<std::string>();
+        // A player who never chose a name is shown as one, as on a local board.
+        row.player = ScoreBoard::playerName(name->get<std::string>());
         rows.push_back(std::move(row));
     }
     return true;

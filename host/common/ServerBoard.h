@@ -48,7 +48,8 @@ public:
     void cancel();
     const std::string& serverUrl() const { return url_; }
 
-    /// The rows of a board's JSON body; false with `why` when it is not one.
+    /// The rows of a board's JSON body (names cleaned as ScoreBoard::playerName does); false
+    /// with `why` when it is not one.
     static bool parseEntries(const std::string& body, std::vector<LeaderboardEntry>& rows, std::string& why);
     /// Seconds since 1970 of a "YYYY-MM-DDTHH:MM:SSZ" time; -1 when it is not one.
     static long long parseTime(const std::string& iso);

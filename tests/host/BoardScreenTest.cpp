@@ -309,7 +309,7 @@ TEST_F(BoardScreenTest, EachTabAsksForItsOwnPeriodAndAnAnswerForATabLeftIsDroppe
         }
         const std::map<std::string, std::string> boards = {
             {"all", boardBody({{"a1", "always", 900}, {"a2", "ever", 800}})},
-            {"week", boardBody({{"w1", "weekly", 500}})},
+            {"week", boardBody({{"w1", "weekly", 500}, {"w2", "", 400}})},
             {"day", boardBody({{"d1", "daily", 100}})},
         };
         const auto found = boards.find(period);
@@ -326,7 +326,7 @@ TEST_F(BoardScreenTest, EachTabAsksForItsOwnPeriodAndAnAnswerForATabLeftIsDroppe
     EXPECT_EQ(text("boardNames"), "always\never");
     tap(board(), "tabWeek");
     frameUntilLoaded();
-    EXPECT_EQ(text("boardNames"), "weekly");
+    EXPECT_EQ(text("boardNames"), "weekly\nPlayer") << "a player without a name";
     tap(board(), "tabDay");
     EXPECT_EQ(board()->showing(), Showing::Loading);
     // The day's board is slow; the player goes back to the first tab before it comes.
