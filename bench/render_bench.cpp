@@ -1,11 +1,19 @@
-// render_bench.cpp — frames of many quads: our renderer against SDL's own 2D renderer.
+// render_bench.cpp — frames of many quads, and a frame of the game: our renderer against SDL's
+// own 2D renderer.
 //
-// Both sides draw the same things at the same places into a 768 × 1024 window under the
-// offscreen video driver (Mesa), in the same run, and both present what they drew: each
-// iteration is one frame of our scene graph and GL renderer (drawScene, present, glFinish) and
-// one of SDL_Renderer (clear, copies, SDL_RenderPresent, glFinish), the two in turn first,
-// both sampling textures linearly and blending straight alpha. SDL picks its renderer as
-// usual (SDL_RENDER_DRIVER=opengles2 makes it use the same GL API as ours). Cases:
+// Both sides draw the same things at the same places into windows of 768 × 1024 pixels, side
+// by side on an X server, in the same run, and both present what they drew: each iteration is
+// one frame of our scene graph and GL renderer (drawScene, present, glFinish) and one of
+// SDL_Renderer (clear, copies, SDL_RenderPresent, glFinish), the two in turn first, both
+// sampling textures linearly and blending straight alpha. Without a display the program runs
+// itself again under xvfb-run (Xvfb): SDL's offscreen driver copies nothing at a present, so
+// only a real X server measures it; with neither it falls back to the offscreen driver and
+// says so in the context. The process's allocator thresholds are fixed before anything is
+// allocated (mallopt M_MMAP_THRESHOLD and M_TRIM_THRESHOLD), so glibc does not adapt them to
+// one side's allocations and hand the other side fresh pages. SDL_Renderer is asked for its
+// OpenGL ES 2 renderer (the API ours uses; SDL_RENDER_DRIVER picks another) with batching on
+// (SDL turns it off for a renderer named by a hint unless SDL_HINT_RENDER_BATCHING says so).
+// Cases:
 //   Sprites/N       N soft dots of 32 × 32 pixels, one texture (0: the clear and the present)
 //   TinySprites/N   N dots of 1 to 4 pixels, where the per-sprite work shows, not the filling
 //   TurnedSprites/N N dots turned by any angle and scaled 0.5 to 1.5 times (SDL_RenderCopyExF)
@@ -13,6 +21,10 @@
 //                   textures of the labels' sizes)
 //   Particles/N     a particle system of N live particles, each turned and tinted (SDL draws
 //                   the same quads with colour modulation); drawing only, no simulation
+//   GameFrame       a frame of a battle as the game drew it (bench/data/battle_frame.drawlist,
+//                   written by `searchlight --capture-frame`), every quad again on both sides
+//                   (see render/DrawListReplay.h); the two pictures are compared first, and
+//                   the case fails when they differ by more than a rounding
 // The reported time is ours; counters give both times per frame, ours_over_sdl (below 1 means
 // ours is faster) and our draw calls per frame. Not part of ./test.
 // Run: taskset -c 0-3 build/bench/render_bench
@@ -20,17 +32,24 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>  // mallopt
+#include <unistd.h>  // execvp
+
 #include <algorithm>  // clamp, max
 #include <chrono>
-#include <cmath>    // sqrt
-#include <cstdlib>  // setenv, lrand48
+#include <cmath>  // sqrt
+#include <cstdio>
+#include <cstdlib>  // setenv, getenv
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DrawListReplay.h"
 #include "eng/FileSystem.h"
+#include "eng/FrameCapture.h"
 #include "eng/FrameDriver.h"
 #include "eng/Label.h"
 #include "eng/Log.h"
@@ -46,6 +65,15 @@
 namespace {
 
 constexpr int kWidth = 768, kHeight = 1024, kSide = 32;
+// The X server's screen: both windows side by side, neither covering the other (a covered
+// window would have less to copy at its present).
+constexpr const char* kXvfbScreen = "-screen 0 1600x1100x24";
+constexpr int kSdlWindowX = kWidth + 16;
+// Allocations from 32 MB up go to mmap (a frame's largest buffers stay on the heap), and
+// nothing is handed back to the system at a free below 512 MB.
+constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 512 << 20;
+// The captured frame matches when no pixel has a colour channel more than this apart.
+constexpr int kPictureTolerance = 2;
 
 // A soft round dot with transparent corners, so blending does real work.
 std::vector<unsigned char> dotPixels() {
@@ -88,7 +116,6 @@ struct Bench {
     }
 
     Bench() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
         if (!platform) return;
         eng::WindowConfig config;
@@ -98,6 +125,7 @@ struct Bench {
         if (!platform->createWindow(config)) return;
         ourWindow = SDL_GL_GetCurrentWindow();
         ourContext = SDL_GL_GetCurrentContext();
+        SDL_SetWindowPosition(ourWindow, 0, 0);
         eng::FrameDriver::instance().setPlatform(std::move(platform));
         texture = eng::Texture::create(pixels.data(), kSide, kSide);
 
@@ -110,8 +138,11 @@ struct Bench {
         files.addSearchPath("Assets");
         files.addSearchPath(folder);
 
-        sdlWindow = SDL_CreateWindow("sdl renderer", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        sdlWindow = SDL_CreateWindow("sdl renderer", kSdlWindowX, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
         if (!sdlWindow) return;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER,
+                    std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_ACCELERATED);
         if (!sdlRenderer) sdlRenderer = SDL_CreateRenderer(sdlWindow, -1, 0);
         if (!sdlRenderer) return;
@@ -158,6 +189,7 @@ void compare(benchmark::State& state, const std::function<void()>& drawSdl) {
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
     for (auto _ : state) {
+        SDL_PumpEvents();  // an X server's windows want their events read
         double ourSeconds = 0, sdlSeconds = 0;
         if (oursFirst) {
             ourSeconds = drawOurs();
@@ -326,6 +358,87 @@ void BM_Particles(benchmark::State& state) {
     });
 }
 
+// Our frame as drawn (before its present): RGBA, top row first.
+std::vector<uint8_t> ourPicture() {
+    Bench& bench = Bench::instance();
+    SDL_GL_MakeCurrent(bench.ourWindow, bench.ourContext);
+    eng::FrameDriver::instance().drawScene();
+    glFinish();
+    std::vector<uint8_t> raw(size_t(kWidth) * kHeight * 4), rgba(raw.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const size_t row = size_t(kWidth) * 4;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&raw[size_t(kHeight - 1 - y) * row], row, &rgba[size_t(y) * row]);
+    eng::FrameDriver::instance().getPlatform()->present();
+    return rgba;
+}
+
+std::vector<uint8_t> sdlPicture(const bench::SdlDrawList& list) {
+    Bench& bench = Bench::instance();
+    SDL_SetRenderDrawColor(bench.sdlRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(bench.sdlRenderer);
+    list.draw();
+    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+    SDL_RenderReadPixels(bench.sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), kWidth * 4);
+    SDL_RenderPresent(bench.sdlRenderer);
+    return rgba;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    if (!ready(state)) return;
+    Bench& bench = Bench::instance();
+    const std::string file = std::string(SL_BENCH_DATA_DIR) + "/battle_frame.drawlist";
+    static std::string error;  // SkipWithError keeps the pointer
+    const std::optional<eng::CapturedFrame> captured = eng::CapturedFrame::read(file, &error);
+    if (!captured) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const eng::CapturedFrame plain = bench::plainFrame(*captured);
+    const eng::CapturedFrame* frame = &plain;
+    if (frame->points.width != kWidth || frame->points.height != kHeight) {
+        state.SkipWithError("the draw list is not of a 768 x 1024 screen");
+        return;
+    }
+    // Our textures are made in our context; SDL makes its own current when it needs it.
+    SDL_GL_MakeCurrent(bench.ourWindow, bench.ourContext);
+    bench::ReplayedFrame* node = bench::ReplayedFrame::create(*frame, error);
+    bench::SdlDrawList sdl(bench.sdlRenderer, *frame, SL_CONTENT_DIR);
+    if (!node || !sdl.ok()) {
+        if (!sdl.ok()) error = sdl.error();
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(node);
+    eng::FrameDriver::instance().runWithScene(scene);
+    eng::AutoreleasePool::instance().drain();
+
+    // The same picture on both sides, or the times say nothing.
+    const std::vector<uint8_t> ours = ourPicture(), theirs = sdlPicture(sdl);
+    const bench::PictureDifference difference = bench::comparePictures(ours, theirs, kPictureTolerance);
+    if (const char* folder = std::getenv("SL_BENCH_PICTURES")) {
+        bench::writePicture(std::string(folder) + "/game_frame_ours.png", ours, kWidth, kHeight);
+        bench::writePicture(std::string(folder) + "/game_frame_sdl.png", theirs, kWidth, kHeight);
+    }
+    state.counters["picture_max_diff"] = difference.largest;
+    state.counters["picture_mean_diff"] = difference.meanAbsolute;
+    state.counters["picture_pixels_off"] = double(difference.pixelsOver);
+    if (difference.pixelsOver > 0) {
+        error = "the two pictures differ: " + std::to_string(difference.pixelsOver) +
+                " pixels by more than " + std::to_string(kPictureTolerance) +
+                " (SL_BENCH_PICTURES=DIR writes them)";
+        state.SkipWithError(error.c_str());
+        eng::FrameDriver::instance().reset();
+        return;
+    }
+    state.counters["quads"] = double(frame->quadCount());
+    state.counters["sdl_copies"] = double(sdl.copies());
+    state.counters["sdl_geometries"] = double(sdl.geometries());
+    compare(state, [&] { sdl.draw(); });
+}
+
 BENCHMARK(BM_Sprites)
     ->Arg(0)
     ->Arg(1000)
@@ -342,7 +455,39 @@ BENCHMARK(BM_TurnedSprites)
     ->MinTime(2.0);
 BENCHMARK(BM_Labels)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Particles)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Without a display, the program again under xvfb-run (an argument vector, no shell); false
+// when that cannot be done.
+bool runUnderXvfb(int argc, char** argv) {
+    if (std::getenv("DISPLAY") || std::getenv("SDL_VIDEODRIVER") || std::getenv("SL_RENDER_BENCH_XVFB"))
+        return false;
+    setenv("SL_RENDER_BENCH_XVFB", "1", 1);  // once
+    std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                               const_cast<char*>("-s"), const_cast<char*>(kXvfbScreen)};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    return false;  // not there: on with the offscreen driver
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Before anything is allocated, so both renderers live under the same thresholds.
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    runUnderXvfb(argc, argv);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    benchmark::AddCustomContext("video", driver && std::string(driver) == "offscreen"
+                                             ? "SDL offscreen driver (a present copies nothing)"
+                                             : std::string("X server ") + std::getenv("DISPLAY"));
+    benchmark::AddCustomContext("allocator", "M_MMAP_THRESHOLD " + std::to_string(kMmapThreshold) +
+                                                 ", M_TRIM_THRESHOLD " + std::to_string(kTrimThreshold));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,7 +35,8 @@ Renderer* Renderer::current() { return currentRenderer(); }
 
 void Renderer::makeCurrent() { currentRenderer() = this; }
 
-void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&) {
+void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F& clear) {
+    if (observer_) observer_->frameBegan(points, clear);
     points_ = points;
     pixels_ = pixels;
     pending_.clear();
@@ -48,6 +49,7 @@ void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&
 void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
                         size_t count) {
     if (!quads || count == 0) return;
+    if (observer_) observer_->quadsAdded(texture, program, blend, quads, count);
     // Pictures of one atlas are drawn from one texture: they batch together.
     if (texture) texture = texture->getBacking();
     if (!pending_.empty() &&

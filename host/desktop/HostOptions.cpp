@@ -114,15 +114,17 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--points") {
             if (!takeValue()) return result;
             if (!parseSize(value, o.pointWidth, o.pointHeight)) return refuse("a size WxH");
-        } else if (name == "--screenshot" || name == "--save-dir" || name == "--content" || name == "--log" ||
-                   name == "--opener" || name == "--analytics-log" || name == "--record" ||
-                   name == "--replay" || name == "--report" || name == "--server") {
+        } else if (name == "--screenshot" || name == "--capture-frame" || name == "--save-dir" ||
+                   name == "--content" || name == "--log" || name == "--opener" ||
+                   name == "--analytics-log" || name == "--record" || name == "--replay" ||
+                   name == "--report" || name == "--server") {
             if (!takeValue()) return result;
             if (value.empty())
                 return refuse(name == "--opener"   ? "a program"
                               : name == "--server" ? "an address"
                                                    : "a file or folder name");
             std::string& target = name == "--screenshot"      ? o.screenshot
+                                  : name == "--capture-frame" ? o.captureFrame
                                   : name == "--save-dir"      ? o.saveDir
                                   : name == "--content"       ? o.contentDir
                                   : name == "--opener"        ? o.opener
@@ -184,6 +186,8 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "  --no-auto-pause     go on with a battle when the window loses the focus\n"
            "                      (default: the pause dialog opens)\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE before exiting\n"
+           "  --capture-frame FILE  write what the last frame drew (pictures, quads, blends)\n"
+           "                      to FILE before exiting, for bench/render_bench\n"
            "  --save-dir DIR      folder of the saved settings and progress\n"
            "                      (default: " +
            saveDefault +

@@ -25,6 +25,7 @@ struct HostOptions {
     int pixelWidth = 0, pixelHeight = 0;  ///< --size; 0 = chosen by the platform
     int pointWidth = 0, pointHeight = 0;  ///< --points; 0 = the game's default width
     std::string screenshot;               ///< PNG written after the last frame; empty = none
+    std::string captureFrame;             ///< draw list of the last frame written here; empty = none
     std::string saveDir;                  ///< empty = the user's data folder
     std::string contentDir;               ///< empty = the built-in default
     std::string logFile;                  ///< empty = searchlight.log in the save folder

@@ -43,6 +43,7 @@
 #include "WebAddress.h"            // the score server's address
 #include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause), the search paths
 #include "eng/EngineConfig.h"      // the first frame's pictures
+#include "eng/FrameCapture.h"      // --capture-frame
 #include "eng/FrameDriver.h"       // the frame loop
 #include "eng/HeadlessPlatform.h"  // --headless
 #include "eng/KeyValueStore.h"     // save folder
@@ -96,6 +97,7 @@ struct Run {
     std::unique_ptr<host::InputPlayer> player;
     std::unique_ptr<host::Autopilot> pilot;
     std::unique_ptr<host::RunReport> report;  // also counts the battles for --battles
+    eng::FrameCapture capture;                // --capture-frame: the last frame drawn
     long long ran = 0;                        // frames run
     int status = 0;                           // the exit status once the run ended
 
@@ -248,6 +250,8 @@ Stop openWindow(Run& run, host::GameStartup& startup) {
     if (run.fixedDt > 0) driver.setFixedDeltaTime(run.fixedDt);
     // Nothing but the null renderer would see the frames; the game's state does not depend on them.
     if (options.noDrawing) driver.setDrawing(false);
+    if (!options.captureFrame.empty() && startup.window().renderer())
+        startup.window().renderer()->setObserver(&run.capture);
     return std::nullopt;
 }
 
@@ -398,6 +402,14 @@ int shutDown(Run& run, host::GameStartup& startup) {
         std::fprintf(stderr, "searchlight: could not write the screenshot %s\n",
                      run.options.screenshot.c_str());
         run.status = 1;
+    }
+    if (!run.options.captureFrame.empty()) {
+        if (startup.window().renderer()) startup.window().renderer()->setObserver(nullptr);
+        if (!run.capture.frame().write(run.options.captureFrame)) {
+            std::fprintf(stderr, "searchlight: could not write the draw list %s\n",
+                         run.options.captureFrame.c_str());
+            run.status = 1;
+        }
     }
     startup.shutDown();
     return run.status;

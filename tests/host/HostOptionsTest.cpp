@@ -19,7 +19,8 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         Args args = {"--headless", "--fullscreen", "--no-auto-pause", "--autoplay-upgrades", "--no-drawing"};
         for (const Args& part :
              {opt("--frames", "120"), opt("--fixed-dt", "0.016"), opt("--size", "1080x1920"),
-              opt("--points", "640x960"), opt("--screenshot", "shot.png"), opt("--save-dir", "/tmp/saves"),
+              opt("--points", "640x960"), opt("--screenshot", "shot.png"),
+              opt("--capture-frame", "frame.drawlist"), opt("--save-dir", "/tmp/saves"),
               opt("--content", "../content"), opt("--log", "run.log"), opt("--opener", "/bin/true"),
               opt("--analytics-log", "/tmp/a.log"), opt("--record", "run.rpl"), opt("--report", "run.json"),
               opt("--battles", "3")}) {
@@ -39,6 +40,7 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         EXPECT_EQ(o.pointWidth, 640);
         EXPECT_EQ(o.pointHeight, 960);
         EXPECT_EQ(o.screenshot, "shot.png");
+        EXPECT_EQ(o.captureFrame, "frame.drawlist");
         EXPECT_EQ(o.saveDir, "/tmp/saves");
         EXPECT_EQ(o.contentDir, "../content");
         EXPECT_EQ(o.logFile, "run.log");
@@ -115,26 +117,13 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
 
 TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
     const std::string text = host::hostUsage("/src/content", "/home/u/.local/share/searchlight");
-    for (const char* option : {"--help",
-                               "--headless",
-                               "--frames N",
-                               "--fixed-dt S",
-                               "--size WxH",
-                               "--points WxH",
-                               "--fullscreen",
-                               "--screenshot FILE",
-                               "--save-dir DIR",
-                               "--content DIR",
-                               "--log FILE",
-                               "--opener PROGRAM",
-                               "--analytics-log FILE",
-                               "SEARCHLIGHT_OPENER",
-                               "--autoplay",
-                               "--autoplay-upgrades",
-                               "--battles N",
-                               "--record FILE",
-                               "--replay FILE",
-                               "--report FILE",
+    for (const char* option : {"--help",           "--headless",           "--frames N",
+                               "--fixed-dt S",     "--size WxH",           "--points WxH",
+                               "--fullscreen",     "--screenshot FILE",    "--capture-frame FILE",
+                               "--save-dir DIR",   "--content DIR",        "--log FILE",
+                               "--opener PROGRAM", "--analytics-log FILE", "SEARCHLIGHT_OPENER",
+                               "--autoplay",       "--autoplay-upgrades",  "--battles N",
+                               "--record FILE",    "--replay FILE",        "--report FILE",
                                "--no-drawing"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }

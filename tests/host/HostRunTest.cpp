@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RunProgram.h"
+#include "eng/FrameCapture.h"
 
 namespace {
 
@@ -120,6 +121,41 @@ TEST(HostRun, AHeadlessScreenshotIsReportedAsAFailure) {
         {"--headless", "--frames", "2", "--save-dir", saves.path(), "--screenshot", shots.file("shot.png")});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("could not write the screenshot"), std::string::npos) << run.err;
+}
+
+TEST(HostRun, CaptureFrameWritesWhatTheLastFrameDrew) {
+    sltest::TempDir saves("sl-host-saves"), out("sl-host-capture");
+    HostResult run = runHost({"--headless", "--frames", "30", "--save-dir", saves.path(), "--capture-frame",
+                              out.file("frame.drawlist")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string error;
+    const std::optional<eng::CapturedFrame> frame =
+        eng::CapturedFrame::read(out.file("frame.drawlist"), &error);
+    ASSERT_TRUE(frame) << error;
+    EXPECT_EQ(frame->points.width, 768);
+    EXPECT_EQ(frame->points.height, 1024);
+    // The main menu over the battle scene: the sky first, from the backdrop's atlas.
+    ASSERT_FALSE(frame->draws.empty());
+    const eng::CapturedDraw& first = frame->draws.front();
+    EXPECT_EQ(first.picture, "sky.png");
+    ASSERT_GE(first.image, 0);
+    EXPECT_EQ(frame->images[size_t(first.image)].file, "Assets/atlas_backdrop.png");
+    EXPECT_GT(frame->quadCount(), 20u);
+    // A picture whose name begins with `prefix` was drawn.
+    const auto drawn = [&](const std::string& prefix) {
+        return std::any_of(frame->draws.begin(), frame->draws.end(),
+                           [&](const eng::CapturedDraw& d) { return d.picture.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(drawn("bottom.png")) << "the ground";
+    EXPECT_TRUE(drawn("start_")) << "the menu's start button, in the device's language";
+}
+
+TEST(HostRun, ACaptureThatCannotBeWrittenIsReportedAsAFailure) {
+    sltest::TempDir saves("sl-host-saves");
+    HostResult run = runHost({"--headless", "--frames", "2", "--save-dir", saves.path(), "--capture-frame",
+                              saves.file("no-such-folder/frame.drawlist")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("could not write the draw list"), std::string::npos) << run.err;
 }
 
 TEST(HostRun, AMissingContentFolderStopsTheStartInOneLine) {

@@ -46,6 +46,17 @@ struct BlendFunc {
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
 };
 
+/// Sees the quads of every frame as the nodes hand them to a renderer (a frame capture).
+class RendererObserver {
+public:
+    virtual ~RendererObserver() = default;
+    /// A frame of `points` size, cleared to `clear`, begins.
+    virtual void frameBegan(const Size& points, const Color4F& clear) = 0;
+    /// Quads a node handed over, as it handed them (`texture` the picture, not its atlas).
+    virtual void quadsAdded(Texture* texture, ShaderProgram* program, const BlendFunc& blend,
+                            const Quad* quads, size_t count) = 0;
+};
+
 /// Base of the renderers: batching and statistics, and the hooks through which textures and
 /// shader programs get their backend objects.
 class Renderer {
@@ -83,6 +94,8 @@ public:
     int drawCallsLastFrame() const { return lastDrawCalls_; }
     /// Quads drawn in the last complete frame.
     size_t quadsLastFrame() const { return lastQuads_; }
+    /// Shows every frame's quads to `observer` from the next frame on (null: to nobody).
+    void setObserver(RendererObserver* observer) { observer_ = observer; }
 
     // --- textures ------------------------------------------------------------------------
     /// True when the renderer needs decoded pixels for textures (false: sizes suffice).
@@ -125,6 +138,7 @@ private:
     BlendFunc pendingBlend_;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     size_t quads_ = 0, lastQuads_ = 0;
+    RendererObserver* observer_ = nullptr;
 };
 
 }  // namespace eng

@@ -64,6 +64,8 @@ public:
     void reset();
     /// True after a successful link.
     bool isLinked() const { return linked_; }
+    /// The name messages use: "vertex file, fragment file", or the name given with sources.
+    const std::string& getName() const { return name_; }
     /// The vertex file given to initWithFiles ("" for sources).
     const std::string& getVertexFile() const { return vertexFile_; }
     /// The fragment file given to initWithFiles ("" for sources).

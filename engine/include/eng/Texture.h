@@ -80,6 +80,9 @@ public:
     /// True when the backend texture belongs to the current renderer (an atlas frame's: its
     /// atlas's).
     bool hasLiveHandle() const;
+    /// The pixels it keeps because no file can rebuild them (made in code, or cut from an
+    /// atlas); empty otherwise.
+    const std::vector<unsigned char>& getKeptPixels() const { return pixels_; }
     /// The file it was read from ("" for pixels made in code).
     const std::string& getPath() const { return path_; }
     /// Sets filtering and wrapping (GL enum values). An atlas frame asked for parameters other
