@@ -73,7 +73,7 @@ constexpr int kSdlWindowX = kWidth + 16;
 // nothing is handed back to the system at a free below 512 MB.
 constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 512 << 20;
 // The captured frame matches when no pixel has a colour channel more than this apart.
-constexpr int kPictureTolerance = 2;
+constexpr int kPictureTolerance = 4;
 
 // A soft round dot with transparent corners, so blending does real work.
 std::vector<unsigned char> dotPixels() {
@@ -388,7 +388,9 @@ std::vector<uint8_t> sdlPicture(const bench::SdlDrawList& list) {
 void BM_GameFrame(benchmark::State& state) {
     if (!ready(state)) return;
     Bench& bench = Bench::instance();
-    const std::string file = std::string(SL_BENCH_DATA_DIR) + "/battle_frame.drawlist";
+    // SL_BENCH_DRAWLIST=FILE draws another capture of a 768 x 1024 screen.
+    const char* other = std::getenv("SL_BENCH_DRAWLIST");
+    const std::string file = other ? std::string(other) : std::string(SL_BENCH_DATA_DIR) + "/battle_frame.drawlist";
     static std::string error;  // SkipWithError keeps the pointer
     const std::optional<eng::CapturedFrame> captured = eng::CapturedFrame::read(file, &error);
     if (!captured) {

@@ -18,6 +18,10 @@ bool loadColorShader(eng::ShaderProgram* program, const std::string& name) {
     program->bindAttribLocation("a_color", 1);
     const bool linked = program->link();
     program->updateUniforms();
+    // The game's colour programs (colorTone, pixelLighting) give the texel's alpha times the
+    // node's: the renderer may leave out the empty parts of their pictures, and blend none of
+    // an opaque one.
+    program->setAlphaIsTexelTimesColour(true);
     return linked;
 }
 

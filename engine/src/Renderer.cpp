@@ -4,9 +4,11 @@
 // pending batch; anything different sends the batch first. Backends only implement
 // submit(), so every backend batches and counts the same way; an atlas frame batches as its
 // atlas. Also keeps which renderer is current: the one textures and programs make their
-// backend objects in. Depends on: eng/Renderer.h, eng/Texture.h.
+// backend objects in. A picture with drawn parts has its quads cut down to them (DrawnParts.h).
+// Depends on: eng/Renderer.h, eng/Texture.h, DrawnParts.
 #include "eng/Renderer.h"
 
+#include "DrawnParts.h"
 #include "eng/Texture.h"
 
 namespace eng {
@@ -46,12 +48,16 @@ void Renderer::beginFrame(const Size& points, const Size& pixels, const Color4F&
     quads_ = lastQuads_ = 0;
 }
 
-void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& blend, const Quad* quads,
+void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFunc& asked, const Quad* quads,
                         size_t count) {
     if (!quads || count == 0) return;
-    if (observer_) observer_->quadsAdded(texture, program, blend, quads, count);
+    if (observer_) observer_->quadsAdded(texture, program, asked, quads, count);
     // Pictures of one atlas are drawn from one texture: they batch together.
+    Texture* picture = texture;
     if (texture) texture = texture->getBacking();
+    // A picture without a pixel to blend is drawn without blending (nor is there any headless).
+    const BlendFunc blend =
+        picture && wantsPixels() ? blendToDraw(*picture, program, asked, quads, count) : asked;
     if (!pending_.empty() &&
         (texture != pendingTexture_ || program != pendingProgram_ || !(blend == pendingBlend_))) {
         flush();
@@ -59,7 +65,13 @@ void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFun
     pendingTexture_ = texture;
     pendingProgram_ = program;
     pendingBlend_ = blend;
-    pending_.insert(pending_.end(), quads, quads + count);
+    // Where a picture shows nothing its pixels need not be filled (nor is there any headless).
+    if (picture && !picture->getDrawnParts().empty() && wantsPixels() &&
+        transparentDrawsNothing(program, blend)) {
+        for (size_t i = 0; i < count; ++i) appendDrawnParts(*picture, quads[i], pending_);
+    } else {
+        pending_.insert(pending_.end(), quads, quads + count);
+    }
 }
 
 void Renderer::flush() {

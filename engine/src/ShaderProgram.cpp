@@ -60,6 +60,8 @@ bool loadDefault(ShaderProgram* program, const std::string& name) {
     program->bindAttribLocation("a_texCoord", kAttribTexCoord);
     const bool linked = program->link();
     program->updateUniforms();
+    // Both multiply the texel's alpha into theirs.
+    program->setAlphaIsTexelTimesColour(true);
     return linked;
 }
 
@@ -119,6 +121,7 @@ bool ShaderProgram::initWithFiles(const std::string& vertexFile, const std::stri
     vertexFile_ = vertexFile;
     fragmentFile_ = fragmentFile;
     name_ = vertexFile + ", " + fragmentFile;
+    alphaIsTexelTimesColour_ = false;
     vertexSource_ = *vertexSource;
     fragmentSource_ = *fragmentSource;
     locations_.clear();
@@ -132,6 +135,7 @@ bool ShaderProgram::initWithSources(const std::string& vertexSource, const std::
     vertexFile_.clear();
     fragmentFile_.clear();
     name_ = name;
+    alphaIsTexelTimesColour_ = false;
     vertexSource_ = vertexSource;
     fragmentSource_ = fragmentSource;
     locations_.clear();

@@ -161,6 +161,38 @@ std::string aheadKey(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
 }
 
+// The drawn parts of the picture `name` of `size` from a description's "drawn" dictionary
+// (none when it names none). Parts outside the picture or overlapping would draw what the
+// picture does not hold, or draw it twice: the picture is then drawn whole.
+std::vector<Rect> drawnParts(const ValueDict* drawn, const std::string& name, const Size& size,
+                             const std::string& description) {
+    const Value* entry = drawn ? drawn->find(name) : nullptr;
+    if (!entry) return {};
+    std::vector<Rect> parts;
+    bool whole = entry->isArray();
+    if (whole) {
+        for (const Value& part : entry->asArray()) {
+            const Rect r = rectFromString(part.asString());
+            if (r.size.width <= 0 || r.size.height <= 0 || r.minX() < 0 || r.minY() < 0 ||
+                r.maxX() > size.width || r.maxY() > size.height) {
+                whole = false;
+                break;
+            }
+            for (const Rect& other : parts)
+                if (r.minX() < other.maxX() && other.minX() < r.maxX() && r.minY() < other.maxY() &&
+                    other.minY() < r.maxY())
+                    whole = false;
+            parts.push_back(r);
+        }
+    }
+    if (!whole || parts.empty()) {
+        logWarning("TextureCache: atlas %s: the drawn parts of %s are not rectangles of it apart",
+                   description.c_str(), name.c_str());
+        return {};
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool readPngSize(const std::string& path, int& width, int& height) {
@@ -285,6 +317,8 @@ void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
     atlas_.reset();
     atlasPath_.clear();
     map_ = TexCoordMap{};
+    drawnParts_.clear();  // they were the old pixels'
+    opaque_ = false;
     width_ = width;
     height_ = height;
     if (keepPixels) {
@@ -455,6 +489,10 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
             logWarning("TextureCache: atlas %s has no texture or no frames", description.c_str());
             continue;
         }
+        const ValueDict* drawn = atlas.dictFor("drawn");
+        std::unordered_set<std::string> opaque;
+        if (const Value* names = atlas.find("opaque"); names && names->isArray())
+            for (const Value& name : names->asArray()) opaque.insert(name.asString());
         for (const auto& [frameName, value] : *rects) {
             const Rect rect = rectFromString(value.asString());
             // The image's own bounds are checked when the atlas is loaded.
@@ -463,7 +501,8 @@ const TextureCache::FolderFrames& TextureCache::framesOf(const std::string& fold
                     frameName.c_str());
                 continue;
             }
-            frames[frameName] = Frame{image, rect};
+            frames[frameName] = Frame{image, rect, drawnParts(drawn, frameName, rect.size, description),
+                                      opaque.count(frameName) > 0};
         }
     }
     return frames;
@@ -484,7 +523,11 @@ Texture* TextureCache::addFrame(const std::string& folder, const std::string& na
     }
     // The picture's path is the loose file it stands for.
     Texture* texture = Texture::createFrame(atlas, r, FileSystem::joinPath(folder, name));
-    if (texture) textures_[key] = texture;
+    if (texture) {
+        texture->setDrawnParts(frame.drawn);
+        texture->setOpaque(frame.opaque);
+        textures_[key] = texture;
+    }
     return texture;
 }
 

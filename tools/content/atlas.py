@@ -10,6 +10,13 @@ sprites costs a draw call. Per-language start buttons stay loose: only one is ev
 Every frame is surrounded by a copy of its own edge pixels (EXTRUDE wide): a filtered sample
 near the edge of a frame then reads what the clamped edge of a loose picture would give, never
 a neighbour, so a picture looks the same from an atlas as on its own.
+
+A description also gives a picture that is mostly transparent its drawn parts: rectangles of
+it, apart from each other, that hold every pixel a filtered sample of a visible pixel reaches
+(the visible ones and one pixel around them). The renderer fills only those; on a software
+rasteriser the filling is most of a frame's cost, and the clouds, the town and the houses are
+half empty. And it names the pictures that are opaque all over (the sky), which the renderer
+draws without blending: it then need not read what is behind.
 """
 import io
 import os
@@ -25,6 +32,12 @@ CONTENT = os.path.join(ROOT, "content")
 INDEX = "atlases.plist"
 MAX_SIDE = 2048  # every OpenGL ES 2 device the game targets takes this size
 EXTRUDE = 2
+# Drawn parts: bands of BAND rows, each cut into runs of columns; a gap narrower than GAP
+# columns does not split a run (a quad more costs more than a few empty pixels). A picture
+# whose parts would still cover WORTH of it is drawn whole.
+BAND = 8
+GAP = 8
+WORTH = 0.9
 
 # (atlas name, folder under content/, the pictures it holds); a picture of the folder that no
 # group names stays a loose file.
@@ -227,7 +240,56 @@ def write_png(path, image):
         f.write(data)
 
 
-def _description(texture, frames):
+def _runs(columns):
+    """(start, end) of the runs of True in `columns`, joined across gaps narrower than GAP."""
+    runs = []
+    x, w = 0, len(columns)
+    while x < w:
+        if not columns[x]:
+            x += 1
+            continue
+        start = x
+        while x < w and columns[x]:
+            x += 1
+        if runs and start - runs[-1][1] < GAP:
+            runs[-1] = (runs[-1][0], x)
+        else:
+            runs.append((start, x))
+    return runs
+
+
+def drawn_parts(pic):
+    """The rectangles (x, y, w, h) of `pic` where anything shows, or None when drawing them
+    would spare too little: every pixel within one of a pixel whose alpha is not 0 (what a
+    linear filter's sample there reads), in bands of BAND rows cut into runs, bands with the
+    same runs joined."""
+    visible = np.asarray(pic.convert("RGBA"))[:, :, 3] > 0
+    h, w = visible.shape
+    reach = visible.copy()
+    reach[1:] |= visible[:-1]
+    reach[:-1] |= visible[1:]
+    wide = reach.copy()
+    wide[:, 1:] |= reach[:, :-1]
+    wide[:, :-1] |= reach[:, 1:]
+    bands = []  # [y0, y1, runs]
+    for y in range(0, h, BAND):
+        runs = _runs(wide[y:y + BAND].any(axis=0))
+        if bands and bands[-1][2] == runs and bands[-1][1] == y:
+            bands[-1][1] = min(h, y + BAND)
+        elif runs:
+            bands.append([y, min(h, y + BAND), runs])
+    parts = [(x0, y0, x1 - x0, y1 - y0) for y0, y1, runs in bands for x0, x1 in runs]
+    if not parts or sum(pw * ph for _, _, pw, ph in parts) >= WORTH * w * h:
+        return None
+    return parts
+
+
+def is_opaque(pic):
+    """True when no pixel of `pic` is less than fully opaque."""
+    return bool((np.asarray(pic.convert("RGBA"))[:, :, 3] == 255).all())
+
+
+def _description(texture, frames, drawn=None, opaque=()):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
              '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
@@ -237,7 +299,19 @@ def _description(texture, frames):
     for name in sorted(frames):
         x, y, w, h = frames[name]
         lines.append("    <key>%s</key><string>{{%d, %d}, {%d, %d}}</string>" % (name, x, y, w, h))
-    lines += ["  </dict>", "</dict>", "</plist>", ""]
+    lines.append("  </dict>")
+    if drawn:
+        lines += ["  <key>drawn</key>", "  <dict>"]
+        for name in sorted(drawn):
+            lines.append("    <key>%s</key><array>" % name)
+            lines += ["      <string>{{%d, %d}, {%d, %d}}</string>" % part for part in drawn[name]]
+            lines.append("    </array>")
+        lines.append("  </dict>")
+    if opaque:
+        lines += ["  <key>opaque</key>", "  <array>"]
+        lines += ["    <string>%s</string>" % name for name in sorted(opaque)]
+        lines.append("  </array>")
+    lines += ["</dict>", "</plist>", ""]
     return "\n".join(lines)
 
 
@@ -258,16 +332,21 @@ def write_atlases(all_names, pictures):
     for atlas, folder, names in groups(all_names):
         places, (sw, sh) = pack({n: pictures[n] for n in names})
         sheet = Image.new("RGBA", (sw, sh), (0, 0, 0, 0))
-        frames = {}
+        frames, drawn, opaque = {}, {}, []
         for n in names:
             x, y = places[n]
             sheet.paste(_extruded(pictures[n]), (x - EXTRUDE, y - EXTRUDE))
             frames[n] = (x, y) + pictures[n].size
+            parts = drawn_parts(pictures[n])
+            if parts:
+                drawn[n] = parts
+            if is_opaque(pictures[n]):
+                opaque.append(n)
         out = os.path.join(CONTENT, folder)
         os.makedirs(out, exist_ok=True)
         write_png(os.path.join(out, atlas + ".png"), sheet)
         with open(os.path.join(out, atlas + ".plist"), "w") as f:
-            f.write(_description(atlas + ".png", frames))
+            f.write(_description(atlas + ".png", frames, drawn, opaque))
         by_folder.setdefault(folder, []).append(atlas + ".plist")
         for n in names:
             loose = os.path.join(out, n)

@@ -26,7 +26,7 @@ def main():
     names = [(name, folder) for name, folder, _ in all_images()]
     in_atlas = atlas.atlased_names(names)
     pictures = {}
-    for folder in {f for _, f in in_atlas}:
+    for folder in {f for f, _ in in_atlas}:
         pictures.update(atlas.existing_frames(folder))
     redrawn_atlas = False
     outputs = [(name, os.path.join("content", folder), fn) for name, folder, fn in all_images()]

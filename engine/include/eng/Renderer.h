@@ -44,6 +44,8 @@ struct BlendFunc {
     static constexpr BlendFunc additive() { return {0x0302, 1}; }
     /// Alpha blending of colours already multiplied by alpha.
     static constexpr BlendFunc premultiplied() { return {1, 0x0303}; }
+    /// No blending: the colour and the alpha replace what is behind.
+    static constexpr BlendFunc replace() { return {1, 0}; }
 };
 
 /// Sees the quads of every frame as the nodes hand them to a renderer (a frame capture).

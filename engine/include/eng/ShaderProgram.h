@@ -64,6 +64,14 @@ public:
     void reset();
     /// True after a successful link.
     bool isLinked() const { return linked_; }
+    /// Says whether the program's alpha is always the texel's alpha times the vertex colour's
+    /// (whatever it does with the colour): a transparent texel then draws nothing and an opaque
+    /// one in an opaque colour covers what is behind, so renderers may leave out the empty parts
+    /// of a picture and blend none of an opaque one. Off for a program loaded from files until
+    /// its loader says so; loading it again turns it off.
+    void setAlphaIsTexelTimesColour(bool is) { alphaIsTexelTimesColour_ = is; }
+    /// True when the alpha is the texel's times the colour's (see setAlphaIsTexelTimesColour).
+    bool alphaIsTexelTimesColour() const { return alphaIsTexelTimesColour_; }
     /// The name messages use: "vertex file, fragment file", or the name given with sources.
     const std::string& getName() const { return name_; }
     /// The vertex file given to initWithFiles ("" for sources).
@@ -110,6 +118,7 @@ protected:
     Renderer* renderer_ = nullptr;  // the renderer that made handle_ (compared, never used once gone)
     unsigned long long rendererSerial_ = 0;  // its serial then
     bool linked_ = false;
+    bool alphaIsTexelTimesColour_ = false;
     unsigned long long stamp_ = 0;
     /// Gives the program a new state stamp.
     void touch();

@@ -11,6 +11,9 @@
 // that folder. Such a texture has the frame's size and is drawn from the atlas's texture, so
 // pictures of one atlas drawn one after another share a draw call; to the game it is the
 // picture itself. A loose file of the same name in the same folder wins over the frame.
+// A description's "drawn" dictionary may give a picture its drawn parts (a list of
+// "{{x, y}, {w, h}}" in the picture's pixels): the rectangles where anything of it shows; its
+// "opaque" list names the pictures without a pixel that is not opaque.
 //
 // The images a first frame needs can be decoded ahead, on worker threads, while the host
 // makes its window: the cache then takes the decoded pixels when the image is first asked
@@ -25,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>  // move
 #include <vector>
 
 #include "eng/Ref.h"
@@ -67,6 +71,17 @@ public:
     bool isAtlasFrame() const { return atlas_ != nullptr; }
     /// The frame's rectangle in its atlas (pixels, top-left origin); the whole image otherwise.
     const Rect& getFrameRect() const { return frame_; }
+    /// The parts of the picture where something can show, as rectangles of its pixels (top-left
+    /// origin) that do not overlap and hold every texel a filtered sample of a visible one
+    /// reaches; empty: all of it. Renderers draw only these parts of its quads (the picture's
+    /// size, and so every node's, stays the whole picture's).
+    const std::vector<Rect>& getDrawnParts() const { return drawnParts_; }
+    /// Sets the drawn parts (the atlas tool computes them; see TextureCache).
+    void setDrawnParts(std::vector<Rect> parts) { drawnParts_ = std::move(parts); }
+    /// True when every pixel of the picture is opaque: renderers need not blend it.
+    bool isOpaque() const { return opaque_; }
+    /// Says whether every pixel is opaque (the atlas tool finds out; see TextureCache).
+    void setOpaque(bool opaque) { opaque_ = opaque; }
     /// Maps this picture's coordinates to its backing texture's.
     const TexCoordMap& getTexCoordMap() const { return map_; }
     /// Width in pixels.
@@ -126,6 +141,8 @@ protected:
     Rect frame_;             // the picture's rectangle in its atlas image
     std::string atlasPath_;  // the atlas image a frame was cut from (kept after leaving it)
     TexCoordMap map_;
+    std::vector<Rect> drawnParts_;  // empty: the whole picture
+    bool opaque_ = false;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
 };
 
@@ -166,6 +183,8 @@ private:
     struct Frame {
         std::string atlasImage;  // the atlas image's name, beside its description
         Rect rect;
+        std::vector<Rect> drawn;  // the picture's drawn parts; empty: all of it
+        bool opaque = false;
     };
     using FolderFrames = std::map<std::string, Frame>;
     TextureCache() = default;

@@ -270,7 +270,13 @@ void GlRenderer::submit(Texture* texture, ShaderProgram* program, const BlendFun
     // Colour blends as asked; alpha accumulates coverage so the frame stays opaque where the
     // clear colour was opaque (screenshots would otherwise come out partly transparent).
     if (!blendSet_ || !(blend == blend_)) {
-        glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Replacing is no blending at all: the rasteriser need not read what is behind.
+        if (blend == BlendFunc::replace()) {
+            glDisable(GL_BLEND);
+        } else {
+            if (!blendSet_ || blend_ == BlendFunc::replace()) glEnable(GL_BLEND);
+            glBlendFuncSeparate(blend.src, blend.dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
         blend_ = blend;
         blendSet_ = true;
     }
