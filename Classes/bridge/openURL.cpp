@@ -2,8 +2,5 @@
 #include "bridge/openURL.h"
 
 #include "bridge/vlHostCall.h"
-#include "bridge/vlMarcketing.h"
 
-bool openURL(const std::string& url) {
-    return vlHostCall::send(vlMarcketing::hostClass, "openURL", "(Ljava/lang/String;)V", {url});
-}
+bool openURL(const std::string& url) { return vlHostCall::send(vlHostMethods::openURL, {url}); }

@@ -2,7 +2,7 @@
 // which owns the phone's browser hand-over).
 //
 // Answers whether the call reached the host; the host decides whether it opens the page.
-// Depends on vlHostCall.h, vlMarcketing.h.
+// Depends on vlHostCall.h.
 #pragma once
 
 #include <string>

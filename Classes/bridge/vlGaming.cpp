@@ -3,21 +3,19 @@
 
 #include "bridge/vlHostCall.h"
 
-const char* const vlGaming::hostClass = "com/hovnik/vlNDKGamingConnector";
-
 vlGaming* vlGaming::instance() {
     static vlGaming gaming;
     return &gaming;
 }
 
-bool vlGaming::authenticateLocalUser() { return vlHostCall::send(hostClass, "authenticateLocalUser", "()V"); }
+bool vlGaming::authenticateLocalUser() { return vlHostCall::send(vlHostMethods::authenticateLocalUser); }
 
 bool vlGaming::reportScore(const std::string& board, int score) {
-    return vlHostCall::send(hostClass, "reportScore", "(Ljava/lang/String;I)V", {board, int32_t{score}});
+    return vlHostCall::send(vlHostMethods::reportScore, {board, int32_t{score}});
 }
 
 bool vlGaming::showLeaderBord(const std::string& board) {
-    return vlHostCall::send(hostClass, "showLeaderBord", "(Ljava/lang/String;)V", {board});
+    return vlHostCall::send(vlHostMethods::showLeaderBord, {board});
 }
 
 void vlGaming::showAchivments() {}

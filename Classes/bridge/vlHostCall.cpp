@@ -2,12 +2,14 @@
 // checks the arguments against the descriptor and logs what it cannot find.
 #include "bridge/vlHostCall.h"
 
-bool vlHostCall::send(const std::string& hostClass, const std::string& method, const std::string& descriptor,
-                      const std::vector<eng::HostArg>& args) {
-    return eng::HostCalls::instance().invokeStatic(hostClass, method, descriptor, args).called;
+bool vlHostCall::send(const vlHostMethod& method, const std::vector<eng::HostArg>& args) {
+    return eng::HostCalls::instance()
+        .invokeStatic(method.hostClass, method.method, method.descriptor, args)
+        .called;
 }
 
-bool vlHostCall::ask(const std::string& hostClass, const std::string& method, const std::string& descriptor) {
-    eng::HostCallResult answer = eng::HostCalls::instance().invokeStatic(hostClass, method, descriptor);
+bool vlHostCall::ask(const vlHostMethod& method) {
+    eng::HostCallResult answer =
+        eng::HostCalls::instance().invokeStatic(method.hostClass, method.method, method.descriptor);
     return answer.called && answer.value;
 }

@@ -4,38 +4,31 @@
 #include "bridge/vlHostCall.h"
 #include "bridge/vlSocialDelegate.h"
 
-const char* const vlSocial::hostClass = "com/hovnik/vlNDKSocialConnector";
-
-namespace {
-constexpr const char* kText = "(Ljava/lang/String;)V";
-}  // namespace
-
 vlSocial* vlSocial::instance() {
     static vlSocial social;
     return &social;
 }
 
-bool vlSocial::loginFB() { return vlHostCall::send(hostClass, "loginFB", "()V"); }
-bool vlSocial::loginTW() { return vlHostCall::send(hostClass, "loginTW", "()V"); }
-bool vlSocial::loginVK() { return vlHostCall::send(hostClass, "loginVK", "()V"); }
-bool vlSocial::logoutFB() { return vlHostCall::send(hostClass, "logoutFB", "()V"); }
-bool vlSocial::logoutTW() { return vlHostCall::send(hostClass, "logoutTW", "()V"); }
-bool vlSocial::logoutVK() { return vlHostCall::send(hostClass, "logoutVK", "()V"); }
+bool vlSocial::loginFB() { return vlHostCall::send(vlHostMethods::FB.login); }
+bool vlSocial::loginTW() { return vlHostCall::send(vlHostMethods::TW.login); }
+bool vlSocial::loginVK() { return vlHostCall::send(vlHostMethods::VK.login); }
+bool vlSocial::logoutFB() { return vlHostCall::send(vlHostMethods::FB.logout); }
+bool vlSocial::logoutTW() { return vlHostCall::send(vlHostMethods::TW.logout); }
+bool vlSocial::logoutVK() { return vlHostCall::send(vlHostMethods::VK.logout); }
 
 bool vlSocial::postFB(const std::string& message, const std::string& caption) {
-    return vlHostCall::send(hostClass, "postFB", "(Ljava/lang/String;Ljava/lang/String;)V",
-                            {message, caption});
+    return vlHostCall::send(vlHostMethods::FB.post, {message, caption});
 }
 bool vlSocial::postTW(const std::string& message) {
-    return vlHostCall::send(hostClass, "postTW", kText, {message});
+    return vlHostCall::send(vlHostMethods::TW.post, {message});
 }
 bool vlSocial::postVK(const std::string& message) {
-    return vlHostCall::send(hostClass, "postVK", kText, {message});
+    return vlHostCall::send(vlHostMethods::VK.post, {message});
 }
 
-bool vlSocial::isLoginFB() { return vlHostCall::ask(hostClass, "isLoginFB", "()Z"); }
-bool vlSocial::isLoginTW() { return vlHostCall::ask(hostClass, "isLoginTW", "()Z"); }
-bool vlSocial::isLoginVK() { return vlHostCall::ask(hostClass, "isLoginVK", "()Z"); }
+bool vlSocial::isLoginFB() { return vlHostCall::ask(vlHostMethods::FB.isLogin); }
+bool vlSocial::isLoginTW() { return vlHostCall::ask(vlHostMethods::TW.isLogin); }
+bool vlSocial::isLoginVK() { return vlHostCall::ask(vlHostMethods::VK.isLogin); }
 
 void vlSocial::resignDelegate(vlSocialDelegate* d) {
     if (delegate == d) delegate = nullptr;

@@ -1,8 +1,8 @@
 // vlSocial.h — the game's side of the host's social networks (FB, TW, VK): login, logout,
 // posting and the login queries.
 //
-// Every request is one call of a static method of the host class
-// "com/hovnik/vlNDKSocialConnector". Requests answer only whether they reached the host;
+// Every request is one call of a static method of the social host class
+// (vlHostMethod.h). Requests answer only whether they reached the host;
 // their outcome comes back later through the exported callbacks to `delegate`. The three
 // queries are answered at once (false when the host has no such method). One delegate at a
 // time: a screen sets itself right before a request and clears the registration before it
@@ -41,7 +41,4 @@ public:
 
     /// The receiver of the callbacks; not owned, null when none.
     vlSocialDelegate* delegate = nullptr;
-
-    /// The host class the calls go to.
-    static const char* const hostClass;
 };

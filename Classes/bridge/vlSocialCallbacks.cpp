@@ -80,3 +80,19 @@ VL_SOCIAL_CALLBACK Java_com_hovnik_vlNDKSocialConnector_showLoading(void*, void*
 VL_SOCIAL_CALLBACK Java_com_hovnik_vlNDKSocialConnector_hideLoading(void*, void*) {
     deliver(__func__, &vlSocialDelegate::hideLoading);
 }
+
+const std::vector<vlSocialCallback>& vlSocialCallbackTable() {
+    // Each row is made from the function's own name, so a row cannot name another function.
+#define VL_ROW(operation) \
+    { #operation, &Java_com_hovnik_vlNDKSocialConnector_##operation }
+    static const std::vector<vlSocialCallback> table = {
+        VL_ROW(postFBComplited),   VL_ROW(postFBError),       VL_ROW(loginFBComplited),
+        VL_ROW(loginFBError),      VL_ROW(logoutFBComplited), VL_ROW(postTWComplited),
+        VL_ROW(postTWError),       VL_ROW(loginTWComplited),  VL_ROW(loginTWError),
+        VL_ROW(logoutTWComplited), VL_ROW(postVKComplited),   VL_ROW(postVKError),
+        VL_ROW(loginVKComplited),  VL_ROW(loginVKError),      VL_ROW(logoutVKComplited),
+        VL_ROW(showLoading),       VL_ROW(hideLoading),
+    };
+#undef VL_ROW
+    return table;
+}

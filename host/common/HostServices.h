@@ -1,7 +1,7 @@
 // HostServices.h — the host's side of the game's bridge, on any host.
 //
-// Registers, under the host classes, methods and descriptors the game calls, the services a
-// phone would give, over the host's own parts: the leaderboard (scores reported to the local
+// Registers, under the host classes, methods and descriptors the game calls (the bridge's
+// one table, bridge/vlHostMethod.h), the services a phone would give, over the host's own parts: the leaderboard (scores reported to the local
 // board; shown over the game by LeaderboardFeed, the score server's board when there is a
 // server, or the local board's best ten in the log when there is no screen), analytics, web
 // pages and sharing. frame() runs, once per frame before the game's frame, what they deliver

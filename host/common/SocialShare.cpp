@@ -36,17 +36,7 @@ const char* SocialShare::name(Network network) {
 const std::vector<std::string>& SocialShare::callbackNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (Network n : {Network::FB, Network::TW, Network::VK}) {
-            const std::string net = name(n);
-            for (const char* form :
-                 {"post%Complited", "post%Error", "login%Complited", "login%Error", "logout%Complited"}) {
-                std::string callback = form;
-                callback.replace(callback.find('%'), 1, net);
-                all.push_back(callback);
-            }
-        }
-        all.push_back("showLoading");
-        all.push_back("hideLoading");
+        for (const vlSocialCallback& callback : vlSocialCallbackTable()) all.push_back(callback.operation);
         return all;
     }();
     return names;

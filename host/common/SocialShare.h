@@ -3,7 +3,7 @@
 // A login marks a local session at once (the queries answer it without delay); a post opens
 // the network's share page with the text percent-encoded. Every outcome goes back to the
 // game through its exported callbacks, which the host finds by name (the desktop in the
-// running program, as a phone's host does; the web build in a table of its own), and is
+// running program, as a phone's host does; the web build in the bridge's table of them), and is
 // called on the frame thread at the next frame, never inside the request: a login or logout
 // is confirmed; a post is complete when the page was opened (on the desktop: the opener
 // started and exited with 0), and an error when the page was refused, could not be opened,
@@ -11,7 +11,7 @@
 // and hideLoading. A replay makes the outcomes scripted: no page opens and nothing is
 // delivered but what the replay delivers, and a recording is told of every call-back
 // delivered, since when a post completes depends on the browser. Depends on PageOpener.h,
-// WebAddress.h, services/vlStudioLinks.h.
+// WebAddress.h, services/vlStudioLinks.h, bridge/vlSocialCallbacks.h.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "PageOpener.h"
+#include "bridge/vlSocialCallbacks.h"  // the callbacks' names
 
 namespace host {
 
@@ -32,7 +33,7 @@ public:
     /// Seconds a post waits for the opener before it is an error.
     static constexpr double kPostTimeout = 10.0;
     /// What every exported callback's name starts with.
-    static constexpr const char* kCallbackPrefix = "Java_com_hovnik_vlNDKSocialConnector_";
+    static constexpr const char* kCallbackPrefix = vlSocialCallbackPrefix;
 
     /// Seconds on a steady clock.
     using Clock = std::function<double()>;

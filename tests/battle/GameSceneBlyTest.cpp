@@ -533,11 +533,9 @@ TEST_F(SceneTest, WithoutScreensTheEndOfABattleStillReachesTheHostsAnalytics) {
     scene->creditPoints(250);
     scene->lose();
     EXPECT_EQ(host.calls,
-              (std::vector<bridgetest::HostCall>{
-                  {bridgetest::kMarcketing,
-                   "logEvent",
-                   bridgetest::kEvent4,
-                   {std::string("GamePlay"), std::string("GameEnd"), std::string("score250"), 250}}}));
+              (std::vector<bridgetest::HostCall>{bridgetest::callOf(
+                  vlHostMethods::logEventWithValue,
+                  {std::string("GamePlay"), std::string("GameEnd"), std::string("score250"), 250})}));
 }
 
 TEST_F(SceneTest, TheLastFloorLosesTheBattleAndFloorsCountOnlyInABattle) {
@@ -684,7 +682,9 @@ TEST_F(SceneTest, SpawnIntervalsFollowTheScoreAtEveryCoefficient) {
     const auto f = [](float coefLn, float amp, float freq, float phase, float s) {
         return 3 - std::log(1 + coefLn * s) + amp * std::sin(freq * s + phase);
     };
-    const auto crate = [](int support, float s) { return (35 - 4.0f * support) * (1 - std::log(1 + 0.0004f * s)); };
+    const auto crate = [](int support, float s) {
+        return (35 - 4.0f * support) * (1 - std::log(1 + 0.0004f * s));
+    };
     const Case cases[] = {
         {FlyingBigBomber, 150, 0, 6 * f(0.01f, 0.4f, 0.3f, 0, 150), 4 * f(0.01f, 0.4f, 0.3f, 0, 150)},
         {FlyingBomber, 120, 0, 4 * f(0.006f, 0.4f, 0.3f, 1.57f, 120), 2 * f(0.006f, 0.4f, 0.3f, 1.57f, 120)},
@@ -706,7 +706,8 @@ TEST_F(SceneTest, SpawnIntervalsFollowTheScoreAtEveryCoefficient) {
             const sltest::RandState before = sltest::RandState::now();
             const float draw = static_cast<float>(eng::Random::next() % 100) / 100;
             before.restore();
-            const float expected = std::max(c.perC0 + c.perC1 * draw, vlGameSceneBly::kIntervalBounds[c.type]);
+            const float expected =
+                std::max(c.perC0 + c.perC1 * draw, vlGameSceneBly::kIntervalBounds[c.type]);
             EXPECT_NEAR(scene->getRndTimeForType(c.type), expected, 1e-3f) << "c = " << draw;
         }
     }

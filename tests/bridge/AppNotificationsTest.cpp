@@ -53,8 +53,8 @@ protected:
 TEST_F(AppNotifications, LaunchTellsAnalyticsAndThenSignsInToTheLeaderboard) {
     ASSERT_NE(app(), nullptr);
     EXPECT_TRUE(app()->applicationDidFinishLaunching());
-    EXPECT_EQ(host.calls, (std::vector<HostCall>{{kMarcketing, "didFinishLaunching", "()V", {}},
-                                                 {kGaming, "authenticateLocalUser", "()V", {}}}));
+    EXPECT_EQ(host.calls, (std::vector<HostCall>{callOf(vlHostMethods::didFinishLaunching),
+                                                 callOf(vlHostMethods::authenticateLocalUser)}));
 }
 
 TEST_F(AppNotifications, EachReturnToTheForegroundSendsTheEventBeforeAnalytics) {
@@ -77,7 +77,7 @@ TEST_F(AppNotifications, WithoutAHostLaunchStillSucceeds) {
     sltest::LogLines log;
     EXPECT_TRUE(app()->applicationDidFinishLaunching());
     EXPECT_TRUE(host.calls.empty());
-    EXPECT_TRUE(log.contains("com/hovnik/vlNDKMarcketingConnector"));
+    EXPECT_TRUE(log.contains(vlHostMethods::marcketingClass));
 }
 
 }  // namespace

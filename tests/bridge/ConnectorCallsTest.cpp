@@ -1,21 +1,35 @@
 // The connectors against a recording host: every operation reaches its host method with
 // its arguments in order and its exact descriptor; a missing class or method sends nothing
 // and the operation says so; queries answer the host's boolean, and false without a host.
+// The host classes and descriptors are written out here, as a phone's host spells them, and
+// nowhere else but in the bridge's table, which this checks row by row.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <tuple>
 
 #include "EngineTest.h"
 #include "RecordingHost.h"
 #include "bridge/openURL.h"
 #include "bridge/vlGaming.h"
+#include "bridge/vlHostMethod.h"
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlSocial.h"
 
-using namespace bridgetest;
+using bridgetest::HostCall;
+using bridgetest::RecordingHost;
 using eng::HostArg;
 
 namespace {
+
+constexpr const char* kGaming = "com/hovnik/vlNDKGamingConnector";
+constexpr const char* kMarcketing = "com/hovnik/vlNDKMarcketingConnector";
+constexpr const char* kSocial = "com/hovnik/vlNDKSocialConnector";
+constexpr const char* kText = "(Ljava/lang/String;)V";
+constexpr const char* kTwoTexts = "(Ljava/lang/String;Ljava/lang/String;)V";
+constexpr const char* kEvent4 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V";
 
 std::string s(const char* text) { return text; }
 
@@ -158,6 +172,21 @@ TEST_F(ConnectorCalls, AMethodWithAnotherDescriptorIsNotCalled) {
     EXPECT_FALSE(vlGaming::instance()->reportScore("leaderbord", 1));
     EXPECT_FALSE(vlSocial::instance()->isLoginVK());
     EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ConnectorCalls, TheTableHoldsEveryMethodTheConnectorsCallAndNoOther) {
+    using Row = std::tuple<std::string, std::string, std::string>;
+    std::set<Row> called;
+    for (const Operation& op : operations())
+        called.insert({op.expected.hostClass, op.expected.method, op.expected.descriptor});
+    for (const Query& q : queries()) called.insert({kSocial, q.method, "()Z"});
+    std::set<Row> table;
+    for (const vlHostMethod& m : vlHostMethods::all) {
+        EXPECT_TRUE(table.insert({m.hostClass, m.method, m.descriptor}).second) << m.method << " twice";
+        EXPECT_EQ(m.isQuery(), std::string(m.descriptor) == "()Z") << m.method;
+    }
+    EXPECT_EQ(table, called);
+    EXPECT_EQ(called.size(), 22u);
 }
 
 TEST_F(ConnectorCalls, AchievementsAreNoHostCall) {

@@ -1,6 +1,7 @@
-// The exported callbacks: each logs its full exported name and calls the delegate's
-// operation of the same name, once; without a delegate it only logs; a delegate that
-// resigns is no longer called, and resigning someone else's registration changes nothing.
+// The exported callbacks: the table lists all seventeen, in the delegate's order, each under
+// its own name; each logs its full exported name and calls the delegate's operation of the
+// same name, once; without a delegate it only logs; a delegate that resigns is no longer
+// called, and resigning someone else's registration changes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,24 +17,6 @@ using bridgetest::RecordingDelegate;
 
 namespace {
 
-using Callback = void (*)(void*, void*);
-
-struct CallbackRow {
-    const char* suffix;
-    Callback exported;
-};
-
-#define ROW(name) \
-    { #name, &Java_com_hovnik_vlNDKSocialConnector_##name }
-// In the delegate's slot order.
-const CallbackRow kCallbacks[] = {
-    ROW(postFBComplited), ROW(postFBError), ROW(loginFBComplited), ROW(loginFBError), ROW(logoutFBComplited),
-    ROW(postTWComplited), ROW(postTWError), ROW(loginTWComplited), ROW(loginTWError), ROW(logoutTWComplited),
-    ROW(postVKComplited), ROW(postVKError), ROW(loginVKComplited), ROW(loginVKError), ROW(logoutVKComplited),
-    ROW(showLoading),     ROW(hideLoading),
-};
-#undef ROW
-
 class SocialCallbacks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,17 +29,30 @@ protected:
     }
 };
 
+TEST_F(SocialCallbacks, TheTableListsEveryCallbackInTheDelegatesOrder) {
+    std::vector<std::string> operations;
+    for (const vlSocialCallback& row : vlSocialCallbackTable()) {
+        operations.push_back(row.operation);
+        EXPECT_EQ(row.name(), std::string("Java_com_hovnik_vlNDKSocialConnector_") + row.operation);
+    }
+    EXPECT_EQ(operations,
+              (std::vector<std::string>{"postFBComplited", "postFBError", "loginFBComplited", "loginFBError",
+                                        "logoutFBComplited", "postTWComplited", "postTWError",
+                                        "loginTWComplited", "loginTWError", "logoutTWComplited",
+                                        "postVKComplited", "postVKError", "loginVKComplited", "loginVKError",
+                                        "logoutVKComplited", "showLoading", "hideLoading"}));
+}
+
 TEST_F(SocialCallbacks, EachCallbackLogsItsNameAndCallsTheOperationOfTheSameName) {
     RecordingDelegate delegate;
     vlSocial::instance()->delegate = &delegate;
-    for (const CallbackRow& row : kCallbacks) {
+    for (const vlSocialCallback& row : vlSocialCallbackTable()) {
         delegate.heard.clear();
         sltest::LogLines log;
         int environment = 0, caller = 0;  // opaque to the game
-        row.exported(&environment, &caller);
-        EXPECT_EQ(delegate.heard, std::vector<std::string>{row.suffix});
-        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("Java_com_hovnik_vlNDKSocialConnector_") +
-                                                        row.suffix});
+        row.function(&environment, &caller);
+        EXPECT_EQ(delegate.heard, std::vector<std::string>{row.operation});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{row.name()});
     }
 }
 
@@ -65,10 +61,10 @@ TEST_F(SocialCallbacks, WithoutADelegateACallbackOnlyLogs) {
     vlSocialDelegate quiet;
     for (vlSocialDelegate* registered : {static_cast<vlSocialDelegate*>(nullptr), &quiet}) {
         vlSocial::instance()->delegate = registered;
-        for (const CallbackRow& row : kCallbacks) {
+        for (const vlSocialCallback& row : vlSocialCallbackTable()) {
             sltest::LogLines log;
-            row.exported(nullptr, nullptr);
-            EXPECT_EQ(log.count(row.suffix), 1u) << row.suffix;
+            row.function(nullptr, nullptr);
+            EXPECT_EQ(log.count(row.operation), 1u) << row.operation;
         }
     }
 }

@@ -9,8 +9,8 @@
 
 #include "EngineTest.h"
 #include "GameStartup.h"
-#include "RecordingHost.h"  // every method of the host classes
 #include "ServiceSet.h"
+#include "bridge/vlHostMethod.h"
 #include "eng/Application.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
@@ -26,7 +26,7 @@ public:
     explicit NotingServices(std::vector<std::string>& order) : order_(order) {}
     void registerWith(eng::HostCalls& calls) override {
         order_.push_back("registered");
-        for (const bridgetest::HostRow& row : bridgetest::allRows()) {
+        for (const vlHostMethod& row : vlHostMethods::all) {
             calls.registerMethod(row.hostClass, row.method, row.descriptor,
                                  [this, method = std::string(row.method)](const std::vector<eng::HostArg>&) {
                                      order_.push_back("call " + method);

@@ -1,24 +1,19 @@
 // RecordingHost.h — a host that records every call of the bridge's host classes.
 //
-// Registers a recording method for each row the bridge knows (the same class, method and
-// descriptor strings the host side uses), answers queries with a settable value, and clears
+// Registers a recording method for each row of the bridge's table of host methods (the one
+// the hosts register their services under), answers queries with a settable value, and clears
 // the engine's registry before and after, so a test sees only its own calls.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bridge/vlHostMethod.h"
 #include "eng/HostCalls.h"
 
 namespace bridgetest {
-
-constexpr const char* kGaming = "com/hovnik/vlNDKGamingConnector";
-constexpr const char* kMarcketing = "com/hovnik/vlNDKMarcketingConnector";
-constexpr const char* kSocial = "com/hovnik/vlNDKSocialConnector";
-constexpr const char* kText = "(Ljava/lang/String;)V";
-constexpr const char* kTwoTexts = "(Ljava/lang/String;Ljava/lang/String;)V";
-constexpr const char* kEvent4 = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V";
 
 /// One call that reached the host.
 struct HostCall {
@@ -27,40 +22,9 @@ struct HostCall {
     bool operator==(const HostCall&) const = default;
 };
 
-/// One method a host offers.
-struct HostRow {
-    const char* hostClass;
-    const char* method;
-    const char* descriptor;
-};
-
-/// Every method of the three host classes.
-inline const std::vector<HostRow>& allRows() {
-    static const std::vector<HostRow> rows = {
-        {kGaming, "authenticateLocalUser", "()V"},
-        {kGaming, "reportScore", "(Ljava/lang/String;I)V"},
-        {kGaming, "showLeaderBord", kText},
-        {kMarcketing, "didFinishLaunching", "()V"},
-        {kMarcketing, "didBecomeActive", "()V"},
-        {kMarcketing, "logEvent", kTwoTexts},
-        {kMarcketing, "logEvent", kEvent4},
-        {kMarcketing, "logViewShowed", kText},
-        {kMarcketing, "showMoreGames", "()V"},
-        {kMarcketing, "openURL", kText},
-        {kSocial, "loginFB", "()V"},
-        {kSocial, "loginTW", "()V"},
-        {kSocial, "loginVK", "()V"},
-        {kSocial, "logoutFB", "()V"},
-        {kSocial, "logoutTW", "()V"},
-        {kSocial, "logoutVK", "()V"},
-        {kSocial, "postFB", kTwoTexts},
-        {kSocial, "postTW", kText},
-        {kSocial, "postVK", kText},
-        {kSocial, "isLoginFB", "()Z"},
-        {kSocial, "isLoginTW", "()Z"},
-        {kSocial, "isLoginVK", "()Z"},
-    };
-    return rows;
+/// The call of `method` with `args`, as the host sees it.
+inline HostCall callOf(const vlHostMethod& method, std::vector<eng::HostArg> args = {}) {
+    return {method.hostClass, method.method, method.descriptor, std::move(args)};
 }
 
 /// Records calls; while alive it owns the engine's host-call registry.
@@ -69,7 +33,7 @@ public:
     /// Registers every row except those of `missingClass` and the method `missingMethod`.
     explicit RecordingHost(const std::string& missingClass = "", const std::string& missingMethod = "") {
         eng::HostCalls::instance().clear();
-        for (const HostRow& row : allRows()) {
+        for (const vlHostMethod& row : vlHostMethods::all) {
             if (row.hostClass == missingClass || row.method == missingMethod) continue;
             offer(row.hostClass, row.method, row.descriptor);
         }
