@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BattleTestKit.h"
+#include "OffscreenWindow.h"
 #include "RandState.h"
 #include "Screenshot.h"
 #include "battle/vlAerostat.h"
@@ -31,7 +32,6 @@
 #include "eng/Platform.h"
 #include "eng/PropertyList.h"
 #include "eng/Renderer.h"
-#include "eng/SdlPlatform.h"
 #include "eng/ShaderProgram.h"
 #include "eng/SpriteFrame.h"
 #include "eng/Texture.h"
@@ -76,15 +76,7 @@ struct Drawn {
 Drawn drawBattle(const std::string& firstFolder, const sltest::RandState& rand, const std::string& shotPath) {
     Drawn drawn;
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    if (!platform) return drawn;
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = 768;
-    config.pixelHeight = config.pointHeight = 1024;
-    config.vsync = false;
-    if (!platform->createWindow(config)) return drawn;
-    driver.setPlatform(std::move(platform));
+    if (!sltest::openOffscreenWindow(sltest::onePixelPerPoint(eng::Size(768, 1024)))) return drawn;
     driver.setFixedDeltaTime(1.0f / 60);
     eng::FileSystem& files = eng::FileSystem::instance();
     files.setContentRoot(SL_CONTENT_DIR);
@@ -130,7 +122,7 @@ TEST(BattleAtlasRender, ABattleFrameFromTheAtlasesLooksLikeOneFromLoosePictures)
     const sltest::RandState rand = sltest::RandState::now();
 
     const Drawn fromFiles = drawBattle(loose.path(), rand, shots.file("loose.png"));
-    ASSERT_FALSE(fromFiles.shot.empty()) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_FALSE(fromFiles.shot.empty()) << sltest::kNoOffscreenVideo;
     const Drawn fromAtlases = drawBattle("", rand, shots.file("atlas.png"));
     ASSERT_FALSE(fromAtlases.shot.empty());
     ASSERT_EQ(fromFiles.shot.rgba.size(), fromAtlases.shot.rgba.size());

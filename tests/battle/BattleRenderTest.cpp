@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BattleTestKit.h"
+#include "GameWindow.h"
 #include "Screenshot.h"
 #include "battle/vlAerostat.h"
 #include "battle/vlAirplane.h"
@@ -25,7 +26,6 @@
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Platform.h"
-#include "eng/SdlPlatform.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "ui/vlViewController.h"
@@ -58,29 +58,14 @@ int brightestAround(const sltest::Image& shot, eng::Vec2 at, int radius) {
     return best;
 }
 
-// Opens an offscreen SDL window of `points` (one pixel per point) under the frame driver, with
-// the real content and the generator of a fresh process; false when SDL video cannot start.
+// An offscreen window of `points` (one pixel per point) with the game's content.
 bool openWindow(eng::Size points) {
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    if (!platform) return false;
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = static_cast<int>(points.width);
-    config.pixelHeight = config.pointHeight = static_cast<int>(points.height);
-    config.vsync = false;
-    if (!platform->createWindow(config)) return false;
-    driver.setPlatform(std::move(platform));
-    driver.setFixedDeltaTime(1.0f / 60);
-    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-    vlApplication::addSearchPaths();
-    sltest::freshRandom();
-    return true;
+    return sltest::openGameWindow(sltest::onePixelPerPoint(points)) != nullptr;
 }
 
 TEST(BattleRender, BombBalloonAndCloudsShowWhereTheyStand) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    ASSERT_TRUE(openWindow(eng::Size(768, 1024))) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(openWindow(eng::Size(768, 1024))) << sltest::kNoOffscreenVideo;
 
     {
         eng::RefPtr<eng::Scene> root = eng::Scene::create();
@@ -141,7 +126,7 @@ TEST(BattleRender, HousesGunsAndPilesStandWhereTheyAreBuilt) {
     const Case cases[] = {{{768, 1024}, 3, 3}, {{640, 960}, 5, 5}, {{768, 1024}, 5, 5}, {{640, 960}, 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.window.width)) + ", n " + std::to_string(c.middle));
-        ASSERT_TRUE(openWindow(c.window)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+        ASSERT_TRUE(openWindow(c.window)) << sltest::kNoOffscreenVideo;
         eng::FrameDriver& driver = eng::FrameDriver::instance();
         {
             eng::RefPtr<eng::Scene> root = eng::Scene::create();
@@ -223,7 +208,7 @@ TEST(BattleRender, HousesGunsAndPilesStandWhereTheyAreBuilt) {
 TEST(BattleRender, AircraftShowWhereTheyFly) {
     for (const eng::Size& window : {eng::Size(768, 1024), eng::Size(640, 960)}) {
         SCOPED_TRACE(window.width);
-        ASSERT_TRUE(openWindow(window)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+        ASSERT_TRUE(openWindow(window)) << sltest::kNoOffscreenVideo;
         eng::FrameDriver& driver = eng::FrameDriver::instance();
         {
             eng::RefPtr<eng::Scene> root = eng::Scene::create();
@@ -296,8 +281,7 @@ std::pair<sltest::Image, sltest::Image> withAndWithout(eng::Node* node, const sl
 }
 
 TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
-    ASSERT_TRUE(openWindow(eng::Size(768, 1024)))
-        << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(openWindow(eng::Size(768, 1024))) << sltest::kNoOffscreenVideo;
     eng::FrameDriver& driver = eng::FrameDriver::instance();
     {
         eng::RefPtr<eng::Scene> root = eng::Scene::create();
@@ -354,7 +338,8 @@ TEST(BattleRender, TheBattleSceneIsTheNightWithItsTownAndItsBeam) {
             const float length = (centre - head).length();
             const eng::Vec2 along = (centre - head) * (1 / length);
             const eng::Vec2 across(-along.y, along.x);
-            auto [lit, noBeam] = withAndWithout(battle->searchlight().getRay(), dir, std::string("beam-") + aim.name);
+            auto [lit, noBeam] =
+                withAndWithout(battle->searchlight().getRay(), dir, std::string("beam-") + aim.name);
             ASSERT_FALSE(lit.empty());
             for (float share : {0.3f, 0.5f, 0.7f, 0.85f}) {
                 const eng::Vec2 at = head + along * (share * length);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "OffscreenWindow.h"
 #include "Screenshot.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Node.h"
 #include "eng/Platform.h"
-#include "eng/SdlPlatform.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -23,15 +23,8 @@ constexpr int kSide = 64;  // window of 64 × 64 points and pixels
 
 TEST(ColorTone, AddsTheNodeColourAndKeepsThePictureAtBlack) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    ASSERT_TRUE(platform) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = kSide;
-    config.pixelHeight = config.pointHeight = kSide;
-    config.vsync = false;
-    ASSERT_TRUE(platform->createWindow(config));
-    driver.setPlatform(std::move(platform));
+    ASSERT_TRUE(sltest::openOffscreenWindow(sltest::onePixelPerPoint(eng::Size(kSide, kSide))))
+        << sltest::kNoOffscreenVideo;
 
     eng::FileSystem& files = eng::FileSystem::instance();
     files.setContentRoot(SL_CONTENT_DIR);

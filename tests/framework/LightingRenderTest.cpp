@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "OffscreenWindow.h"
 #include "Screenshot.h"
 #include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Node.h"
 #include "eng/Platform.h"
-#include "eng/SdlPlatform.h"
 #include "eng/ShaderProgram.h"
 #include "framework/vlEventManager.h"
 #include "framework/vlGameScene.h"
@@ -28,17 +28,8 @@ int channelAt(const sltest::Image& shot, float x, float y, int c) {
 
 TEST(LightingRender, FlashBrightensTheBackdropAroundItsPointOnly) {
     eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    ASSERT_TRUE(platform) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
-    eng::WindowConfig config;
-    config.pixelWidth = 768;
-    config.pixelHeight = 1024;
-    config.pointWidth = 768;
-    config.pointHeight = 1024;
-    config.vsync = false;
-    ASSERT_TRUE(platform->createWindow(config));
-    driver.setPlatform(std::move(platform));
+    ASSERT_TRUE(sltest::openOffscreenWindow(sltest::onePixelPerPoint(eng::Size(768, 1024))))
+        << sltest::kNoOffscreenVideo;
     ASSERT_EQ(driver.getWinSize(), eng::Size(768, 1024));
 
     eng::FileSystem& files = eng::FileSystem::instance();

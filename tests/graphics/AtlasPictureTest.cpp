@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "DescriptionBuilder.h"
 #include "GraphicsKit.h"
 #include "eng/Node.h"
 #include "eng/ParticleSystem.h"
@@ -40,8 +41,10 @@ protected:
         std::filesystem::create_directories(dir.file("b"));
         ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("a/sheet.png"), 64, 32, Color4B(255, 255, 255, 255)));
         writeAtlas("a", "sheet",
-                   frame("left.png", "{{0, 0}, {16, 32}}") + frame("right.png", "{{20, 4}, {30, 20}}") +
-                       frame("outside.png", "{{60, 0}, {8, 8}}") + frame("empty.png", "{{0, 0}, {0, 4}}"));
+                   {{"left.png", "{{0, 0}, {16, 32}}"},
+                    {"right.png", "{{20, 4}, {30, 20}}"},
+                    {"outside.png", "{{60, 0}, {8, 8}}"},
+                    {"empty.png", "{{0, 0}, {0, 4}}"}});
         useFolders({"a", "b"});
     }
     void useFolders(const std::vector<std::string>& folders) {
@@ -50,17 +53,11 @@ protected:
         fs.clearSearchPaths();
         for (const std::string& f : folders) fs.addSearchPath(dir.file(f));
     }
-    void writeAtlas(const std::string& folder, const std::string& name, const std::string& frames) {
-        ASSERT_TRUE(gfxtest::writeText(
-            dir.file(folder + "/atlases.plist"),
-            "<plist version=\"1.0\"><array><string>" + name + ".plist</string></array></plist>\n"));
+    void writeAtlas(const std::string& folder, const std::string& name, const sltest::AtlasFrames& frames) {
+        ASSERT_TRUE(gfxtest::writeText(dir.file(folder + "/atlases.plist"),
+                                       sltest::atlasListFile({name + ".plist"})));
         ASSERT_TRUE(gfxtest::writeText(dir.file(folder + "/" + name + ".plist"),
-                                       "<plist version=\"1.0\"><dict><key>texture</key><string>" + name +
-                                           ".png</string><key>frames</key><dict>\n" + frames +
-                                           "</dict></dict></plist>\n"));
-    }
-    static std::string frame(const std::string& name, const std::string& rect) {
-        return "<key>" + name + "</key><string>" + rect + "</string>\n";
+                                       sltest::atlasFile(name + ".png", frames)));
     }
     eng::Texture* sheet() { return TextureCache::instance().getTextureForKey(dir.file("a/sheet.png")); }
 };
@@ -105,7 +102,7 @@ TEST_F(AtlasPictureTest, BadFramesAndAMissingAtlasImageAreLoggedAndFindNothing) 
     EXPECT_TRUE(log.contains("empty.png"));
     EXPECT_NE(cache.addImage("left.png"), nullptr) << "the good frames still load";
 
-    writeAtlas("b", "gone", frame("lost.png", "{{0, 0}, {4, 4}}"));
+    writeAtlas("b", "gone", {{"lost.png", "{{0, 0}, {4, 4}}"}});
     useFolders({"b"});
     log.clear();
     EXPECT_EQ(cache.addImage("lost.png"), nullptr);
@@ -176,10 +173,10 @@ TEST_F(AtlasPictureTest, SpritesParticlesAndBatchesOfOneAtlasDrawTogether) {
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(eng::Sprite::create("left.png"));
     scene->addChild(eng::Sprite::create("right.png"));
-    ASSERT_TRUE(gfxtest::writeText(dir.file("a/sparks.plist"),
-                                   "<plist version=\"1.0\"><dict><key>texture</key><string>right.png</string>"
-                                   "<key>emissionRate</key><real>600</real><key>maxParticles</key>"
-                                   "<integer>4</integer><key>life</key><real>5</real></dict></plist>\n"));
+    ASSERT_TRUE(gfxtest::writeText(
+        dir.file("a/sparks.plist"),
+        sltest::particleFile(
+            {{"texture", "right.png"}, {"emissionRate", "600"}, {"maxParticles", "4"}, {"life", "5"}})));
     eng::ParticleSystem* sparks = eng::ParticleSystem::create("sparks.plist");
     ASSERT_NE(sparks, nullptr);
     ASSERT_NE(sparks->getTexture(), nullptr);

@@ -2,9 +2,9 @@
 // duration, motion, lives, removal of a finished system, reproducible runs.
 #include <gtest/gtest.h>
 
-#include <cctype>  // isdigit
-#include <map>
+#include <string>
 
+#include "DescriptionBuilder.h"
 #include "GraphicsKit.h"
 #include "eng/Node.h"
 #include "eng/ParticleSystem.h"
@@ -17,20 +17,9 @@ using eng::ParticleSystem;
 
 class ParticleSystemTest : public gfxtest::HeadlessTest {
 protected:
-    // A definition file with the given keys (all values as text, as property lists keep them).
-    std::string define(const std::string& name, const std::map<std::string, std::string>& keys) {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
-        for (const auto& [key, value] : keys) {
-            if (value == "true" || value == "false")
-                xml += "<key>" + key + "</key><" + value + "/>\n";
-            else if (value.find('{') != std::string::npos ||
-                     (!std::isdigit(static_cast<unsigned char>(value[0])) && value[0] != '-'))
-                xml += "<key>" + key + "</key><string>" + value + "</string>\n";
-            else
-                xml += "<key>" + key + "</key><real>" + value + "</real>\n";
-        }
-        xml += "</dict>\n</plist>\n";
-        EXPECT_TRUE(gfxtest::writeText(dir.file(name), xml));
+    // A definition file with the given keys.
+    std::string define(const std::string& name, const sltest::ParticleKeys& keys) {
+        EXPECT_TRUE(gfxtest::writeText(dir.file(name), sltest::particleFile(keys)));
         return name;
     }
 
@@ -127,9 +116,9 @@ TEST_F(ParticleSystemTest, ParticlesMoveWithSpeedAngleAndGravityAndBlendTheirLoo
 TEST_F(ParticleSystemTest, FreeParticlesLeaveATrailInWorldSpaceRelativeOnesFollowTheNode) {
     // One slow particle, emitted rightwards, from a system inside a carrier that is moved,
     // scaled by 2 and turned a quarter clockwise.
-    const std::map<std::string, std::string> keys = {
-        {"emissionRate", "1000"}, {"life", "10"},     {"speed", "10"},      {"angle", "0"},
-        {"gravityY", "-4"},       {"startSize", "6"}, {"maxParticles", "1"}};
+    const sltest::ParticleKeys keys = {{"emissionRate", "1000"}, {"life", "10"},     {"speed", "10"},
+                                       {"angle", "0"},           {"gravityY", "-4"}, {"startSize", "6"},
+                                       {"maxParticles", "1"}};
     struct Case {
         eng::ParticlePositionType type;
         float x, y, vx, vy, gravityY, size;  // expected state right after emission

@@ -2,6 +2,7 @@
 // sprites made from frames, Animate stepping through frames and calling back at the end.
 #include <gtest/gtest.h>
 
+#include "DescriptionBuilder.h"
 #include "GraphicsKit.h"
 #include "eng/Action.h"
 #include "eng/Node.h"
@@ -19,24 +20,19 @@ protected:
         HeadlessTest::SetUp();
         ASSERT_TRUE(gfxtest::writeSolidPng(dir.file("walk.png"), 64, 32, eng::Color4B(255, 255, 255, 255)));
     }
-    std::string atlas(const std::string& name, const std::string& texture, const std::string& frames) {
-        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
-        if (!texture.empty()) xml += "<key>texture</key><string>" + texture + "</string>\n";
-        xml += "<key>frames</key><dict>\n" + frames + "</dict></dict></plist>\n";
-        EXPECT_TRUE(gfxtest::writeText(dir.file(name), xml));
+    std::string atlas(const std::string& name, const std::string& texture,
+                      const sltest::AtlasFrames& frames) {
+        EXPECT_TRUE(gfxtest::writeText(dir.file(name), sltest::atlasFile(texture, frames)));
         return name;
-    }
-    static std::string frame(const std::string& name, const std::string& rect) {
-        return "<key>" + name + "</key><string>" + rect + "</string>\n";
     }
 };
 
 TEST_F(SpriteFrameTest, AtlasFramesAreRectanglesOfOneImage) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas("walk.plist", "walk.png",
-                                                    frame("walk_0001.png", "{{0, 0}, {16, 32}}") +
-                                                        frame("walk_0002.png", "{{16, 0}, {16, 32}}") +
-                                                        frame("walk_0003.png", "{{32,8},{20,24}}"))));
+                                                    {{"walk_0001.png", "{{0, 0}, {16, 32}}"},
+                                                     {"walk_0002.png", "{{16, 0}, {16, 32}}"},
+                                                     {"walk_0003.png", "{{32,8},{20,24}}"}})));
     eng::SpriteFrame* third = cache.getSpriteFrameByName("walk_0003.png");
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->getRect(), Rect(32, 8, 20, 24));
@@ -55,10 +51,11 @@ TEST_F(SpriteFrameTest, AtlasFramesAreRectanglesOfOneImage) {
 TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLogged) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     sltest::LogLines log;
-    ASSERT_TRUE(cache.addSpriteFramesWithFile(
-        atlas("walk.plist", "",
-              frame("good.png", "{{0, 0}, {8, 8}}") + frame("outside.png", "{{60, 0}, {8, 8}}") +
-                  frame("empty.png", "{{0, 0}, {0, 8}}") + frame("garbage.png", "hello"))));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas("walk.plist", "",
+                                                    {{"good.png", "{{0, 0}, {8, 8}}"},
+                                                     {"outside.png", "{{60, 0}, {8, 8}}"},
+                                                     {"empty.png", "{{0, 0}, {0, 8}}"},
+                                                     {"garbage.png", "hello"}})));
     EXPECT_NE(cache.getSpriteFrameByName("good.png"), nullptr);
     for (const char* bad : {"outside.png", "empty.png", "garbage.png"}) {
         EXPECT_EQ(cache.getSpriteFrameByName(bad), nullptr) << bad;
@@ -67,7 +64,7 @@ TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLog
     EXPECT_FALSE(cache.addSpriteFramesWithFile("absent.plist"));
     EXPECT_TRUE(log.contains("absent.plist"));
     EXPECT_FALSE(
-        cache.addSpriteFramesWithFile(atlas("lost.plist", "lost.png", frame("x.png", "{{0,0},{1,1}}"))));
+        cache.addSpriteFramesWithFile(atlas("lost.plist", "lost.png", {{"x.png", "{{0,0},{1,1}}"}})));
     EXPECT_TRUE(log.contains("lost.png"));
     EXPECT_EQ(cache.getSpriteFrameByName("x.png"), nullptr);
 }
@@ -75,9 +72,9 @@ TEST_F(SpriteFrameTest, TheImageDefaultsToTheDescriptionsNameAndBadEntriesAreLog
 TEST_F(SpriteFrameTest, AnimateShowsEachFrameForItsDelayThenCallsBack) {
     SpriteFrameCache& cache = SpriteFrameCache::instance();
     ASSERT_TRUE(cache.addSpriteFramesWithFile(atlas("walk.plist", "walk.png",
-                                                    frame("f1.png", "{{0, 0}, {10, 10}}") +
-                                                        frame("f2.png", "{{10, 0}, {20, 10}}") +
-                                                        frame("f3.png", "{{30, 0}, {30, 10}}"))));
+                                                    {{"f1.png", "{{0, 0}, {10, 10}}"},
+                                                     {"f2.png", "{{10, 0}, {20, 10}}"},
+                                                     {"f3.png", "{{30, 0}, {30, 10}}"}})));
     eng::Animation* animation =
         eng::Animation::create({cache.getSpriteFrameByName("f1.png"), cache.getSpriteFrameByName("f2.png"),
                                 cache.getSpriteFrameByName("f3.png"), nullptr},

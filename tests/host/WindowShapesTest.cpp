@@ -20,6 +20,7 @@
 
 #include "EngineTest.h"
 #include "FullscreenKey.h"
+#include "GameWindow.h"
 #include "Screenshot.h"
 #include "app/vlApplication.h"
 #include "app/vlWindow.h"
@@ -62,20 +63,9 @@ protected:
     /// `--size` does, and starts the game in it (no tutorial).
     bool openGame(int pixelW, int pixelH) {
         eng::FrameDriver& driver = eng::FrameDriver::instance();
-        driver.reset();
-        std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-        if (!platform) return false;
-        eng::WindowConfig config;
-        config.pixelWidth = pixelW;
-        config.pixelHeight = pixelH;
-        config.vsync = false;
-        if (!platform->createWindow(config)) return false;
-        platform_ = platform.get();
-        driver.setPlatform(std::move(platform));
-        driver.setFixedDeltaTime(1.0f / 60);
+        platform_ = sltest::openGameWindow({pixelW, pixelH, 0, 0});
+        if (!platform_) return false;
         driver.setInputObserver(&touches);
-        eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-        vlApplication::addSearchPaths();
         saves = std::make_unique<sltest::TempDir>("sl-shapes-saves");
         eng::KeyValueStore::setSaveDirectory(saves->path());
         vlSaves::setCountSession(10);  // no tutorial over the battle
@@ -114,9 +104,11 @@ protected:
     }
     /// The score panel: the plate the score label sits on.
     eng::Rect scorePanel() const {
-        eng::Node* label = battle()->getGameView() ? battle()->getGameView()->getNodeForTag("scores") : nullptr;
+        eng::Node* label =
+            battle()->getGameView() ? battle()->getGameView()->getNodeForTag("scores") : nullptr;
         EXPECT_NE(label, nullptr);
-        return label && label->getParent() ? vlUINodeViewHolder::worldBoundingBox(label->getParent()) : eng::Rect();
+        return label && label->getParent() ? vlUINodeViewHolder::worldBoundingBox(label->getParent())
+                                           : eng::Rect();
     }
 
     /// The SDL window coordinates (top-left origin) of world point `p`, through the
@@ -232,7 +224,7 @@ class WindowShapesAt : public WindowShapes, public ::testing::WithParamInterface
 
 TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirButtons) {
     const Shape s = GetParam();
-    ASSERT_TRUE(openGame(s.w, s.h)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(openGame(s.w, s.h)) << sltest::kNoOffscreenVideo;
     const eng::Size points = platform_->windowPoints();
     EXPECT_EQ(points, eng::FrameFit::startPoints(s.w, s.h, 0, 0, eng::Size(768, 1024)));
     EXPECT_EQ(points.width, 768);
@@ -251,7 +243,8 @@ TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirBut
         for (const char* other : kMenuButtons) {
             if (other == tag) continue;
             const eng::Rect a = boxOf(tag), b = boxOf(other);
-            const bool overlap = a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+            const bool overlap =
+                a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
             EXPECT_FALSE(overlap) << tag << " over " << other;
         }
     }
@@ -272,7 +265,8 @@ TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirBut
     const eng::Rect frame = platform_->framePixels();
     if (frame.minX() >= 2 || frame.minY() >= 2) {
         const eng::Vec2 button = windowAt(centre(boxOf("pauseBtn")));
-        const eng::Vec2 onBar = frame.minX() >= 2 ? eng::Vec2(float(s.w) - 1, button.y) : eng::Vec2(button.x, 1);
+        const eng::Vec2 onBar =
+            frame.minX() >= 2 ? eng::Vec2(float(s.w) - 1, button.y) : eng::Vec2(button.x, 1);
         const int before = touches.events;
         clickWindow(onBar);
         frames(1);
@@ -297,13 +291,14 @@ TEST_P(WindowShapesAt, TheMenuAndTheHudAreWholeInTheGameAndAClickPressesTheirBut
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowShapesAt,
-                         ::testing::Values(Shape{1920, 1080}, Shape{1024, 768}, Shape{768, 1024}, Shape{540, 1170}),
+                         ::testing::Values(Shape{1920, 1080}, Shape{1024, 768}, Shape{768, 1024},
+                                           Shape{540, 1170}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
 TEST_F(WindowShapes, ALiveResizeKeepsTheLayoutAndChangesOnlyTheScale) {
-    ASSERT_TRUE(openGame(600, 800)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(openGame(600, 800)) << sltest::kNoOffscreenVideo;
     click("startBtn");
     frames(30);
     ASSERT_TRUE(battle()->isRunning());
@@ -340,7 +335,7 @@ TEST_F(WindowShapes, F11GivesThePictureOfAWindowOfTheScreensSize) {
     // screen with F11 (through SDL, the platform and the host's key): the same rectangle, the
     // same layout, the same pixels where nothing moves.
     SDL_DisplayMode mode;
-    ASSERT_TRUE(openGame(600, 800)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(openGame(600, 800)) << sltest::kNoOffscreenVideo;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
     eng::RefPtr<eng::KeyListener> f11(host::makeFullscreenKey(*platform_));
     eng::FrameDriver::instance().getKeyDispatch().addListener(f11.get(), host::kFullscreenKeyPriority);

@@ -7,6 +7,7 @@
 #include <cstdlib>    // abs
 #include <filesystem>
 
+#include "DescriptionBuilder.h"
 #include "RenderKit.h"
 #include "eng/Sprite.h"
 #include "eng/Texture.h"
@@ -36,14 +37,10 @@ protected:
             if (x >= 20) return Color4B(255, 0, 0, 255);
             return picture(std::clamp(x - 2, 0, 15), std::clamp(y - 2, 0, 15));
         }));
-        ASSERT_TRUE(
-            gfxtest::writeText(dir.file("a/atlases.plist"),
-                               "<plist version=\"1.0\"><array><string>sheet.plist</string></array></plist>"));
-        ASSERT_TRUE(gfxtest::writeText(
-            dir.file("a/sheet.plist"),
-            "<plist version=\"1.0\"><dict><key>texture</key><string>sheet.png</string><key>frames</key><dict>"
-            "<key>framed.png</key><string>{{2, 2}, {16, 16}}</string>"
-            "<key>red.png</key><string>{{22, 2}, {16, 16}}</string></dict></dict></plist>"));
+        ASSERT_TRUE(gfxtest::writeText(dir.file("a/atlases.plist"), sltest::atlasListFile({"sheet.plist"})));
+        ASSERT_TRUE(gfxtest::writeText(dir.file("a/sheet.plist"),
+                                       sltest::atlasFile("sheet.png", {{"framed.png", "{{2, 2}, {16, 16}}"},
+                                                                       {"red.png", "{{22, 2}, {16, 16}}"}})));
         eng::FileSystem::instance().addSearchPath(dir.file("a"));
     }
 
@@ -77,7 +74,7 @@ protected:
 };
 
 TEST_F(AtlasRenderTest, AFrameLooksLikeItsLoosePictureMagnifiedShrunkAndTurned) {
-    ASSERT_TRUE(open()) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open()) << sltest::kNoOffscreenVideo;
     ASSERT_TRUE(eng::TextureCache::instance().addImage("framed.png")->isAtlasFrame());
     const struct { float scale, rotation; } cases[] = {{3.0f, 0}, {0.5f, 0}, {2.3f, 30}, {1.0f, 0}};
     for (const auto& c : cases) {
@@ -95,7 +92,7 @@ TEST_F(AtlasRenderTest, AFrameLooksLikeItsLoosePictureMagnifiedShrunkAndTurned) 
 }
 
 TEST_F(AtlasRenderTest, AFrameWithNearestFilteringDrawsItsOwnPixels) {
-    ASSERT_TRUE(open()) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open()) << sltest::kNoOffscreenVideo;
     eng::TextureCache& cache = eng::TextureCache::instance();
     for (const char* name : {"framed.png", "loose.png"})
         cache.addImage(name)->setTexParameters(eng::kGlNearest, eng::kGlNearest, eng::kGlClampToEdge,
@@ -110,7 +107,7 @@ TEST_F(AtlasRenderTest, AFrameWithNearestFilteringDrawsItsOwnPixels) {
 }
 
 TEST_F(AtlasRenderTest, FramesOfOneAtlasShareADrawCall) {
-    ASSERT_TRUE(open()) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open()) << sltest::kNoOffscreenVideo;
     for (int i = 0; i < 6; ++i) {
         eng::Sprite* s = eng::Sprite::create(i % 2 ? "red.png" : "framed.png");
         s->setPosition(20 + 30 * float(i), 40);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GraphicsKit.h"
+#include "OffscreenWindow.h"
 #include "eng/Audio.h"
 #include "eng/SdlPlatform.h"
 #include "sdl/SdlAudioDevice.h"
@@ -173,13 +174,7 @@ TEST_F(AudioDeviceTest, PitchedAndPannedPlaysStartAndMissingFilesFail) {
 // An SDL platform with a small window whose sound device nothing has opened yet; null when
 // there is none.
 std::unique_ptr<eng::Platform> smallWindow() {
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = 64;
-    config.pixelHeight = config.pointHeight = 64;
-    config.vsync = false;
-    if (!platform || !platform->createWindow(config)) return nullptr;
-    return platform;
+    return sltest::makeOffscreenWindow(sltest::onePixelPerPoint(eng::Size(64, 64)));
 }
 
 // A device nothing has asked to play yet: preloads wait in a list, the mixer stays shut; a

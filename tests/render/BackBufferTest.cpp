@@ -31,7 +31,7 @@ protected:
 
 TEST_F(BackBufferTest, TheFrameIsDrawnIntoTheBackBufferAndTheBarsStayBlack) {
     // Fixed square points in a tall window: the frame is 200 × 200 from row 50 to row 250.
-    ASSERT_TRUE(open(200, 300, 100, 100)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open(200, 300, 100, 100)) << sltest::kNoOffscreenVideo;
     ASSERT_FALSE(gl()->drawsThroughTarget());
     square(-50, -50, 400);  // far past the points on every side
     eng::FrameDriver::instance().drawScene();
@@ -51,7 +51,7 @@ TEST_F(BackBufferTest, TheFrameIsDrawnIntoTheBackBufferAndTheBarsStayBlack) {
 }
 
 TEST_F(BackBufferTest, AScreenshotAfterTheSwapShowsTheFrameThatWasShown) {
-    ASSERT_TRUE(open(120, 80, 120, 80)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open(120, 80, 120, 80)) << sltest::kNoOffscreenVideo;
     square(60, 0, 60);
     eng::FrameDriver::instance().runFrame();  // drawn, presented and swapped
     EXPECT_FALSE(gl()->canReadFrame());
@@ -64,7 +64,7 @@ TEST_F(BackBufferTest, AScreenshotAfterTheSwapShowsTheFrameThatWasShown) {
 }
 
 TEST_F(BackBufferTest, AWindowWhoseSurfaceKeepsItsSizeDrawsThroughATarget) {
-    ASSERT_TRUE(open(100, 100, 0, 0)) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    ASSERT_TRUE(open(100, 100, 0, 0)) << sltest::kNoOffscreenVideo;
     SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 160, 120);
     eng::FrameDriver::instance().runFrame();  // takes in the size event
     if (std::string(SDL_GetCurrentVideoDriver()) != "offscreen") GTEST_SKIP() << "a surface that follows";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "OffscreenWindow.h"
 #include "eng/FrameDriver.h"
 #include "eng/InputEvent.h"
 #include "eng/SdlPlatform.h"
@@ -31,14 +32,8 @@ protected:
         // The offscreen window never has the focus, which SDL would take for the pad being
         // someone else's.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-        ASSERT_NE(platform, nullptr);
-        eng::WindowConfig config;
-        config.pixelWidth = config.pointWidth = 64;
-        config.pixelHeight = config.pointHeight = 64;
-        config.vsync = false;
-        ASSERT_TRUE(platform->createWindow(config));
-        driver().setPlatform(std::move(platform));
+        ASSERT_TRUE(sltest::openOffscreenWindow(sltest::onePixelPerPoint(eng::Size(64, 64))))
+            << sltest::kNoOffscreenVideo;
         driver().setFixedDeltaTime(1.0f / 60);
         driver().setInputObserver(&log);
     }

@@ -1,4 +1,4 @@
-// RenderKit.h — a real SDL window (offscreen video driver) for the render tests.
+// RenderKit.h — a real SDL window (OffscreenWindow.h) for the render tests.
 //
 // Each test opens its own window of the size it needs, draws through the frame driver and
 // reads the frame back through the platform's screenshot, so the whole path a player's
@@ -11,10 +11,10 @@
 #include <string>
 
 #include "GraphicsKit.h"
+#include "OffscreenWindow.h"
 #include "Screenshot.h"
 #include "eng/Node.h"
 #include "eng/Platform.h"
-#include "eng/SdlPlatform.h"
 #include "eng/Sprite.h"
 #include "gl/GlRenderer.h"
 
@@ -38,16 +38,8 @@ protected:
     /// Opens a window of `pixelW` × `pixelH` pixels showing `pointW` × `pointH` points
     /// (0 = the platform's choice) and makes it the frame driver's platform.
     bool open(int pixelW = 200, int pixelH = 200, int pointW = 200, int pointH = 200) {
-        std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-        if (!platform) return false;
-        eng::WindowConfig config;
-        config.title = "render test";
-        config.pixelWidth = pixelW, config.pixelHeight = pixelH;
-        config.pointWidth = pointW, config.pointHeight = pointH;
-        config.vsync = false;
-        if (!platform->createWindow(config)) return false;
-        platform_ = platform.get();
-        eng::FrameDriver::instance().setPlatform(std::move(platform));
+        platform_ = sltest::openOffscreenWindow({pixelW, pixelH, pointW, pointH});
+        if (!platform_) return false;
         scene = eng::Scene::create();
         eng::FrameDriver::instance().runWithScene(scene);
         return true;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "DescriptionBuilder.h"
 #include "RenderKit.h"
 #include "eng/ParticleSystem.h"
 #include "eng/Renderer.h"
@@ -358,12 +359,14 @@ TEST_F(SpriteRenderTest, ShutDownReleasesTheSceneAndPendingObjectsWhileTheWindow
 TEST_F(SpriteRenderTest, ParticlesAreDrawnAroundTheirEmitter) {
     ASSERT_TRUE(open());
     solid("dot.png", 4, 4, Color4B(255, 255, 255, 255));
-    ASSERT_TRUE(gfxtest::writeText(dir.file("puff.plist"),
-                                   "<plist><dict><key>texture</key><string>dot.png</string>"
-                                   "<key>emissionRate</key><real>300</real><key>life</key><real>5</real>"
-                                   "<key>startSize</key><real>6</real><key>speed</key><real>0</real>"
-                                   "<key>positionVarianceX</key><real>10</real>"
-                                   "<key>positionVarianceY</key><real>10</real></dict></plist>"));
+    ASSERT_TRUE(
+        gfxtest::writeText(dir.file("puff.plist"), sltest::particleFile({{"texture", "dot.png"},
+                                                                         {"emissionRate", "300"},
+                                                                         {"life", "5"},
+                                                                         {"startSize", "6"},
+                                                                         {"speed", "0"},
+                                                                         {"positionVarianceX", "10"},
+                                                                         {"positionVarianceY", "10"}})));
     eng::ParticleSystem* system = eng::ParticleSystem::create("puff.plist");
     ASSERT_NE(system, nullptr);
     system->setPosition(150, 50);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "EngineTest.h"
+#include "GameWindow.h"
 #include "Languages.h"
 #include "RandState.h"
 #include "Screenshot.h"
@@ -28,7 +29,6 @@
 #include "eng/FrameDriver.h"
 #include "eng/KeyValueStore.h"
 #include "eng/Log.h"
-#include "eng/SdlPlatform.h"
 #include "eng/Texture.h"
 #include "screens/vlGameView.h"
 #include "screens/vlGameViewController.h"
@@ -38,22 +38,9 @@
 
 namespace {
 
+// The battle under the menu draws as at a first start.
 bool openWindow(eng::Size points) {
-    eng::FrameDriver& driver = eng::FrameDriver::instance();
-    driver.reset();
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
-    if (!platform) return false;
-    eng::WindowConfig config;
-    config.pixelWidth = config.pointWidth = static_cast<int>(points.width);
-    config.pixelHeight = config.pointHeight = static_cast<int>(points.height);
-    config.vsync = false;
-    if (!platform->createWindow(config)) return false;
-    driver.setPlatform(std::move(platform));
-    driver.setFixedDeltaTime(1.0f / 60);
-    eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-    vlApplication::addSearchPaths();
-    sltest::freshRandom();  // the battle under the menu draws as at a first start
-    return true;
+    return sltest::openGameWindow(sltest::onePixelPerPoint(points)) != nullptr;
 }
 
 // The mean difference of the three channels between two frames over `area` (world points,
@@ -81,8 +68,7 @@ class ScreensRender : public ::testing::TestWithParam<eng::Size> {
 protected:
     void SetUp() override {
         eng::setLogToStderr(false);
-        ASSERT_TRUE(openWindow(GetParam()))
-            << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+        ASSERT_TRUE(openWindow(GetParam())) << sltest::kNoOffscreenVideo;
         eng::KeyValueStore::setSaveDirectory(saves.path());
         vlWindow& window = vlWindow::instance();
         eng::FrameDriver::instance().runWithScene(window.getScene());
