@@ -4,6 +4,11 @@
 // must go on: it runs every frame, and a battle starts unless the file is one without which
 // the main menu has no Play button.
 //
+// Which files a run asks for depends on the course of its battle (what flies, falls and
+// bursts in two minutes), so the sweep does not list them: a first run on an intact copy of
+// the content, watched by inotify, says which files the game opens, and a file it never
+// opened must not be named when it is taken away.
+//
 // Each run sees a folder that links to every file of the real content but the one taken
 // away (or cut, a copy), so no run copies the content. Runs go several at a time. Headless,
 // pictures, sounds and shaders are only checked for being there: the cut files also run
@@ -11,11 +16,15 @@
 // compiled and rasterised. Under the sanitizers (some twenty times slower) the removals run
 // for one file of each kind.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,19 +57,8 @@ constexpr const char* kWindowFrames = "180";
 // (or, under the sanitizers, for the driver's start), so they all go at once.
 constexpr size_t kHeadlessRunsAtOnce = 4;
 
-// Files this run of the autopilot never reads: the start pictures of the other languages
-// (the run is in English), the font's licence, the screens it never opens, and a sound the
-// game names but never plays. Taking them away must change nothing; each is checked to stay
-// unread, so the list cannot go stale.
-const std::set<std::string> kUnread = {
-    "Assets/GUI/start_de.png",     "Assets/GUI/start_es.png",        "Assets/GUI/start_fr.png",
-    "Assets/GUI/start_hu.png",     "Assets/GUI/start_it.png",        "Assets/GUI/start_nb.png",
-    "Assets/GUI/start_pl.png",     "Assets/GUI/start_pt.png",        "Assets/GUI/start_ru.png",
-    "Assets/STENCIL-LICENSE.txt",  "data/menus/leaderboardUI.plist", "data/menus/pauseUI.plist",
-    "data/menus/settingsUI.plist", "data/menus/upgradeUI.plist",     "Assets/Sounds/enemyDeath.mp3",
-};
-
-// Under the sanitizers the removals run for one file of each kind.
+// Under the sanitizers the removals run for one file of each kind. Every one of them is read
+// while the game starts, whatever the battle does then.
 const std::vector<std::string> kSanitizedSample = {
     "data/menus/gameUI.plist",  "data/localization.plist",        "Assets/atlas_battle.plist",
     "Assets/GUI/atlases.plist", "Assets/atlas_battle.png",        "Assets/smokeBly.plist",
@@ -88,14 +86,18 @@ struct Damage {
     size_t keep = 0;
 };
 
-// A content folder of links to the real files, but for `damaged`.
+// A content folder of links to the real files, but for `damaged`; with `copied`, of copies
+// (a file opened through a link is opened in the real folder, out of a watch's sight).
 void mirrorContent(const std::string& root, const std::vector<std::string>& files, const std::string& damaged,
-                   Damage damage) {
+                   Damage damage, bool copied = false) {
     for (const std::string& file : files) {
         const fs::path from = fs::path(SL_CONTENT_DIR) / file, to = fs::path(root) / file;
         fs::create_directories(to.parent_path());
         if (file != damaged) {
-            fs::create_symlink(from, to);
+            if (copied)
+                fs::copy_file(from, to);
+            else
+                fs::create_symlink(from, to);
         } else if (!damage.removed) {
             const std::string bytes = readFile(from.string());
             std::ofstream(to, std::ios::binary)
@@ -104,15 +106,69 @@ void mirrorContent(const std::string& root, const std::vector<std::string>& file
     }
 }
 
+// The files opened in a folder and the folders under it while it lives, by inotify.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const std::string& root)
+        : root_(root), fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        watch(root);
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_directory()) watch(entry.path());
+    }
+    ~OpenedFiles() {
+        if (fd_ >= 0) close(fd_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    /// Whether every folder is watched and no event was lost.
+    bool complete() const { return fd_ >= 0 && watched_ && !overflowed_; }
+    /// The files opened so far, relative to the root ("Assets/GUI/start_en.png").
+    const std::set<std::string>& opened() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; fd_ >= 0 && (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_Q_OVERFLOW) overflowed_ = true;
+                if (event->len && !(event->mask & IN_ISDIR))
+                    opened_.insert(folders_[event->wd] + event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opened_;
+    }
+
+private:
+    void watch(const fs::path& folder) {
+        const int wd = fd_ >= 0 ? inotify_add_watch(fd_, folder.c_str(), IN_OPEN) : -1;
+        if (wd < 0) watched_ = false;
+        const std::string relative = fs::relative(folder, root_).string();
+        folders_[wd] = relative == "." ? "" : relative + "/";
+    }
+
+    fs::path root_;
+    int fd_;
+    bool watched_ = true, overflowed_ = false;
+    std::map<int, std::string> folders_;
+    std::set<std::string> opened_;
+};
+
 struct Outcome {
     std::string file;
     hosttest::ProgramResult run;
     std::string log, report;
+    std::set<std::string> opened;  // by a watched run on intact content
+    bool watched = false;          // and the watch saw every open
 };
 
+// A run with `file` damaged; with an empty `file`, a run on an intact copy of the content,
+// watched for the files it opens.
 Outcome play(const std::string& file, Damage damage, bool window, const std::vector<std::string>& files) {
     sltest::TempDir dir("sl-sweep");
-    mirrorContent(dir.file("content"), files, file, damage);
+    const bool watched = file.empty();
+    mirrorContent(dir.file("content"), files, file, damage, watched);
+    std::unique_ptr<OpenedFiles> watch;
+    if (watched) watch = std::make_unique<OpenedFiles>(dir.file("content"));
     fs::create_directory(dir.file("saves"));
     if (window) {
         // Straight to the battle: the window's few seconds would go on the tutorial.
@@ -141,9 +197,13 @@ Outcome play(const std::string& file, Damage damage, bool window, const std::vec
     } else {
         args.insert(args.begin(), "--headless");
     }
-    Outcome o{file, hosttest::runProgram(SL_SEARCHLIGHT_EXE, args, env), {}, {}};
+    Outcome o{file, hosttest::runProgram(SL_SEARCHLIGHT_EXE, args, env), {}, {}, {}, false};
     o.log = readFile(dir.file("log"));
     o.report = readFile(dir.file("report.json"));
+    if (watch) {
+        o.opened = watch->opened();
+        o.watched = watch->complete();
+    }
     return o;
 }
 
@@ -203,9 +263,14 @@ void expectTheGameWentOn(const Outcome& o, const char* frames) {
 
 TEST(ContentSweep, EachFileTakenAwayIsNamedOnceAndTheGameGoesOn) {
     std::vector<std::string> files = contentFiles();
-    ASSERT_GT(files.size(), kUnread.size()) << "the real content folder: " << SL_CONTENT_DIR;
-    for (const std::string& unread : kUnread)
-        EXPECT_TRUE(std::find(files.begin(), files.end(), unread) != files.end()) << unread << " is gone";
+    ASSERT_FALSE(files.empty()) << "the real content folder: " << SL_CONTENT_DIR;
+    // What the game opens in this run, whatever course its battle takes.
+    const Outcome intact = play("", Damage{}, false, files);
+    expectTheGameWentOn(intact, kHeadlessFrames);
+    ASSERT_TRUE(intact.watched) << "the watch of the intact run missed some opens";
+    for (const std::string& file : kSanitizedSample)
+        EXPECT_TRUE(intact.opened.count(file))
+            << file << " is read at every start, but the watch did not see it";
     if (SL_SWEEP_SANITIZED) {
         for (const std::string& file : kSanitizedSample)
             EXPECT_TRUE(std::find(files.begin(), files.end(), file) != files.end()) << file << " is gone";
@@ -216,15 +281,16 @@ TEST(ContentSweep, EachFileTakenAwayIsNamedOnceAndTheGameGoesOn) {
     for (const Outcome& o : playAll(cases, false)) {
         expectTheGameWentOn(o, kHeadlessFrames);
         const std::vector<std::string> naming = linesNaming(o.log, o.file);
-        if (kUnread.count(o.file)) {
-            EXPECT_TRUE(naming.empty()) << o.file << " is read after all:\n" << joined(naming);
-        } else if (kNamedByTheirPictures.count(o.file)) {
+        if (kNamedByTheirPictures.count(o.file)) {
             EXPECT_TRUE(naming.empty()) << joined(naming);
             const std::vector<std::string> pictures = linesNaming(o.log, "can't find image");
             EXPECT_FALSE(pictures.empty()) << o.file << " missing: its pictures should be named";
             EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), pictures.size())
                 << "each picture once:\n"
                 << joined(pictures);
+        } else if (!intact.opened.count(o.file)) {
+            EXPECT_TRUE(naming.empty()) << o.file << " is never read, yet missing it is named:\n"
+                                        << joined(naming);
         } else {
             EXPECT_EQ(naming.size(), 1u) << o.file << " missing: one line should name it\n" << joined(naming);
         }
