@@ -6,8 +6,9 @@
 //
 // Which files a run asks for depends on the course of its battle (what flies, falls and
 // bursts in two minutes), so the sweep does not list them: a first run on an intact copy of
-// the content, watched by inotify, says which files the game opens, and a file it never
-// opened must not be named when it is taken away.
+// the content, watched by inotify, says which files the game opens, and one without any
+// sound says which sounds it asks for (a run without a sound device opens none, it only
+// looks them up). A file the game never asked for must not be named when it is taken away.
 //
 // Each run sees a folder that links to every file of the real content but the one taken
 // away (or cut, a copy), so no run copies the content. Runs go several at a time. Headless,
@@ -65,6 +66,9 @@ const std::vector<std::string> kSanitizedSample = {
     "Assets/STENCIL.ttf",       "Assets/Sounds/gun_shoot_01.mp3", "Assets/pixelLighting_vert.glsl",
 };
 
+// The folder of the sounds, which a run without a sound device only looks up.
+constexpr const char* kSounds = "Assets/Sounds/";
+
 // A folder without a list of atlases is an ordinary folder of loose files, so a missing list
 // is not named itself: the pictures it listed are, each once, when they are asked for.
 const std::set<std::string> kNamedByTheirPictures = {"Assets/atlases.plist", "Assets/GUI/atlases.plist"};
@@ -86,6 +90,11 @@ struct Damage {
     size_t keep = 0;
 };
 
+// Whether `file` is `damaged`, or in it when that is a folder ("Assets/Sounds/").
+bool isDamaged(const std::string& file, const std::string& damaged) {
+    return file == damaged || (!damaged.empty() && damaged.back() == '/' && file.rfind(damaged, 0) == 0);
+}
+
 // A content folder of links to the real files, but for `damaged`; with `copied`, of copies
 // (a file opened through a link is opened in the real folder, out of a watch's sight).
 void mirrorContent(const std::string& root, const std::vector<std::string>& files, const std::string& damaged,
@@ -93,7 +102,7 @@ void mirrorContent(const std::string& root, const std::vector<std::string>& file
     for (const std::string& file : files) {
         const fs::path from = fs::path(SL_CONTENT_DIR) / file, to = fs::path(root) / file;
         fs::create_directories(to.parent_path());
-        if (file != damaged) {
+        if (!isDamaged(file, damaged)) {
             if (copied)
                 fs::copy_file(from, to);
             else
@@ -264,13 +273,19 @@ void expectTheGameWentOn(const Outcome& o, const char* frames) {
 TEST(ContentSweep, EachFileTakenAwayIsNamedOnceAndTheGameGoesOn) {
     std::vector<std::string> files = contentFiles();
     ASSERT_FALSE(files.empty()) << "the real content folder: " << SL_CONTENT_DIR;
-    // What the game opens in this run, whatever course its battle takes.
-    const Outcome intact = play("", Damage{}, false, files);
+    // What the game asks for in this run, whatever course its battle takes.
+    const std::vector<Outcome> references = playAll({{"", Damage{}}, {kSounds, Damage{}}}, false);
+    const Outcome& intact = references[0];
+    const Outcome& silent = references[1];
     expectTheGameWentOn(intact, kHeadlessFrames);
+    expectTheGameWentOn(silent, kHeadlessFrames);
     ASSERT_TRUE(intact.watched) << "the watch of the intact run missed some opens";
+    std::set<std::string> asked = intact.opened;
+    for (const std::string& file : files)
+        if (isDamaged(file, kSounds) && !linesNaming(silent.log, file).empty()) asked.insert(file);
     for (const std::string& file : kSanitizedSample)
-        EXPECT_TRUE(intact.opened.count(file))
-            << file << " is read at every start, but the watch did not see it";
+        EXPECT_TRUE(asked.count(file))
+            << file << " is read at every start, but the reference runs did not see it";
     if (SL_SWEEP_SANITIZED) {
         for (const std::string& file : kSanitizedSample)
             EXPECT_TRUE(std::find(files.begin(), files.end(), file) != files.end()) << file << " is gone";
@@ -288,7 +303,7 @@ TEST(ContentSweep, EachFileTakenAwayIsNamedOnceAndTheGameGoesOn) {
             EXPECT_EQ(std::set<std::string>(pictures.begin(), pictures.end()).size(), pictures.size())
                 << "each picture once:\n"
                 << joined(pictures);
-        } else if (!intact.opened.count(o.file)) {
+        } else if (!asked.count(o.file)) {
             EXPECT_TRUE(naming.empty()) << o.file << " is never read, yet missing it is named:\n"
                                         << joined(naming);
         } else {

@@ -47,13 +47,15 @@ protected:
         ASSERT_TRUE(battle()->isRunning());
         ASSERT_EQ(report.battles().size(), 1u);
     }
-    /// Puts `flying` in the battle, lets the report see it alive, then takes its last hit
-    /// point; the report's kills after the frame that follows.
+    /// Puts `flying` in the battle and lets the report see it alive; then, in the next frame,
+    /// takes its last hit point at the end of the battle's step, where the light's damage
+    /// falls. The report's kills after that frame.
     Kills shootDown(vlFlying* flying) {
         battle()->addGameObject(flying, 100);
         play(1);
+        frames(1);
         flying->setHealth(0);
-        play(1);
+        report.afterFrame();
         return report.battles().back().kills;
     }
 
