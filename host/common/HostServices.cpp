@@ -77,7 +77,9 @@ void HostServices::registerWith(eng::HostCalls& calls) {
     // Sharing: FB's post has a caption besides the message.
     const std::pair<Network, vlSocialMethods> networks[] = {
         {Network::FB, method::FB}, {Network::TW, method::TW}, {Network::VK, method::VK}};
-    for (const auto& [n, m] : networks) {
+    for (const auto& network : networks) {
+        const Network n = network.first;  // a lambda cannot capture a structured binding everywhere
+        const vlSocialMethods& m = network.second;
         service(m.login, [this, n](Args) {
             social_.login(n);
             return false;

@@ -45,7 +45,11 @@ EM_JS(int, opened_tab_count, (), { return globalThis.openedTabs.length; });
 EM_JS(int, open_call_count, (), { return globalThis.openCalls; });
 EM_JS(char*, opened_tab, (int i), {
     const tab = globalThis.openedTabs[i];
-    return stringToNewUTF8(tab.url + " " + tab.target + " " + String(tab.opener));
+    const text = tab.url + " " + tab.target + " " + String(tab.opener);
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
 });
 // clang-format on
 
