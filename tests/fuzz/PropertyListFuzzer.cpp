@@ -6,6 +6,7 @@
 // characters other than tab and line breaks are not written back: XML 1.0 cannot carry them.
 #include <string>
 
+#include "DescriptionBuilder.h"  // escapedXml
 #include "FuzzKit.h"
 #include "eng/PropertyList.h"
 
@@ -17,46 +18,13 @@ bool writable(const std::string& s) {
     return true;
 }
 
-std::string escaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            // Written as references so the XML reader's line-end and blank handling leaves them be.
-            case '\r':
-                out += "&#13;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case ' ':
-                out += "&#32;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // Appends `v` as XML; false when a text cannot be written.
 bool write(const eng::Value& v, std::string& out) {
     if (v.isDict()) {
         out += "<dict>";
         for (const auto& [key, item] : v.asDict()) {
             if (!writable(key)) return false;
-            out += "<key>" + escaped(key) + "</key>";
+            out += "<key>" + sltest::escapedXml(key) + "</key>";
             if (!write(item, out)) return false;
         }
         out += "</dict>";
@@ -67,7 +35,7 @@ bool write(const eng::Value& v, std::string& out) {
         out += "</array>";
     } else {
         if (!writable(v.asString())) return false;
-        out += "<string>" + escaped(v.asString()) + "</string>";
+        out += "<string>" + sltest::escapedXml(v.asString()) + "</string>";
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // atlases, a particle effect), built from names and values instead of spelled out as XML.
 //
 // A value is kept as its XML; a dictionary keeps the order it was given (as the reader
-// does). Texts are escaped, so a name with '&' or '<' stays one string. A particle effect's
+// does). Texts are escaped, so a name with '&' or '<' stays one string (the property-list
+// fuzzer writes its texts the same way). A particle effect's
 // values are given as text and written as the content's files write them: "true"/"false" as
 // booleans, numbers as reals, anything else (a texture's name, "{x, y}") as a string.
 // Header-only. Depends on the standard library.
@@ -20,7 +21,8 @@ struct PlistValue {
     std::string xml;
 };
 
-/// `text` with the characters XML gives a meaning escaped.
+/// `text` with the characters XML gives a meaning escaped, and blanks and line ends written
+/// as references, so the reader's handling of white space leaves them as they are.
 inline std::string escapedXml(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -33,6 +35,18 @@ inline std::string escapedXml(const std::string& text) {
                 break;
             case '>':
                 out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            case ' ':
+                out += "&#32;";
                 break;
             default:
                 out += c;
