@@ -25,15 +25,14 @@ struct KeyLog : eng::InputObserver {
     int count(eng::Key key) const { return int(std::count(keys.begin(), keys.end(), key)); }
 };
 
-class GamepadTest : public ::testing::Test {
+class GamepadTest : public sltest::OffscreenWindowTest {
 protected:
     void SetUp() override {
-        sltest::resetEngine();
+        sltest::OffscreenWindowTest::SetUp();
         // The offscreen window never has the focus, which SDL would take for the pad being
         // someone else's.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_TRUE(sltest::openOffscreenWindow(sltest::onePixelPerPoint(eng::Size(64, 64))))
-            << sltest::kNoOffscreenVideo;
+        ASSERT_TRUE(openWindow(sltest::onePixelPerPoint(eng::Size(64, 64)))) << sltest::kNoOffscreenVideo;
         driver().setFixedDeltaTime(1.0f / 60);
         driver().setInputObserver(&log);
     }
@@ -41,10 +40,8 @@ protected:
         if (pad) SDL_JoystickClose(pad);
         if (index >= 0) SDL_JoystickDetachVirtual(index);
         driver().setInputObserver(nullptr);
-        sltest::resetEngine();
-        driver().setPlatform(nullptr);
+        sltest::OffscreenWindowTest::TearDown();
     }
-    static eng::FrameDriver& driver() { return eng::FrameDriver::instance(); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) driver().runFrame();
     }

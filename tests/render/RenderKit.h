@@ -20,28 +20,23 @@
 
 namespace gfxtest {
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public sltest::OffscreenWindowTest {
 protected:
     void SetUp() override {
-        clearEngineCaches();
+        sltest::OffscreenWindowTest::SetUp();
         eng::FileSystem& fs = eng::FileSystem::instance();
         fs.setContentRoot(SL_CONTENT_DIR);
         fs.clearSearchPaths();
         fs.addSearchPath(dir.path());
         fs.addSearchPath("Assets");
     }
-    void TearDown() override {
-        clearEngineCaches();
-        eng::FrameDriver::instance().setPlatform(nullptr);
-    }
 
     /// Opens a window of `pixelW` × `pixelH` pixels showing `pointW` × `pointH` points
     /// (0 = the platform's choice) and makes it the frame driver's platform.
     bool open(int pixelW = 200, int pixelH = 200, int pointW = 200, int pointH = 200) {
-        platform_ = sltest::openOffscreenWindow({pixelW, pixelH, pointW, pointH});
-        if (!platform_) return false;
+        if (!openWindow({pixelW, pixelH, pointW, pointH})) return false;
         scene = eng::Scene::create();
-        eng::FrameDriver::instance().runWithScene(scene);
+        driver().runWithScene(scene);
         return true;
     }
 
@@ -51,8 +46,7 @@ protected:
         return sltest::screenshot(dir.file("frame.png"));
     }
 
-    eng::Platform& platform() { return *platform_; }
-    eng::GlRenderer* gl() { return dynamic_cast<eng::GlRenderer*>(platform_->renderer()); }
+    eng::GlRenderer* gl() { return dynamic_cast<eng::GlRenderer*>(platform().renderer()); }
 
     /// A PNG in the test folder, by bare name.
     std::string solid(const std::string& name, int w, int h, eng::Color4B c) {
@@ -71,9 +65,6 @@ protected:
 
     sltest::TempDir dir{"sl-gfx"};
     eng::Scene* scene = nullptr;
-
-private:
-    eng::Platform* platform_ = nullptr;
 };
 
 /// Pixels of `image` for which `pick` holds, and the box they span (scene coordinates,
