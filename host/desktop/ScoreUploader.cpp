@@ -152,9 +152,11 @@ bool ScoreUploader::ensurePlayer() {
 ScoreUploader::Sent ScoreUploader::send(const std::string& path) {
     const HttpResponse reply = post(url_ + "/v1/runs", readAll(path), "text/plain", token_, stopping_);
     if (reply.status == 202) {
+        // The id is only logged: an answer without one (or not text) still took the run.
         const nlohmann::json j = nlohmann::json::parse(reply.body, nullptr, false);
-        eng::logWithTag("server", "run %s sent: %s", std::filesystem::path(path).filename().c_str(),
-                        j.is_object() ? j.value("run", "?").c_str() : "?");
+        const auto run = j.is_object() ? j.find("run") : j.end();
+        const std::string id = j.is_object() && run != j.end() && run->is_string() ? run->get<std::string>() : "?";
+        eng::logWithTag("server", "run %s sent: %s", std::filesystem::path(path).filename().c_str(), id.c_str());
         return Sent::Taken;
     }
     if (reply.status >= 400 && reply.status < 500 && reply.status != 429 && reply.status != 401) {

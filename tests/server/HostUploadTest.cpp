@@ -7,6 +7,7 @@
 
 #include <algorithm>  // count
 
+#include "LoopbackServer.h"
 #include "ServerKit.h"
 
 namespace {
@@ -193,6 +194,38 @@ TEST(HostUpload, AServerAddressMustBeAWebAddress) {
         const hosttest::ProgramResult run = playSession(dir.file("saves"), {"--server", bad});
         EXPECT_EQ(run.status, 2) << bad;
         EXPECT_NE(run.err.find("--server"), std::string::npos) << run.err;
+    }
+}
+
+TEST(HostUpload, AServerAnsweringWhatIsNotTextWhereTextBelongsStopsNothing) {
+    // A player or a run whose id is not text: the game ends as usual (the thread used to
+    // throw and take the program down); a player it cannot keep is made again later, so the
+    // session waits; a run taken is taken, whatever its id.
+    struct Case {
+        const char* what;
+        std::string player, run;
+        size_t waiting;
+    } cases[] = {
+        {"a player's id as a number", R"({"player": 7, "token": "t"})", R"({"run": "r1", "status": "pending"})", 1},
+        {"a token as a list", R"({"player": "p1", "token": ["t"]})", R"({"run": "r1", "status": "pending"})", 1},
+        {"a run's id as a number", R"({"player": "p1", "token": "t"})", R"({"run": 5, "status": "pending"})", 0},
+        {"a run's answer not JSON", R"({"player": "p1", "token": "t"})", "taken", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        servertest::LoopbackServer fake;
+        fake.server.Post("/v1/players", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = 201;
+            res.set_content(c.player, "application/json");
+        });
+        fake.server.Post("/v1/runs", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = 202;
+            res.set_content(c.run, "application/json");
+        });
+        sltest::TempDir dir("sl-upload-odd");
+        const hosttest::ProgramResult run = playSession(dir.file("saves"), {"--server", fake.url()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(queued(dir.file("saves")).size(), c.waiting);
     }
 }
 
