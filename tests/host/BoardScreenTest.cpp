@@ -83,10 +83,10 @@ protected:
         frame();
     }
     LeaderboardView* board() const { return LeaderboardView::shown(); }
-    /// Opens the board from the menu's button.
+    /// Opens the board from the menu's button, in the frame of the tap: no answer can have
+    /// been handed over yet (the services' turn comes before the game's in a frame).
     void openBoard() {
         tap(menu, "topBtn");
-        frame();
         ASSERT_NE(board(), nullptr) << "the leaderboard over the menu";
     }
     /// Frames (a few milliseconds apart) until the board no longer loads, at most ten seconds.
@@ -407,6 +407,7 @@ TEST_F(BoardScreenTest, InARealWindowTheMenusButtonOpensTheServersBoardItsTabsSw
     };
     const eng::Vec2 top = centre(menu, "topBtn"), play = centre(menu, "startBtn");
     openBoard();
+    frame();  // the screen in place
     const eng::Vec2 week = centre(board(), "tabWeek");
     board()->close();
     frame();
