@@ -4,6 +4,12 @@
 // with its start. Table bests holds each player's best battle of each board it played in,
 // kept as battles are verified, so reading a board is a walk along one index however many
 // battles are stored. Equal scores share a rank; among them the earlier battle comes first.
+//
+// A rank is one more than the players who scored more. board_scores counts the players of
+// each best score, and board_score_ranges the players of each range of 64 scores, of 64 such
+// ranges and of 64 of those (levels 1 to 3), so that count is a sum of at most 63 rows at
+// each level below the top, whatever the spread of the scores. A window of rows around a
+// player is read from that player's row outwards along the index, never counted down to.
 #pragma once
 
 namespace server {
@@ -38,16 +44,31 @@ inline constexpr const char* kBoardScoresMigrationSql = R"(
   SELECT period, start, score, COUNT(*) FROM bests GROUP BY period, start, score;
 )";
 
+/// The fourth version: the players of each range of scores (Leaderboards.cpp), filled from the
+/// counts per score.
+inline constexpr const char* kBoardRangesMigrationSql = R"(
+  CREATE TABLE board_score_ranges(
+    period TEXT NOT NULL, start BIGINT NOT NULL, level INTEGER NOT NULL, slot BIGINT NOT NULL,
+    players BIGINT NOT NULL, PRIMARY KEY(period, start, level, slot));
+  INSERT INTO board_score_ranges(period, start, level, slot, players)
+  SELECT period, start, 1, score >> 6, SUM(players) FROM board_scores GROUP BY period, start, score >> 6;
+  INSERT INTO board_score_ranges(period, start, level, slot, players)
+  SELECT period, start, 2, score >> 12, SUM(players) FROM board_scores GROUP BY period, start, score >> 12;
+  INSERT INTO board_score_ranges(period, start, level, slot, players)
+  SELECT period, start, 3, score >> 18, SUM(players) FROM board_scores GROUP BY period, start, score >> 18;
+)";
+
 /// Player $3's best score on board $1 from $2, before a battle may beat it.
 inline constexpr const char* kBestScoreSql =
     "SELECT score FROM bests WHERE period = $1 AND start = $2 AND player = $3";
-/// One more player of board $1 from $2 with the best score $3.
-inline constexpr const char* kBoardScoreAddSql = R"(
-  INSERT INTO board_scores(period, start, score, players) VALUES ($1, $2, $3, 1)
-  ON CONFLICT(period, start, score) DO UPDATE SET players = board_scores.players + 1)";
-/// One player fewer with the best score $3 on board $1 from $2 (that player beat it).
-inline constexpr const char* kBoardScoreRemoveSql =
-    "UPDATE board_scores SET players = players - 1 WHERE period = $1 AND start = $2 AND score = $3";
+/// One more ($4 = 1) or one fewer ($4 = -1) player of board $1 from $2 with the best score $3.
+inline constexpr const char* kBoardScoreCountSql = R"(
+  INSERT INTO board_scores(period, start, score, players) VALUES ($1, $2, $3, $4)
+  ON CONFLICT(period, start, score) DO UPDATE SET players = board_scores.players + excluded.players)";
+/// The same for the range $4 of level $3: $5 players more.
+inline constexpr const char* kBoardRangeCountSql = R"(
+  INSERT INTO board_score_ranges(period, start, level, slot, players) VALUES ($1, $2, $3, $4, $5)
+  ON CONFLICT(period, start, level, slot) DO UPDATE SET players = board_score_ranges.players + excluded.players)";
 
 /// A verified battle ($4 points at $5, of run $6) of player $3 on board $1 from $2: kept
 /// when it beats the player's best there.
@@ -56,25 +77,71 @@ inline constexpr const char* kBestUpsertSql = R"(
   ON CONFLICT(period, start, player) DO UPDATE SET score = excluded.score, at = excluded.at, run = excluded.run
   WHERE excluded.score > bests.score)";
 
-/// Player $3's best on board $1 from $2: score, time.
-inline constexpr const char* kBoardEntrySql =
-    "SELECT score, at FROM bests WHERE period = $1 AND start = $2 AND player = $3";
+/// How many players of board $1 from $2 scored more than some score: those of the scores
+/// after it in its range ($3, $4], of the ranges after its own in theirs (level 1: ($5, $6],
+/// level 2: ($7, $8]) and of every range of level 3 after its own ($9).
+inline constexpr const char* kBoardAboveSql = R"(
+  SELECT (SELECT COALESCE(SUM(players), 0) FROM board_scores
+          WHERE period = $1 AND start = $2 AND score > $3 AND score <= $4)
+       + (SELECT COALESCE(SUM(players), 0) FROM board_score_ranges
+          WHERE period = $1 AND start = $2 AND level = 1 AND slot > $5 AND slot <= $6)
+       + (SELECT COALESCE(SUM(players), 0) FROM board_score_ranges
+          WHERE period = $1 AND start = $2 AND level = 2 AND slot > $7 AND slot <= $8)
+       + (SELECT COALESCE(SUM(players), 0) FROM board_score_ranges
+          WHERE period = $1 AND start = $2 AND level = 3 AND slot > $9))";
 
-/// How many players of board $1 from $2 scored more than $3: a sum over the scores above.
-inline constexpr const char* kBoardAboveSql =
-    "SELECT COALESCE(SUM(players), 0) FROM board_scores WHERE period = $1 AND start = $2 AND score > $3";
+/// How many players of board $1 from $2 have the best score $3.
+inline constexpr const char* kBoardScorePlayersSql =
+    "SELECT players FROM board_scores WHERE period = $1 AND start = $2 AND score = $3";
 
-/// How many of those who scored $3 on board $1 from $2 come before the best made at $4 by $5.
-inline constexpr const char* kBoardTiedBeforeSql = R"(
-  SELECT COUNT(*) FROM bests WHERE period = $1 AND start = $2 AND score = $3
-    AND (at < $4 OR (at = $4 AND player < $5)))";
+// The rows below are all player, name, score, time, run. Only the rows shown look up their names.
 
-/// $3 rows of board $1 from $2 after the first $4: player, name, score, time, run. The rows
-/// passed over are read from the index alone; only those shown look up their names.
-inline constexpr const char* kBoardRowsSql = R"(
+/// Player $3's own row on board $1 from $2.
+inline constexpr const char* kBoardEntrySql = R"(
+  SELECT b.player, p.name, b.score, b.at, b.run FROM bests b JOIN players p ON p.id = b.player
+  WHERE b.period = $1 AND b.start = $2 AND b.player = $3)";
+
+/// The first $3 rows of board $1 from $2.
+inline constexpr const char* kBoardTopRowsSql = R"(
   SELECT b.player, p.name, b.score, b.at, b.run
   FROM (SELECT player, score, at, run FROM bests WHERE period = $1 AND start = $2
-        ORDER BY score DESC, at ASC, player ASC LIMIT $3 OFFSET $4) b
+        ORDER BY score DESC, at ASC, player ASC LIMIT $3) b
+  JOIN players p ON p.id = b.player
+  ORDER BY b.score DESC, b.at ASC, b.player ASC)";
+
+/// Going up from the row of score $3, time $4, player $5: the $6 rows of that score before it,
+/// nearest first.
+inline constexpr const char* kBoardTiedBeforeRowsSql = R"(
+  SELECT b.player, p.name, b.score, b.at, b.run
+  FROM (SELECT player, score, at, run FROM bests
+        WHERE period = $1 AND start = $2 AND score = $3 AND at <= $4 AND (at < $4 OR player < $5)
+        ORDER BY at DESC, player DESC LIMIT $6) b
+  JOIN players p ON p.id = b.player
+  ORDER BY b.at DESC, b.player DESC)";
+
+/// Going up: the $4 rows of scores above $3, nearest first.
+inline constexpr const char* kBoardHigherRowsSql = R"(
+  SELECT b.player, p.name, b.score, b.at, b.run
+  FROM (SELECT player, score, at, run FROM bests WHERE period = $1 AND start = $2 AND score > $3
+        ORDER BY score ASC, at DESC, player DESC LIMIT $4) b
+  JOIN players p ON p.id = b.player
+  ORDER BY b.score ASC, b.at DESC, b.player DESC)";
+
+/// Going down from the row of score $3, time $4, player $5 (itself included): the $6 rows
+/// of that score from it on.
+inline constexpr const char* kBoardTiedFromRowsSql = R"(
+  SELECT b.player, p.name, b.score, b.at, b.run
+  FROM (SELECT player, score, at, run FROM bests
+        WHERE period = $1 AND start = $2 AND score = $3 AND at >= $4 AND (at > $4 OR player >= $5)
+        ORDER BY at ASC, player ASC LIMIT $6) b
+  JOIN players p ON p.id = b.player
+  ORDER BY b.at ASC, b.player ASC)";
+
+/// Going down: the $4 rows of scores below $3.
+inline constexpr const char* kBoardLowerRowsSql = R"(
+  SELECT b.player, p.name, b.score, b.at, b.run
+  FROM (SELECT player, score, at, run FROM bests WHERE period = $1 AND start = $2 AND score < $3
+        ORDER BY score DESC, at ASC, player ASC LIMIT $4) b
   JOIN players p ON p.id = b.player
   ORDER BY b.score DESC, b.at ASC, b.player ASC)";
 

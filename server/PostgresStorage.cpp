@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "BoardSql.h"
+#include "Leaderboards.h"
 #include "Periods.h"
 
 namespace server {
@@ -36,6 +37,8 @@ const char* const kMigrations[] = {
     kBestsMigrationSql,
     // 3: how many players have each best score.
     kBoardScoresMigrationSql,
+    // 4: how many players have a best score in each range of scores.
+    kBoardRangesMigrationSql,
 };
 
 // Any two processes migrating the same database take this lock one after the other.
@@ -107,6 +110,37 @@ public:
 private:
     pg_conn* db_;
     bool open_;
+};
+
+// The board code's statements on one connection.
+class PostgresBoardDatabase : public BoardDatabase {
+public:
+    explicit PostgresBoardDatabase(pg_conn* db) : db_(db) {}
+    bool run(const char* sql, const std::vector<SqlValue>& values) override {
+        return exec(db_, sql, params(values)).ok();
+    }
+    std::optional<long long> number(const char* sql, const std::vector<SqlValue>& values) override {
+        const Result r = exec(db_, sql, params(values));
+        if (r.rows() < 1) return std::nullopt;
+        return r.integer(0, 0);
+    }
+    std::vector<BoardEntry> entries(const char* sql, const std::vector<SqlValue>& values) override {
+        const Result r = exec(db_, sql, params(values));
+        std::vector<BoardEntry> rows;
+        for (int i = 0; i < r.rows(); ++i)
+            rows.push_back({0, r.str(i, 0), r.str(i, 1), r.str(i, 4), r.integer(i, 2), r.integer(i, 3)});
+        return rows;
+    }
+
+private:
+    static std::vector<Param> params(const std::vector<SqlValue>& values) {
+        std::vector<Param> out;
+        for (const SqlValue& v : values)
+            out.push_back(std::holds_alternative<std::string>(v) ? text(std::get<std::string>(v))
+                                                                 : server::number(std::get<long long>(v)));
+        return out;
+    }
+    pg_conn* db_;
 };
 
 }  // namespace
@@ -292,24 +326,18 @@ bool PostgresStorage::finishRun(const std::string& runId, const std::string& own
     if (verdict.verified) {
         const std::string player = done.str(0, 0);
         const long long at = done.integer(0, 1);
+        PostgresBoardDatabase boards(*db);
+        BoardCountChanges counts;
         for (const BattleResult& battle : verdict.battles) {
             if (!exec(*db, "INSERT INTO battles(run, player, score, seconds, at) VALUES ($1, $2, $3, $4, $5)",
                       {text(runId), text(player), number(battle.score), real(battle.seconds), number(at)})
                      .ok())
                 return false;
-            for (const std::string& kind : periodKinds()) {
-                const Param board = text(kind), start = number(periodStart(kind, at));
-                const Result old = exec(*db, kBestScoreSql, {board, start, text(player)});
-                const bool had = old.rows() == 1;
-                if (had && battle.score <= old.integer(0, 0)) continue;
-                if (!exec(*db, kBestUpsertSql,
-                          {board, start, text(player), number(battle.score), number(at), text(runId)})
-                         .ok() ||
-                    !exec(*db, kBoardScoreAddSql, {board, start, number(battle.score)}).ok() ||
-                    (had && !exec(*db, kBoardScoreRemoveSql, {board, start, number(old.integer(0, 0))}).ok()))
+            for (const std::string& kind : periodKinds())
+                if (!keepBest(boards, kind, periodStart(kind, at), player, battle.score, at, runId, counts))
                     return false;
-            }
         }
+        if (!counts.apply(boards)) return false;
         if (!exec(*db, "UPDATE players SET progress = $1 WHERE id = $2",
                   {text(verdict.progressAfter.toJson()), text(done.str(0, 0))})
                  .ok())
@@ -327,26 +355,11 @@ long long PostgresStorage::pendingRuns() {
 std::vector<BoardEntry> PostgresStorage::leaderboard(const std::string& kind, long long startMs, int limit,
                                                      const std::optional<std::string>& around) {
     Lease db(*this);
-    auto above = [&](long long score) {
-        const Result r = exec(*db, kBoardAboveSql, {text(kind), number(startMs), number(score)});
-        return r.rows() == 1 ? r.integer(0, 0) : 0;
-    };
-    long long skip = 0;
-    if (around) {
-        const Result me = exec(*db, kBoardEntrySql, {text(kind), number(startMs), text(*around)});
-        if (me.rows() == 1) {
-            const Result tied = exec(*db, kBoardTiedBeforeSql,
-                                     {text(kind), number(startMs), number(me.integer(0, 0)),
-                                      number(me.integer(0, 1)), text(*around)});
-            const long long before = above(me.integer(0, 0)) + (tied.rows() == 1 ? tied.integer(0, 0) : 0);
-            skip = std::max(0LL, before - limit / 2);
-        }
-    }
-    const Result r = exec(*db, kBoardRowsSql, {text(kind), number(startMs), number(limit), number(skip)});
-    std::vector<BoardEntry> rows;
-    for (int i = 0; i < r.rows(); ++i)
-        rows.push_back({0, r.str(i, 0), r.str(i, 1), r.str(i, 4), r.integer(i, 2), r.integer(i, 3)});
-    if (!rows.empty()) rankBoardRows(rows, above(rows.front().score), skip);
+    // One snapshot for the window and its ranks.
+    if (!exec(*db, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY").ok()) return {};
+    PostgresBoardDatabase boards(*db);
+    std::vector<BoardEntry> rows = readBoard(boards, kind, startMs, limit, around);
+    exec(*db, "COMMIT");
     return rows;
 }
 

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "BoardSql.h"
+#include "Leaderboards.h"
 #include "Periods.h"
 
 namespace server {
@@ -37,6 +38,8 @@ const char* const kMigrations[] = {
     kBestsMigrationSql,
     // 3: how many players have each best score.
     kBoardScoresMigrationSql,
+    // 4: how many players have a best score in each range of scores.
+    kBoardRangesMigrationSql,
 };
 
 // A prepared statement, finalized when it goes; values are bound, never spliced into SQL.
@@ -58,6 +61,18 @@ public:
     }
     Statement& bindReal(int i, double value) {
         sqlite3_bind_double(stmt_, i, value);
+        return *this;
+    }
+    /// Binds values[N - 1] to each $N the statement names.
+    Statement& bindAll(const std::vector<SqlValue>& values) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            const int at = sqlite3_bind_parameter_index(stmt_, ("$" + std::to_string(i + 1)).c_str());
+            if (at == 0) continue;
+            if (const auto* text = std::get_if<std::string>(&values[i]))
+                bind(at, *text);
+            else
+                bind(at, std::get<long long>(values[i]));
+        }
         return *this;
     }
     /// Steps once: true when a row is there.
@@ -111,6 +126,31 @@ public:
     ~ReadTransaction() { exec(db_, "COMMIT"); }
     ReadTransaction(const ReadTransaction&) = delete;
     ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+// The board code's statements on one connection.
+class SqliteBoardDatabase : public BoardDatabase {
+public:
+    explicit SqliteBoardDatabase(sqlite3* db) : db_(db) {}
+    bool run(const char* sql, const std::vector<SqlValue>& values) override {
+        Statement q(db_, sql);
+        return q.bindAll(values).run();
+    }
+    std::optional<long long> number(const char* sql, const std::vector<SqlValue>& values) override {
+        Statement q(db_, sql);
+        if (!q.bindAll(values).row()) return std::nullopt;
+        return q.integer(0);
+    }
+    std::vector<BoardEntry> entries(const char* sql, const std::vector<SqlValue>& values) override {
+        Statement q(db_, sql);
+        q.bindAll(values);
+        std::vector<BoardEntry> rows;
+        while (q.row()) rows.push_back({0, q.text(0), q.text(1), q.text(4), q.integer(2), q.integer(3)});
+        return rows;
+    }
 
 private:
     sqlite3* db_;
@@ -309,29 +349,12 @@ bool SqliteStorage::finishRun(const std::string& runId, const std::string& owner
         if (!who.bind(1, runId).row()) return false;
         const std::string player = who.text(0);
         const long long at = who.integer(1);
+        SqliteBoardDatabase boards(db_);
+        BoardCountChanges counts;
         for (const BattleResult& battle : verdict.battles) {
-            for (const std::string& kind : periodKinds()) {
-                const long long start = periodStart(kind, at);
-                Statement old(db_, kBestScoreSql);
-                const bool had = old.bind(1, kind).bind(2, start).bind(3, player).row();
-                const long long before = had ? old.integer(0) : 0;
-                if (had && battle.score <= before) continue;
-                Statement best(db_, kBestUpsertSql);
-                Statement add(db_, kBoardScoreAddSql);
-                if (!best.bind(1, kind)
-                         .bind(2, start)
-                         .bind(3, player)
-                         .bind(4, battle.score)
-                         .bind(5, at)
-                         .bind(6, runId)
-                         .run() ||
-                    !add.bind(1, kind).bind(2, start).bind(3, battle.score).run())
+            for (const std::string& kind : periodKinds())
+                if (!keepBest(boards, kind, periodStart(kind, at), player, battle.score, at, runId, counts))
                     return false;
-                if (had) {
-                    Statement remove(db_, kBoardScoreRemoveSql);
-                    if (!remove.bind(1, kind).bind(2, start).bind(3, before).run()) return false;
-                }
-            }
             Statement add(db_,
                           "INSERT INTO battles(run, player, score, seconds, at) VALUES (?1, ?2, ?3, ?4, ?5)");
             if (!add.bind(1, runId)
@@ -342,6 +365,7 @@ bool SqliteStorage::finishRun(const std::string& runId, const std::string& owner
                      .run())
                 return false;
         }
+        if (!counts.apply(boards)) return false;
         Statement progress(db_, "UPDATE players SET progress = ?1 WHERE id = ?2");
         if (!progress.bind(1, verdict.progressAfter.toJson()).bind(2, player).run()) return false;
     }
@@ -358,31 +382,8 @@ std::vector<BoardEntry> SqliteStorage::leaderboard(const std::string& kind, long
                                                    const std::optional<std::string>& around) {
     Reader db(*this);
     ReadTransaction snapshot(*db);
-    // $1, $2, ... are numbered in the order they first appear, so they bind by position.
-    auto above = [&](long long score) {
-        Statement q(*db, kBoardAboveSql);
-        return q.bind(1, kind).bind(2, startMs).bind(3, score).row() ? q.integer(0) : 0;
-    };
-    long long skip = 0;
-    if (around) {
-        Statement me(*db, kBoardEntrySql);
-        if (me.bind(1, kind).bind(2, startMs).bind(3, *around).row()) {
-            Statement tied(*db, kBoardTiedBeforeSql);
-            tied.bind(1, kind)
-                .bind(2, startMs)
-                .bind(3, me.integer(0))
-                .bind(4, me.integer(1))
-                .bind(5, *around);
-            const long long before = above(me.integer(0)) + (tied.row() ? tied.integer(0) : 0);
-            skip = std::max(0LL, before - limit / 2);
-        }
-    }
-    Statement q(*db, kBoardRowsSql);
-    q.bind(1, kind).bind(2, startMs).bind(3, static_cast<long long>(limit)).bind(4, skip);
-    std::vector<BoardEntry> rows;
-    while (q.row()) rows.push_back({0, q.text(0), q.text(1), q.text(4), q.integer(2), q.integer(3)});
-    if (!rows.empty()) rankBoardRows(rows, above(rows.front().score), skip);
-    return rows;
+    SqliteBoardDatabase boards(*db);
+    return readBoard(boards, kind, startMs, limit, around);
 }
 
 bool SqliteStorage::addAnalytics(const std::string& player, const std::vector<std::string>& records,

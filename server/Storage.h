@@ -100,10 +100,6 @@ public:
                               long long nowMs) = 0;
 };
 
-/// Gives `rows` (a board's rows in order, the first `skip` left out) their ranks, equal
-/// scores sharing one: `above` players scored more than the first row.
-void rankBoardRows(std::vector<BoardEntry>& rows, long long above, long long skip);
-
 /// Opens the database `address` names ("postgresql://..." or a file name) and brings its schema
 /// up to date; null with `error` set when it cannot. `connections`: how many a server
 /// process may hold at once (PostgreSQL; one SQLite file has one).

@@ -8,7 +8,7 @@
 #include "Periods.h"
 #include "ReplayFile.h"  // the largest replay taken
 #include "ServerKit.h"
-#include "Storage.h"  // the boards' ranks
+#include "Leaderboards.h"  // the boards' ranks
 
 namespace {
 
@@ -201,18 +201,18 @@ TEST(Periods, AWeekBeginsOnMondayAndADayAtMidnightUtc) {
 TEST(BoardRanks, EqualScoresShareARankAndTheNextRankSkipsThem) {
     struct Case {
         std::vector<long long> scores;
-        long long above, skip;
+        long long above, firstScorePlayers;
         std::vector<long long> ranks;
     } cases[] = {
-        {{50, 40, 40, 30}, 0, 0, {1, 2, 2, 4}},
-        {{40, 40, 30, 30, 20}, 3, 5, {4, 4, 8, 8, 10}},  // a window that begins among tied rows
-        {{7}, 0, 0, {1}},
+        {{50, 40, 40, 30}, 0, 1, {1, 2, 2, 4}},
+        {{40, 40, 30, 30, 20}, 3, 4, {4, 4, 8, 8, 10}},  // a window that begins among tied rows
+        {{7}, 0, 1, {1}},
         {{}, 0, 0, {}},
     };
     for (const Case& c : cases) {
         std::vector<server::BoardEntry> rows;
         for (long long s : c.scores) rows.push_back({0, "p", "", "r", s, 0});
-        server::rankBoardRows(rows, c.above, c.skip);
+        server::rankBoardRows(rows, c.above, c.firstScorePlayers);
         std::vector<long long> ranks;
         for (const server::BoardEntry& e : rows) ranks.push_back(e.rank);
         EXPECT_EQ(ranks, c.ranks);

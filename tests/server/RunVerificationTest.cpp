@@ -204,6 +204,7 @@ TEST(Migrations, TheBoardsOfBattlesStoredBeforeThemAreFilledAtStart) {
     first->kill(SIGKILL);
     first.reset();
     // Back to the schema before the boards were kept: the next start brings them back from the battles.
+    database->query("DROP TABLE board_score_ranges", true);
     database->query("DROP TABLE board_scores", true);
     database->query("DROP TABLE bests", true);
     database->query("DELETE FROM schema_version WHERE version >= 2", true);

@@ -1,9 +1,12 @@
 // loadtest — how fast the score server verifies runs and answers leaderboard reads.
 //
 //   build/tools/loadtest/loadtest [--battles N] [--runs N] [--workers N] [--clients N]
-//                                 [--reads N] [--database SPEC]
+//                                 [--reads N] [--database SPEC] [--reuse 1] [--server PROGRAM]
 //
-// Fills the database with N stored battles (10 per player, straight through the storage),
+// Fills the database with N stored battles (10 per player, straight through the storage;
+// with --reuse 1, a database this program filled before is read as it is, its players'
+// ids kept beside it in SPEC.players, so two builds' servers (--server) can take turns over
+// the same battles),
 // starts searchlight-server on a free loopback port over it, then has the clients upload
 // runs (the golden first battle, each by a new player) and, once they are verified, read
 // the boards (all, week, day; one read in four around a player). It prints the runs
@@ -46,7 +49,8 @@ namespace fs = std::filesystem;
 struct Options {
     long long battles = 1000000;
     int runs = 200, workers = 2, clients = 8, reads = 20000;
-    std::string database;
+    bool reuse = false;
+    std::string database, serverProgram = SL_SERVER_EXE;
 };
 
 std::string readAll(const std::string& path) {
@@ -108,6 +112,10 @@ int main(int argc, char** argv) {
             o.reads = std::stoi(v);
         else if (a == "--database")
             o.database = v;
+        else if (a == "--reuse")
+            o.reuse = v == "1";
+        else if (a == "--server")
+            o.serverProgram = v;
         else {
             std::fprintf(stderr, "loadtest: unknown option %s\n", a.c_str());
             return 2;
@@ -118,7 +126,14 @@ int main(int argc, char** argv) {
     const std::string database = o.database.empty() ? dir + "/scores.sqlite" : o.database;
 
     std::vector<std::string> players;
-    {
+    const std::string playersFile = database + ".players";
+    if (o.reuse) {
+        std::ifstream in(playersFile);
+        for (std::string id; std::getline(in, id);) players.push_back(id);
+        if (!players.empty())
+            std::printf("reusing the %zu players of %s\n", players.size(), database.c_str());
+    }
+    if (players.empty()) {
         std::string error;
         std::unique_ptr<server::Storage> storage = server::openStorage(database, 2, error);
         if (!storage) {
@@ -132,10 +147,14 @@ int main(int argc, char** argv) {
         }
         std::printf("stored %lld battles of %zu players in %.1f s\n", o.battles, players.size(),
                     std::chrono::duration<double>(Clock::now() - t0).count());
+        if (o.reuse) {
+            std::ofstream out(playersFile);
+            for (const std::string& id : players) out << id << '\n';
+        }
     }
 
     const std::string portFile = dir + "/port", log = dir + "/server.log";
-    std::vector<std::string> args = {SL_SERVER_EXE,
+    std::vector<std::string> args = {o.serverProgram,
                                      "--listen",
                                      "127.0.0.1:0",
                                      "--database",
