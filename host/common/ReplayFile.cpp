@@ -305,7 +305,37 @@ std::string tooLong() {
 std::string tooLarge() {
     return "it is larger than a replay may be (" + std::to_string(Replay::kMaxFileBytes >> 20) + " MB)";
 }
+// Parses the fields of an input, host or saves record into `entry`.
+bool parseEntryFields(const std::vector<std::string>& f, ReplayEntry& entry, std::string& why) {
+    unsigned long long frame = 0;
+    if (f.size() < (f[0] == kSaved ? 2u : 3u) || !parseWhole(f[1], frame))
+        return why = "a record without its frame", false;
+    if (f[0] == kSaved) {
+        if (f.size() != 2) return why = "a badly written mark of the saves", false;
+        entry = ReplayEntry::ofSavesChanged(frame);
+        return true;
+    }
+    if (f[0] == "host") {
+        std::string callback;
+        if (f.size() != 3 || !unescapeField(f[2], callback) || callback.empty())
+            return why = "a badly written host call-back", false;
+        entry = ReplayEntry::ofCallback(frame, std::move(callback));
+        return true;
+    }
+    eng::InputEvent input;
+    if (!parseInput(f, input, why)) return false;
+    entry = ReplayEntry::ofInput(frame, std::move(input));
+    return true;
+}
+
 }  // namespace
+
+bool parseReplayEntry(const std::string& line, ReplayEntry& entry, std::string& why) {
+    const std::vector<std::string> f = splitFields(line);
+    if (f.empty() || (f[0] != "input" && f[0] != "host" && f[0] != kSaved))
+        return why = "not a record of a replay's inputs", false;
+    return parseEntryFields(f, entry, why);
+}
 
 ReplayReadResult parseReplay(const std::string& text) {
     if (text.size() > Replay::kMaxFileBytes) return refuse(tooLarge());
@@ -371,27 +401,12 @@ ReplayReadResult parseReplay(const std::string& text) {
         }
         if (!isEntry) return damaged("a header line '" + f[0] + "' among the inputs");
         inHeader = false;
-        unsigned long long frame = 0;
-        if (f.size() < (f[0] == kSaved ? 2u : 3u) || !parseWhole(f[1], frame))
-            return damaged("a record without its frame");
-        if (frame >= frames) return damaged("a record after the run's last frame");
-        if (!replay.entries.empty() && frame < replay.entries.back().frame)
+        ReplayEntry entry;
+        if (!parseEntryFields(f, entry, why)) return damaged(why);
+        if (entry.frame >= frames) return damaged("a record after the run's last frame");
+        if (!replay.entries.empty() && entry.frame < replay.entries.back().frame)
             return damaged("a record out of frame order");
-        if (f[0] == kSaved) {
-            if (f.size() != 2) return damaged("a badly written mark of the saves");
-            replay.entries.push_back(ReplayEntry::ofSavesChanged(frame));
-            continue;
-        }
-        if (f[0] == "host") {
-            std::string callback;
-            if (f.size() != 3 || !unescapeField(f[2], callback) || callback.empty())
-                return damaged("a badly written host call-back");
-            replay.entries.push_back(ReplayEntry::ofCallback(frame, std::move(callback)));
-            continue;
-        }
-        eng::InputEvent input;
-        if (!parseInput(f, input, why)) return damaged(why);
-        replay.entries.push_back(ReplayEntry::ofInput(frame, std::move(input)));
+        replay.entries.push_back(std::move(entry));
     }
     if (!sawPoints || !sawFrameTime || !sawContent)
         return refuse(

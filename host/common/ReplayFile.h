@@ -100,6 +100,8 @@ ReplayReadResult readReplay(const std::string& path);
 ReplayReadResult parseReplay(const std::string& text);
 /// The text of a whole replay file.
 std::string formatReplay(const Replay& replay);
+/// Reads one record as a replay file writes it ("input 120 key escape", "host 300 NAME").
+bool parseReplayEntry(const std::string& line, ReplayEntry& entry, std::string& why);
 /// Closes the text of a recording that was cut before its closing line (the program crashed
 /// or was killed): a line cut in the middle goes, the run ends after its last record (the
 /// saves' last mark among them) and is marked cut. False with `why` when what is left is not

@@ -2,12 +2,15 @@
 // a battle with several bonuses, a battle at the highest levels) and the reports their replay
 // wrote when they were made. Each is replayed and its report must come out the same to the
 // byte, so any change of the battle's behaviour shows here. When a change is meant,
-// tools/golden/rerecord.py records them again and prints how the reports changed.
+// tools/golden/rerecord.py records them again and prints how the reports changed. Each also
+// carries the digest of the content as it is, as a score server requires.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ContentDigest.h"
+#include "ReplayFile.h"
 #include "RunProgram.h"
 
 namespace {
@@ -33,6 +36,21 @@ TEST_P(GoldenReplay, ReplaysToItsReport) {
                                                     "--report", out.file("undrawn.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(out.file("undrawn.json")), expected) << "drawing changed the battle";
+}
+
+TEST_P(GoldenReplay, CarriesTheContentsDigest) {
+    const std::string file = std::string(SL_TEST_DATA_DIR) + "/" + GetParam() + ".rpl";
+    const host::ReplayReadResult read = host::readReplay(file);
+    ASSERT_TRUE(read.ok) << file << ": " << read.error;
+    const std::string now = host::contentDigest(SL_CONTENT_DIR);
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(read.replay.header.contentDigest, now)
+        << file << " was recorded with content of digest " << read.replay.header.contentDigest
+        << ", and the content's is " << now
+        << " now: a score server refuses it. If the battle plays as before (the other tests here pass), run "
+           "tools/golden/rerecord.py --stamp, which writes the new digest into the golden replays' headers "
+           "and changes nothing else, and commit them with the content; if it does not, run "
+           "tools/golden/rerecord.py";
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenReplay, ::testing::Values("first-battle", "bonuses", "top-levels"),

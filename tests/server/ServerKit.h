@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "ContentDigest.h"
 #include "EngineTest.h"  // TempDir
 #include "Progress.h"    // the keys a progress has
 #include "ReplayFile.h"
@@ -45,16 +44,14 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-/// A golden replay, stamped with the digest of the content as it is now: the goldens are
-/// recorded again only when the battle changes, not when a text or a picture does, and a
-/// server takes a run only with the content it plays.
+/// A golden replay as it is committed: with the digest of the content as it is now, which the
+/// golden replays' own test checks.
 inline std::string goldenReplay(const std::string& name) {
     const std::string text =
         hosttest::readFile(std::string(SL_SOURCE_DIR) + "/tests/golden/data/" + name + ".rpl");
-    host::ReplayReadResult read = host::parseReplay(text);
+    const host::ReplayReadResult read = host::parseReplay(text);
     EXPECT_TRUE(read.ok) << name << ": " << read.error;
-    read.replay.header.contentDigest = host::contentDigest(SL_CONTENT_DIR);
-    return host::formatReplay(read.replay);
+    return text;
 }
 inline json goldenReport(const std::string& name) {
     return json::parse(

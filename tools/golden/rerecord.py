@@ -7,8 +7,13 @@ the battle's behaviour changes on purpose, run this script: it records every gol
 anew, replays it, prints the diff of the old report against the new one (that diff is what
 a reviewer reads), and writes both files into tests/golden/data/.
 
-Usage: tools/golden/rerecord.py [--program build/host/desktop/searchlight] [--check] [NAME...]
+When only the content changed (a text, a picture) and the battle did not, the replays need
+only the content's new digest in their headers, or a score server would refuse them:
+--stamp writes it (build/tools/golden/golden-replay stamp) and changes nothing else.
+
+Usage: tools/golden/rerecord.py [--program build/host/desktop/searchlight] [--check] [--stamp] [NAME...]
   --check   write nothing; exit 1 when a report would change
+  --stamp   only write the content's digest into the replays' headers
 """
 import argparse
 import difflib
@@ -46,6 +51,7 @@ def run(program, args):
     done = subprocess.run([program] + args, capture_output=True, text=True)
     if done.returncode != 0:
         sys.exit(f"{program} {' '.join(args)} failed ({done.returncode}):\n{done.stderr}")
+    sys.stdout.write(done.stdout if os.path.basename(program) == "golden-replay" else "")
 
 
 def read(path):
@@ -59,13 +65,20 @@ def read(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", default=os.path.join(ROOT, "build", "host", "desktop", "searchlight"))
+    parser.add_argument("--tool", default=os.path.join(ROOT, "build", "tools", "golden", "golden-replay"))
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--stamp", action="store_true")
     parser.add_argument("names", nargs="*", default=sorted(GOLDEN))
     options = parser.parse_args()
-    changed = False
     for name in options.names:
         if name not in GOLDEN:
             sys.exit(f"no golden replay named {name} (there are: {', '.join(sorted(GOLDEN))})")
+    if options.stamp:
+        run(options.tool, ["stamp", os.path.join(ROOT, "content")] +
+            [os.path.join(DATA, name + ".rpl") for name in options.names])
+        return 0
+    changed = False
+    for name in options.names:
         what, settings, frames, extra = GOLDEN[name]
         with tempfile.TemporaryDirectory(prefix="sl-golden-") as work:
             saves = os.path.join(work, "saves")

@@ -34,7 +34,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Clock.h"
-#include "ContentDigest.h"
 #include "ReplayFile.h"
 #include "Secrets.h"
 #include "Storage.h"
@@ -202,10 +201,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The golden first battle, stamped with the content the server plays.
-    host::ReplayReadResult golden = host::readReplay(std::string(SL_GOLDEN_DIR) + "/first-battle.rpl");
+    // The golden first battle, recorded with the content the server plays.
+    const host::ReplayReadResult golden = host::readReplay(std::string(SL_GOLDEN_DIR) + "/first-battle.rpl");
     if (!golden.ok) return 1;
-    golden.replay.header.contentDigest = host::contentDigest(SL_CONTENT_DIR);
     const std::string replay = host::formatReplay(golden.replay);
     const double sceneSeconds = golden.replay.sceneSeconds();
 
