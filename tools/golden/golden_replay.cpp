@@ -57,7 +57,7 @@ int stamp(const std::string& content, int count, char** files) {
 void liftFingers(std::vector<host::ReplayEntry>& entries, unsigned long long frame) {
     std::map<int, eng::Vec2> down;
     for (const host::ReplayEntry& e : entries) {
-        if (e.hostCall || e.input.kind != eng::InputEvent::Kind::Touches) continue;
+        if (!e.isInput() || e.input.kind != eng::InputEvent::Kind::Touches) continue;
         for (const eng::Touch& t : e.input.touches) {
             if (e.input.phase == eng::TouchPhase::Ended || e.input.phase == eng::TouchPhase::Cancelled)
                 down.erase(t.getId());
