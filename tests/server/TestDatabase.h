@@ -28,6 +28,11 @@
 #include "EngineTest.h"  // TempDir
 #include "RunProgram.h"  // runProgram
 
+// The watchdog is built beside the server's tests; other tests that include this kit find it there.
+#ifndef SL_CLUSTER_WATCHDOG
+#define SL_CLUSTER_WATCHDOG SL_BINARY_DIR "/tests/server/sl_cluster_watchdog"
+#endif
+
 namespace servertest {
 
 inline bool onPostgres() {
@@ -146,7 +151,7 @@ private:
             watchdogPipe_ = ends[1];
         } else {
             close(ends[1]);
-            failure_ = "the cluster's watchdog did not start";
+            failure_ = std::string("the cluster's watchdog did not start (") + SL_CLUSTER_WATCHDOG + ")";
         }
         close(ends[0]);
         posix_spawn_file_actions_destroy(&actions);
