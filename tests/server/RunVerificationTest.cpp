@@ -34,7 +34,7 @@ class Verification : public servertest::SharedServer {};
 
 TEST_F(Verification, GoldenRunsAreVerifiedWithTheScoresOfTheirReports) {
     // Uploaded at once, so that they are verified side by side.
-    const std::vector<std::string> names = {"first-battle", "bonuses", "top-levels"};
+    const std::vector<std::string> names = {"first-battle", "bonuses", "top-levels", "lost-battle"};
     std::vector<std::string> runs;
     for (const std::string& name : names) {
         const std::string replay = servertest::goldenReplay(name);

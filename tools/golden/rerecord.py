@@ -2,7 +2,9 @@
 """Records the golden replays again and shows how their reports changed.
 
 Each golden replay is the autopilot playing from saved settings of its own for a number of
-frames, recorded with --record; its report is what --replay of that recording writes. When
+frames, recorded with --record, and for some a script then changes the recording (records
+cut from a frame on, keys, the focus and the background added, the run made longer; see
+build/tools/golden/golden-replay script); its report is what --replay of the replay writes. When
 the battle's behaviour changes on purpose, run this script: it records every golden replay
 anew, replays it, prints the diff of the old report against the new one (that diff is what
 a reviewer reads), and writes both files into tests/golden/data/.
@@ -26,14 +28,36 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "tests", "golden", "data")
 
-# name: (what it shows, saved settings at the start, frames, extra options)
+# After 233 s of the autopilot at the most generous crates (every kind of bonus has come
+# down by then), nobody plays: the window loses the focus and the battle pauses, Esc goes on,
+# the game goes to the background and back, Esc pauses, M twice on the pause dialog and Esc
+# go on, and the bombers take the houses' last floors; the run ends on the results.
+LOST_BATTLE = """
+cut 14000
+input 14060 focus lost
+input 14120 focus gained
+input 14180 key escape
+input 14300 background
+input 14360 foreground
+input 14420 key escape
+input 14480 key m
+input 14540 key m
+input 14600 key escape
+frames 16000
+"""
+
+# name: (what it shows, saved settings at the start, frames, extra options, script or None)
 GOLDEN = {
     "first-battle": ("a first start: the menu, the tutorial, a battle at the lowest levels",
-                     {}, 1800, []),
+                     {}, 1800, [], None),
     "bonuses": ("a battle with the most generous crates: several bonuses of different kinds",
-                {"SupportLevel": "8", "CountSession": "20"}, 3600, []),
+                {"SupportLevel": "8", "CountSession": "20"}, 3600, [], None),
     "top-levels": ("a battle at the highest house, gun and support levels",
-                   {"HouseLevel": "6", "GunLevel": "4", "SupportLevel": "8", "CountSession": "20"}, 2700, []),
+                   {"HouseLevel": "6", "GunLevel": "4", "SupportLevel": "8", "CountSession": "20"}, 2700, [],
+                   None),
+    "lost-battle": ("a battle lost: every kind of bonus, floors falling, a pause by the focus and by Esc, "
+                    "the background, and the results",
+                    {"SupportLevel": "8", "CountSession": "20"}, 14000, [], LOST_BATTLE),
 }
 
 
@@ -79,7 +103,7 @@ def main():
         return 0
     changed = False
     for name in options.names:
-        what, settings, frames, extra = GOLDEN[name]
+        what, settings, frames, extra, script = GOLDEN[name]
         with tempfile.TemporaryDirectory(prefix="sl-golden-") as work:
             saves = os.path.join(work, "saves")
             seed(saves, settings)
@@ -87,6 +111,10 @@ def main():
             report = os.path.join(work, name + ".json")
             run(options.program, ["--headless", "--autoplay", "--frames", str(frames), "--save-dir", saves,
                                   "--record", replay] + extra)
+            if script:
+                with open(os.path.join(work, "script.txt"), "w", encoding="utf-8") as f:
+                    f.write(script)
+                run(options.tool, ["script", replay, os.path.join(work, "script.txt"), replay])
             # The committed report is the replay's, as the test makes it.
             run(options.program, ["--headless", "--replay", replay, "--report", report])
             old_report = read(os.path.join(DATA, name + ".json"))
