@@ -23,8 +23,9 @@ struct ChildOutcome {
     double seconds = 0;  ///< wall time it ran
 };
 
-/// Runs `argv` (argv[0] is the program's path) and waits for it within `limits`.
+/// Runs `argv` (argv[0] is the program's path) and waits for it within `limits`, with the
+/// server's environment and `tempDir` as its TMPDIR (where the game makes a replay's save folder).
 ChildOutcome runChild(const std::vector<std::string>& argv, const ChildLimits& limits,
-                      const std::string& errorFile);
+                      const std::string& errorFile, const std::string& tempDir);
 
 }  // namespace server

@@ -102,8 +102,9 @@ Verdict verifyRun(const std::string& runId, const std::string& replayText, const
         if (!out.flush()) return rejected("the server could not write the replay to play it");
     }
     const ChildOutcome child = runChild({config.gameProgram, "--headless", "--no-drawing", "--content",
-                                         config.contentDir, "--replay", replayPath, "--report", reportPath},
-                                        config.limits, errorPath);
+                                         config.contentDir, "--content-digest", config.contentDigest,
+                                         "--replay", replayPath, "--report", reportPath},
+                                        config.limits, errorPath, dir.string());
     Verdict verdict;
     switch (child.end) {
         case ChildOutcome::End::NotStarted:

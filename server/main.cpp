@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
 
     server::VerifierConfig config;
     config.contentDir = o.contentDir.empty() ? SL_CONTENT_DIR : o.contentDir;
-    config.gameProgram = o.gameProgram.empty() ? besideServer("searchlight", SL_GAME_PROGRAM) : o.gameProgram;
+    config.gameProgram =
+        o.gameProgram.empty() ? besideServer("searchlight-verify", SL_GAME_PROGRAM) : o.gameProgram;
     config.contentDigest = host::contentDigest(config.contentDir);
     if (config.contentDigest.empty()) {
         std::fprintf(stderr, "searchlight-server: the content folder %s cannot be read\n",
@@ -99,7 +100,14 @@ int main(int argc, char** argv) {
     config.limits.cpuSeconds = o.cpuSeconds;
     config.limits.memoryBytes = o.memoryMb * 1024 * 1024;
     config.limits.wallSeconds = o.timeoutSeconds;
-    std::string work = (fs::temp_directory_path() / "searchlight-server-XXXXXX").string();
+    // Each verification writes a replay, a report and the game's saves there, and the saves
+    // flush every write: in memory (/dev/shm) where the system has it, those flushes cost nothing.
+    std::error_code memoryError;
+    const fs::path memory = "/dev/shm";
+    const fs::path workBase = fs::is_directory(memory, memoryError) && access(memory.c_str(), W_OK) == 0
+                                  ? memory
+                                  : fs::temp_directory_path();
+    std::string work = (workBase / "searchlight-server-XXXXXX").string();
     if (!mkdtemp(work.data())) {
         std::fputs("searchlight-server: cannot make a working folder\n", stderr);
         return 1;

@@ -117,28 +117,39 @@ ParseResult parseHostOptions(const std::vector<std::string>& args) {
         } else if (name == "--screenshot" || name == "--capture-frame" || name == "--save-dir" ||
                    name == "--content" || name == "--log" || name == "--opener" ||
                    name == "--analytics-log" || name == "--record" || name == "--replay" ||
-                   name == "--report" || name == "--server") {
+                   name == "--report" || name == "--server" || name == "--content-digest") {
             if (!takeValue()) return result;
             if (value.empty())
                 return refuse(name == "--opener"   ? "a program"
                               : name == "--server" ? "an address"
                                                    : "a file or folder name");
-            std::string& target = name == "--screenshot"      ? o.screenshot
-                                  : name == "--capture-frame" ? o.captureFrame
-                                  : name == "--save-dir"      ? o.saveDir
-                                  : name == "--content"       ? o.contentDir
-                                  : name == "--opener"        ? o.opener
-                                  : name == "--analytics-log" ? o.analyticsLog
-                                  : name == "--record"        ? o.record
-                                  : name == "--replay"        ? o.replay
-                                  : name == "--report"        ? o.report
-                                  : name == "--server"        ? o.server
-                                                              : o.logFile;
+            std::string& target = name == "--screenshot"       ? o.screenshot
+                                  : name == "--capture-frame"  ? o.captureFrame
+                                  : name == "--save-dir"       ? o.saveDir
+                                  : name == "--content"        ? o.contentDir
+                                  : name == "--opener"         ? o.opener
+                                  : name == "--analytics-log"  ? o.analyticsLog
+                                  : name == "--record"         ? o.record
+                                  : name == "--replay"         ? o.replay
+                                  : name == "--report"         ? o.report
+                                  : name == "--server"         ? o.server
+                                  : name == "--content-digest" ? o.contentDigest
+                                                               : o.logFile;
             target = value;
         } else {
             result.error = "unknown option '" + args[i] + "'";
             return result;
         }
+    }
+    if (!o.contentDigest.empty() &&
+        (o.contentDigest.size() != 16 ||
+         o.contentDigest.find_first_not_of("0123456789abcdef") != std::string::npos)) {
+        result.error = "option --content-digest needs the 16 hexadecimal digits of a content digest";
+        return result;
+    }
+    if (!o.contentDigest.empty() && o.replay.empty()) {
+        result.error = "option --content-digest needs --replay (a recording reads the content itself)";
+        return result;
     }
     if (o.noDrawing && !o.headless) {
         result.error = "option --no-drawing needs --headless (a window would stay black)";
@@ -216,6 +227,8 @@ std::string hostUsage(const std::string& contentDefault, const std::string& save
            "                      temporary save folder that starts as the recording did\n"
            "  --report FILE       write what the run did as JSON to FILE at exit: frames,\n"
            "                      scene seconds, each battle, a digest of the final state\n"
+           "  --content-digest D  with --replay: the content folder's digest as the caller\n"
+           "                      knows it (a score server), instead of reading the folder\n"
            "  --server URL        score server that verifies and ranks your runs (kept for\n"
            "                      later starts; every session is recorded and sent to it)\n";
 }

@@ -35,6 +35,7 @@ struct HostOptions {
     std::string replay;                   ///< replay file to play; empty = none
     std::string report;                   ///< JSON report written at exit; empty = none
     std::string server;                   ///< score server's address; empty = the saved one
+    std::string contentDigest;            ///< --content-digest: the content's, as the caller knows it
 };
 
 /// The outcome of parsing: the options, or the reason they were refused.

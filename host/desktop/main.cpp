@@ -14,6 +14,11 @@
 // --record, --replay and --report hook in at the frame driver's one input path and around
 // the loop; a replay runs in a temporary save folder seeded from the file, so the player's
 // own saves are never touched.
+//
+// Built twice: searchlight, and searchlight-verify (SL_HEADLESS_ONLY), which a score server
+// plays replays with: the same steps without the windowed backend, so it loads neither SDL
+// nor GL and the libraries they bring (47 of the game's 85; loading them was a fifth of the
+// processor time of a 30-second replay).
 // Depends on: HostOptions.h, GameStartup.h, DesktopServices.h, InstallLayout.h,
 // TemporaryFolder.h, the replay and report files, app/vlApplication.h, the engine's public
 // headers.
@@ -49,8 +54,10 @@
 #include "eng/KeyValueStore.h"     // save folder
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
-#include "eng/SdlPlatform.h"       // the windowed backend
 #include "eng/Texture.h"           // the first frame's pictures, decoded ahead
+#ifndef SL_HEADLESS_ONLY
+#include "eng/SdlPlatform.h"  // the windowed backend
+#endif
 
 #ifndef SL_CONTENT_DIR
 #define SL_CONTENT_DIR "content"
@@ -190,13 +197,26 @@ Stop chooseFolders(Run& run, host::GameStartup& startup) {
     // The first frame's pictures decode on worker threads while the window and its context
     // are made; a headless run wants no pixels and decodes nothing.
     if (!options.headless) eng::TextureCache::instance().decodeAhead(eng::engineConfig().firstFrameImages);
-    if (run.replay || run.recording()) run.digest = host::contentDigest(run.content);
+    // A score server knows its content's digest already (--content-digest): reading the whole
+    // folder again for each run it verifies was a sixth of a short replay's processor time.
+    if (run.replay || run.recording())
+        run.digest = options.contentDigest.empty() ? host::contentDigest(run.content) : options.contentDigest;
     if (run.replay && run.digest != run.replay->header.contentDigest)
         std::fprintf(stderr,
                      "searchlight: warning: %s was recorded with other content (digest %s, here %s); it may "
                      "play differently\n",
                      options.replay.c_str(), run.replay->header.contentDigest.c_str(), run.digest.c_str());
     return std::nullopt;
+}
+
+// SDL's backend with a real window; searchlight-verify has none.
+std::unique_ptr<eng::Platform> makeWindowedPlatform() {
+#ifdef SL_HEADLESS_ONLY
+    std::fputs("searchlight: this program runs headless only (searchlight opens windows)\n", stderr);
+    return nullptr;
+#else
+    return eng::createSdlPlatform();
+#endif
 }
 
 // The headless backend, or SDL's with a real window; null (said on stderr) without a display.
@@ -214,7 +234,7 @@ std::unique_ptr<eng::Platform> makePlatform(Run& run) {
     // The backend logs why it cannot start; on a terminal the one line below says what to
     // do instead, and the details stay in the --log file.
     eng::setLogToStderr(false);
-    std::unique_ptr<eng::Platform> platform = eng::createSdlPlatform();
+    std::unique_ptr<eng::Platform> platform = makeWindowedPlatform();
     eng::setLogToStderr(true);
     if (!platform) std::fputs(kNoDisplay, stderr);
     return platform;
@@ -266,7 +286,8 @@ Stop offerServices(Run& run, host::GameStartup& startup) {
                                  : host::DesktopServices::chooseOpener(
                                        options.opener, std::getenv("SEARCHLIGHT_OPENER"), options.headless);
     run.showScreens = services.showScreens = run.replay ? run.replay->header.screens : !options.headless;
-    services.serverUrl = run.uploader ? run.uploader->serverUrl() : std::string();  // the board the screen shows
+    services.serverUrl =
+        run.uploader ? run.uploader->serverUrl() : std::string();  // the board the screen shows
     run.desktop = std::make_unique<host::DesktopServices>(services);
     startup.offerServices(*run.desktop);
     // Whether losing the focus pauses a battle changes what a focus input does: a replay

@@ -53,9 +53,11 @@ TEST(HostOptions, EveryOptionIsReadInBothSpellings) {
         EXPECT_TRUE(o.autoplayUpgrades);
         EXPECT_TRUE(o.noDrawing);
     }
-    host::ParseResult replay = host::parseHostOptions({"--replay=bug.rpl", "--headless"});
+    host::ParseResult replay =
+        host::parseHostOptions({"--replay=bug.rpl", "--headless", "--content-digest", "0123456789abcdef"});
     ASSERT_TRUE(replay.ok) << replay.error;
     EXPECT_EQ(replay.options.replay, "bug.rpl");
+    EXPECT_EQ(replay.options.contentDigest, "0123456789abcdef");
     EXPECT_FALSE(host::parseHostOptions({"--autoplay"}).options.autoplayUpgrades);
 }
 
@@ -106,6 +108,9 @@ TEST(HostOptions, MalformedInputIsRefusedWithAReason) {
         {{"--replay", "a.rpl", "--autoplay"}, "--autoplay cannot be used with --replay"},
         {{"--points", "640x960", "--replay", "a.rpl"}, "--points cannot be used with --replay"},
         {{"frames"}, "unknown option 'frames'"},
+        {{"--replay", "a.rpl", "--content-digest", "0123456789ABCDEF"}, "16 hexadecimal digits"},
+        {{"--replay", "a.rpl", "--content-digest", "0123"}, "16 hexadecimal digits"},
+        {{"--content-digest", "0123456789abcdef"}, "needs --replay"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -124,7 +129,7 @@ TEST(HostOptions, HelpListsEveryOptionAndTheDefaultsItIsGiven) {
                                "--opener PROGRAM", "--analytics-log FILE", "SEARCHLIGHT_OPENER",
                                "--autoplay",       "--autoplay-upgrades",  "--battles N",
                                "--record FILE",    "--replay FILE",        "--report FILE",
-                               "--no-drawing"}) {
+                               "--content-digest D", "--no-drawing"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     EXPECT_NE(text.find("/src/content"), std::string::npos);

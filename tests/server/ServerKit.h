@@ -68,10 +68,10 @@ public:
     /// `database`: another server's, for two processes over one database.
     explicit Server(std::vector<std::string> extra = {}, std::shared_ptr<TestDatabase> database = nullptr)
         : dir_("sl-server"), database_(database ? database : std::make_shared<TestDatabase>()) {
+        // The game's program is the server's own choice: the verifier the build made.
         std::vector<std::string> args = {
-            SL_SERVER_EXE,  "--listen",        "127.0.0.1:0",     "--database", database_->address(),
-            "--port-file",  dir_.file("port"), "--workers",       "2",          "--content",
-            SL_CONTENT_DIR, "--game",          SL_SEARCHLIGHT_EXE};
+            SL_SERVER_EXE,     "--listen",  "127.0.0.1:0", "--database", database_->address(), "--port-file",
+            dir_.file("port"), "--workers", "2",           "--content",  SL_CONTENT_DIR};
         if (kSanitized) args.insert(args.end(), {"--memory-mb", "0"});
         args.insert(args.end(), extra.begin(), extra.end());
         pid_ = spawn(args, dir_.file("server.log"));

@@ -7,7 +7,8 @@
 // with --reuse 1, a database this program filled before is read as it is, its players'
 // ids kept beside it in SPEC.players, so two builds' servers (--server) can take turns over
 // the same battles),
-// starts searchlight-server on a free loopback port over it, then has the clients upload
+// starts searchlight-server on a free loopback port over it (playing runs with the program it
+// finds by default), then has the clients upload
 // runs (the golden first battle, each by a new player) and, once they are verified, read
 // the boards (all, week, day; one read in four around a player). It prints the runs
 // verified per second per worker, verification against real time per worker, and the
@@ -164,8 +165,6 @@ int main(int argc, char** argv) {
                                      std::to_string(o.workers),
                                      "--content",
                                      SL_CONTENT_DIR,
-                                     "--game",
-                                     SL_GAME_EXE,
                                      "--requests-per-minute",
                                      "0",
                                      "--runs-per-minute",
