@@ -1,12 +1,13 @@
 // vlBattleDemonstration.cpp — the light following a fighter under the main menu.
 #include "battle/vlBattleDemonstration.h"
 
-#include <cmath>  // fmod, sin
+#include <cmath>  // fmod
 
 #include "battle/vlFlying.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Sprite.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 #include "services/vlKnownCast.h"
 
 namespace {
@@ -32,8 +33,8 @@ void vlBattleDemonstration::play() {
         // The phase wraps at a whole number of turns past the clock's float grid, so that it
         // stays a float with fine steps however long the session runs.
         const float phase = static_cast<float>(std::fmod(battle.getGameTime(), kDemoPhaseWrap));
-        target = eng::Vec2(win.width * (0.5f + 0.3f * std::sin(phase)),
-                           win.height * (0.6f + 0.1f * std::sin(phase + 1.57f)));
+        target = eng::Vec2(win.width * (0.5f + 0.3f * eng::sine(phase)),
+                           win.height * (0.6f + 0.1f * eng::sine(phase + 1.57f)));
     }
     // A tenth of the way each frame: the light eases after its target.
     battle.rayLookTo(battle.searchlight().getCircle()->getPosition() * (1 - kDemoEasing) +

@@ -1,7 +1,6 @@
 // vlBattleGround.cpp — backdrop, station, houses and the ground's shake.
 #include "battle/vlBattleGround.h"
 
-#include <cmath>  // cos, sin
 
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"
@@ -10,6 +9,7 @@
 #include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 #include "framework/vlEventManager.h"
 #include "framework/vlLightingBack.h"
 #include "services/vlSaves.h"
@@ -224,7 +224,7 @@ void vlBattleGround::shakeGround() {
     };
     for (const Shaken& s : shaken) {
         const float amplitude = a * unit * s.factor;
-        s.node->setPosition(s.base + eng::Vec2(amplitude * std::sin(e * (s.phase + kShakeRateX)),
-                                               amplitude * std::cos(e * (s.phase + kShakeRateY))));
+        s.node->setPosition(s.base + eng::Vec2(amplitude * eng::sine(e * (s.phase + kShakeRateX)),
+                                               amplitude * eng::cosine(e * (s.phase + kShakeRateY))));
     }
 }

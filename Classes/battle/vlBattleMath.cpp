@@ -2,7 +2,7 @@
 #include "battle/vlBattleMath.h"
 
 #include <algorithm>  // clamp
-#include <cmath>      // acos, asin
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 eng::Vec2 unitOrRight(eng::Vec2 v) {
     const float length = v.length();
@@ -13,7 +13,7 @@ eng::Vec2 unitOrRight(eng::Vec2 v) {
 // Rounding may carry a unit component a hair past ±1, where acos and asin have no value.
 float aimRadians(eng::Vec2 from, eng::Vec2 target) {
     const float x = unitOrRight(from - target).x;
-    return std::acos(std::clamp(x, -1.0f, 1.0f));
+    return eng::arccosine(std::clamp(x, -1.0f, 1.0f));
 }
 
 float aimDegrees(eng::Vec2 from, eng::Vec2 target) {
@@ -22,5 +22,5 @@ float aimDegrees(eng::Vec2 from, eng::Vec2 target) {
 
 float descentDegrees(eng::Vec2 velocity) {
     const float y = unitOrRight(velocity).y;
-    return std::asin(std::clamp(-y, -1.0f, 1.0f)) * kDegreesPerRadian;
+    return eng::arcsine(std::clamp(-y, -1.0f, 1.0f)) * kDegreesPerRadian;
 }

@@ -2,7 +2,6 @@
 #include "battle/vlBattleSearchlight.h"
 
 #include <algorithm>  // clamp
-#include <cmath>      // cos, sin
 
 #include "battle/vlBattleMath.h"
 #include "battle/vlGameSceneBly.h"
@@ -10,6 +9,7 @@
 #include "battle/vlSavedLevels.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Sprite.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 #include "services/vlSaves.h"
 
 namespace {
@@ -100,7 +100,7 @@ void vlBattleSearchlight::updateRay(eng::Vec2 p) {
         (circle->getPosition() - head).length() + vlGameSceneBly::kDragGain * (p.y - aimPoint.y);
     const float l = layBeam(a, reach);
     // Along the beam, always above the head.
-    circle->setPosition(eng::Vec2(head.x - l * std::cos(a), head.y + l * std::sin(a)));
+    circle->setPosition(eng::Vec2(head.x - l * eng::cosine(a), head.y + l * eng::sine(a)));
 }
 
 void vlBattleSearchlight::rayLookTo(eng::Vec2 p) {
@@ -114,7 +114,7 @@ void vlBattleSearchlight::aimDirectly(eng::Vec2 p) {
     const float a = aimRadians(head, p);
     const float l = layBeam(a, (head - p).length());
     // As a drag places it: along the beam, within its lengths, always above the head.
-    circle->setPosition(eng::Vec2(head.x - l * std::cos(a), head.y + l * std::sin(a)));
+    circle->setPosition(eng::Vec2(head.x - l * eng::cosine(a), head.y + l * eng::sine(a)));
 }
 
 void vlBattleSearchlight::aimAt(eng::Vec2 p, bool first) {

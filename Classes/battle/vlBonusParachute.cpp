@@ -1,7 +1,6 @@
 // vlBonusParachute.cpp — the crate's content, its looks, its fall, and its opening.
 #include "battle/vlBonusParachute.h"
 
-#include <cmath>  // sin
 
 #include "battle/vlBattleEvent.h"
 #include "battle/vlBonus.h"
@@ -10,6 +9,7 @@
 #include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 #include "framework/vlEventManager.h"
 
 namespace {
@@ -68,7 +68,7 @@ void vlBonusParachute::update(float dt) {
     const vlSceneTime now = sceneTime();
     if (startTime == -1) startTime = now;
     tintByHit(90, 122, 90);
-    setRotation(std::sin(kSwingRate * sceneSecondsBetween(startTime, now)) * kSwingDegrees);
+    setRotation(eng::sine(kSwingRate * sceneSecondsBetween(startTime, now)) * kSwingDegrees);
     velocity.y -= kGravity * dt;
     setPosition(eng::Vec2(getPositionX(), getPositionY() + velocity.y * dt));
 

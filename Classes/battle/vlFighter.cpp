@@ -1,12 +1,13 @@
 // vlFighter.cpp — the fighter's set-up, wave, banking and sound.
 #include "battle/vlFighter.h"
 
-#include <cmath>  // sin, fabs
+#include <cmath>  // fabs
 
 #include "battle/vlAircraftKind.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
 #include "eng/Random.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 namespace {
 // It banks where |sin(lifeTime)| passes this, at the crests of the wave.
@@ -29,7 +30,7 @@ void vlFighter::update(float dt) {
         stepFallingAcross(dt, kind.fall, kind.crashSound);
         return;
     }
-    const float wave = std::sin(lifeTime);
+    const float wave = eng::sine(lifeTime);
     cruise(dt, wave * getContentSize().height);
     showImage(kind.pictures[std::fabs(wave) > kBankAbove ? 1 : 0]);
 

@@ -1,12 +1,13 @@
 // vlFriendAirplane.cpp — a friendly fighter's place in the flight, its crossing and weave.
 #include "battle/vlFriendAirplane.h"
 
-#include <cmath>  // sin, fabs
+#include <cmath>  // fabs
 
 #include "battle/vlScreenScale.h"
 #include "eng/Random.h"
 #include "eng/Ref.h"
 #include "eng/Sprite.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 namespace {
 constexpr float kSpeed = 0.2f;          // × W per second
@@ -56,7 +57,7 @@ bool vlFriendAirplane::init(bool left, int index) {
 
 void vlFriendAirplane::update(float dt) {
     lifeTime += dt;
-    const float wave = std::sin(lifeTime);
+    const float wave = eng::sine(lifeTime);
     setPosition(eng::Vec2(getPositionX() + velocity.x * dt, flightLine.y + wave * getContentSize().height));
 
     showImage(std::fabs(wave) > kBankingSine ? kBankingPicture : kLevelPicture);

@@ -2,7 +2,7 @@
 #include "battle/vlSpawnSchedule.h"
 
 #include <algorithm>  // max
-#include <cmath>      // log, sin
+#include <cmath>      // log
 
 #include "battle/vlAircraftKind.h"
 #include "battle/vlBonusParachute.h"
@@ -10,6 +10,7 @@
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlSavedLevels.h"
 #include "eng/Random.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 namespace {
 // Bombers below this many in the sky come when due; otherwise once, this much later.
@@ -23,16 +24,16 @@ float vlSpawnSchedule::getRndTimeForType(FlyingType type) const {
     float t;
     switch (type) {
         case FlyingBigBomber:
-            t = (6 + 4 * c) * (3 - std::log(1 + 0.01f * s) + 0.4f * std::sin(0.3f * s));
+            t = (6 + 4 * c) * (3 - std::log(1 + 0.01f * s) + 0.4f * eng::sine(0.3f * s));
             break;
         case FlyingBomber:
-            t = (4 + 2 * c) * (3 - std::log(1 + 0.006f * s) + 0.4f * std::sin(0.3f * s + 1.57f));
+            t = (4 + 2 * c) * (3 - std::log(1 + 0.006f * s) + 0.4f * eng::sine(0.3f * s + 1.57f));
             break;
         case FlyingDivingBomber:
-            t = (3 + 4 * c) * (3 - std::log(1 + 0.003f * s) + 0.3f * std::sin(0.35f * s));
+            t = (3 + 4 * c) * (3 - std::log(1 + 0.003f * s) + 0.3f * eng::sine(0.35f * s));
             break;
         case FlyingFighter:
-            t = (0.3f + 0.5f * c) * (3 - std::log(1 + 0.003f * s) + 0.6f * std::sin(0.4f * s));
+            t = (0.3f + 0.5f * c) * (3 - std::log(1 + 0.003f * s) + 0.6f * eng::sine(0.4f * s));
             break;
         case FlyingBonusParachute:
             t = (35 - 4 * static_cast<float>(vlSavedLevels::getSupportLevel()) + 5 * c) *

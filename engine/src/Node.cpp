@@ -9,12 +9,12 @@
 #include "eng/Node.h"
 
 #include <algorithm>  // upper_bound, stable_sort, min, max
-#include <cmath>      // cos, sin
 
 #include "eng/Action.h"         // runAction's argument
 #include "eng/FrameDriver.h"    // scheduler, action manager, window size
 #include "eng/Log.h"            // refused operations
 #include "eng/ShaderProgram.h"  // RefPtr<ShaderProgram> needs the full type
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 namespace eng {
 
@@ -171,7 +171,7 @@ const AffineTransform& Node::nodeToParentTransform() const {
     float c = 1, s = 0;
     if (rotation_ != 0) {
         const float radians = rotation_ * kDegreesToRadians;
-        c = std::cos(radians), s = std::sin(radians);
+        c = eng::cosine(radians), s = eng::sine(radians);
     }
     AffineTransform& t = localTransform_;
     t.a = c * scaleX_;

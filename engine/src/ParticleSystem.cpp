@@ -10,7 +10,7 @@
 #include "eng/ParticleSystem.h"
 
 #include <algorithm>  // clamp, max, min
-#include <cmath>      // sin, cos
+#include <cmath>      // fabs, isfinite, sqrt
 #include <cstddef>    // ptrdiff_t
 #include <map>        // definitions read so far
 
@@ -20,6 +20,7 @@
 #include "eng/Random.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Texture.h"
+#include "eng/Trig.h"  // the same sine and cosine in every build
 
 namespace eng {
 
@@ -200,7 +201,7 @@ void ParticleSystem::emit(const AffineTransform& toWorld) {
     const Vec2 offset(posVar_.x * rX, posVar_.y * rY);
     const float angle = (angle_ + angleVar_ * rAngle) * kDegToRad;
     const float speed = speed_ + speedVar_ * rSpeed;
-    const Vec2 velocity(std::cos(angle) * speed, std::sin(angle) * speed);
+    const Vec2 velocity(eng::cosine(angle) * speed, eng::sine(angle) * speed);
     p.size = std::max(0.0f, startSize_ + startSizeVar_ * rStartSize);
     float endSize = endSize_ < 0 ? p.size : std::max(0.0f, endSize_ + endSizeVar_ * rEndSize);
     if (positionType_ == ParticlePositionType::Free) {
@@ -299,7 +300,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         float c = 1, s = 0;  // an unturned particle needs no trigonometry
         if (p.rotation != 0) {
             const float r = p.rotation * kDegToRad;
-            c = std::cos(r), s = std::sin(r);
+            c = eng::cosine(r), s = eng::sine(r);
         }
         // Clockwise rotation of the corner offsets, as for nodes.
         auto corner = [&](float x, float y) {
