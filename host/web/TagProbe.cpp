@@ -2,6 +2,7 @@
 #include "TagProbe.h"
 
 #include "app/vlWindow.h"
+#include "battle/vlFlying.h"
 #include "eng/Node.h"
 #include "ui/vlUINodeViewHolder.h"
 #include "ui/vlView.h"
@@ -17,7 +18,22 @@ bool shown(const eng::Node* node) {
     return true;
 }
 
+void collectFlying(eng::Node* node, std::vector<eng::Rect>& boxes) {
+    if (!node->isVisible()) return;
+    if (auto* flying = dynamic_cast<vlFlying*>(node); flying && flying->getHealth() > 0)
+        boxes.push_back(vlUINodeViewHolder::worldBoundingBox(flying));
+    for (eng::Node* child : node->getChildren()) collectFlying(child, boxes);
+}
+
 }  // namespace
+
+std::vector<eng::Rect> findFlyingBoxes() {
+    std::vector<eng::Rect> boxes;
+    for (vlViewController* c : vlWindow::instance().viewControllers)
+        for (vlView* view : c->views)
+            if (shown(view)) collectFlying(view, boxes);
+    return boxes;
+}
 
 bool findTaggedBox(const std::string& tag, eng::Rect& box) {
     const std::vector<vlViewController*>& controllers = vlWindow::instance().viewControllers;

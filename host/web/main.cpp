@@ -7,20 +7,23 @@
 // save folder. The browser calls the frame callback at the display's rate; frames come no
 // faster than the game's frame interval (a 120 Hz display runs the game at 60 frames a
 // second). A page that cannot start (no WebGL) says why on the page. The page's scripts
-// find tagged nodes through sl_tag_box and read the analytics records through
-// sl_analytics_records (for tests and automation).
+// find tagged nodes through sl_tag_box, read the analytics records through
+// sl_analytics_records and the score server's queue through sl_score_server_state (for tests
+// and automation). With a score server the page's session is recorded and sent (WebScoreSession).
 // The start-up is the desktop's (GameStartup.h): folders, window, services, launch.
-// Depends on: GameStartup.h, WebServices.h, TagProbe.h, eng/WebPlatform.h, the engine's
-// public headers.
+// Depends on: GameStartup.h, WebServices.h, WebScoreSession.h, TagProbe.h, eng/WebPlatform.h, the
+// engine's public headers.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>  // max
+#include <chrono>     // the score server's clock
 #include <cstdio>     // snprintf
 #include <memory>
 #include <string>
 
 #include "GameStartup.h"
 #include "TagProbe.h"
+#include "WebScoreSession.h"
 #include "WebServices.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
@@ -54,6 +57,7 @@ struct Page {
     // First: the engine's defaults name the game before anything else reads them.
     host::GameStartup startup{"the console"};
     std::unique_ptr<host::WebServices> services;
+    std::unique_ptr<host::WebScoreSession> scores;  // with a score server: the session recorded and sent
     double nextFrame = 0;
 };
 
@@ -69,7 +73,10 @@ void frame() {
     // A quarter of an interval early still counts: display frames do not fall exactly on it.
     if (now < page().nextFrame - interval / 4) return;
     page().nextFrame = std::max(page().nextFrame + interval, now - interval);
-    page().startup.runFrame();
+    page().startup.runFrame([] {
+        if (page().scores) page().scores->beforeFrame();
+    });
+    if (page().scores) page().scores->afterFrame();
 }
 
 bool fail() {
@@ -85,6 +92,16 @@ bool start() {
     page().services =
         std::make_unique<host::WebServices>(kSaveFolder, [] { return page().startup.window().now(); });
     startup.offerServices(*page().services);
+    std::string refused;
+    const std::string server = host::WebScoreSession::chooseServer(refused);
+    if (!refused.empty()) eng::log("the page's score server is refused: %s", refused.c_str());
+    if (!server.empty()) {
+        // The wall clock names the sessions (in the order played) and times the retries.
+        page().scores = std::make_unique<host::WebScoreSession>(server, kSaveFolder, [] {
+            return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        });
+        page().scores->start(startup.window(), page().services->social());  // before the launch, which saves
+    }
     if (!startup.launch()) return fail();
     eng::logWithTag("main", "launched");
     sl_listen_to_pagehide();
@@ -105,6 +122,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_tag_box(const char* tag) {
     return text;
 }
 
+/// "x y width height" in points (origin bottom-left) of each flying object that can be hit,
+/// one per line. The text lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_flying_boxes() {
+    static std::string text;
+    text.clear();
+    for (const eng::Rect& box : host::findFlyingBoxes()) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.2f %.2f %.2f %.2f\n", box.origin.x, box.origin.y, box.size.width,
+                      box.size.height);
+        text += line;
+    }
+    return text.c_str();
+}
+
 /// The analytics records kept in the browser's storage, oldest first, one per line. The
 /// text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {
@@ -117,7 +148,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {
 }
 
 /// The page is going away for good (pagehide): the game's last chance to save.
-extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() { page().startup.terminate(); }
+extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() {
+    page().startup.terminate();
+    if (page().scores) page().scores->pageHidden();  // after the game's last saves
+}
 
 int main() {
     if (!start()) return 1;
