@@ -5,13 +5,12 @@
 #include <cstdio>      // the report written
 #include <functional>  // less: an order of unrelated pointers
 #include <limits>  // the earliest priority on the bus
-#include <typeinfo>
 #include <vector>
 
 #include "Digest.h"
 #include "GameLookup.h"
 #include "SavedSettings.h"
-#include "app/vlNoticeOverlay.h"
+#include "SceneState.h"
 #include "battle/FlyingType.h"
 #include "battle/vlAircraftKind.h"
 #include "battle/vlBattleEvent.h"
@@ -20,7 +19,6 @@
 #include "battle/vlGameSceneBly.h"
 #include "eng/FrameDriver.h"
 #include "eng/KeyValueStore.h"
-#include "eng/Label.h"
 #include "eng/Node.h"
 #include "eng/Random.h"
 #include "eng/RegularFile.h"
@@ -55,33 +53,6 @@ std::map<std::string, int> nextPrices() {
     if (vlSaves::getSupportLevel() < kMaxSupportLevel)
         prices["support"] = getSupportCost(vlSaves::getSupportLevel() + 1);
     return prices;
-}
-
-void digestNode(const eng::Node& node, Digest& digest) {
-    digest.add(typeid(node).name());
-    digest.addNumber(static_cast<long long>(node.getLocalZOrder()));
-    digest.addNumber(static_cast<long long>(node.getTag()));
-    digest.addNumber(static_cast<long long>(node.isVisible()));
-    digest.addNumber(static_cast<long long>(node.getOpacity()));
-    digest.addNumber(static_cast<double>(node.getPositionX()));
-    digest.addNumber(static_cast<double>(node.getPositionY()));
-    digest.addNumber(static_cast<double>(node.getRotation()));
-    digest.addNumber(static_cast<double>(node.getScaleX()));
-    digest.addNumber(static_cast<double>(node.getScaleY()));
-    if (const auto* label = dynamic_cast<const eng::Label*>(&node)) {
-        // A label's size follows the pixel density it is drawn at; its text is what it says.
-        digest.add(label->getString());
-    } else {
-        digest.addNumber(static_cast<double>(node.getContentSize().width));
-        digest.addNumber(static_cast<double>(node.getContentSize().height));
-    }
-    // A notice says something about the host (a page that did not open), not about the game,
-    // and a replay, which opens no page, must end in the same state as its recording.
-    std::vector<const eng::Node*> game;
-    for (const eng::Node* child : node.getChildren())
-        if (!dynamic_cast<const vlNoticeOverlay*>(child)) game.push_back(child);
-    digest.addNumber(static_cast<long long>(game.size()));
-    for (const eng::Node* child : game) digestNode(*child, digest);
 }
 
 // JSON of a map of names to counts, names in order.
@@ -217,7 +188,8 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
 
 std::string RunReport::stateDigest() {
     Digest digest;
-    if (eng::Scene* scene = eng::FrameDriver::instance().getRunningScene()) digestNode(*scene, digest);
+    if (eng::Scene* scene = eng::FrameDriver::instance().getRunningScene())
+        addSceneNodes(*scene, digest, DigestedNumbers::Text);
     for (const auto& [key, value] : readSavedSettings(eng::KeyValueStore::getSaveDirectory())) {
         digest.add(key);
         digest.add("=", 1);
@@ -247,7 +219,8 @@ std::string RunReport::json() const {
     out += battles_.empty() ? "],\n" : "\n  ],\n";
     out += "  \"savedAtEnd\": " + counts(savedTotals()) + ",\n";
     out += "  \"nextPrices\": " + counts(nextPrices()) + ",\n";
-    out += "  \"finalState\": \"" + stateDigest() + "\"\n}\n";
+    out += "  \"finalState\": \"" + stateDigest() + "\",\n";
+    out += "  \"sceneState\": \"" + sceneStateDigest() + "\"\n}\n";
     return out;
 }
 

@@ -8,9 +8,11 @@
 // opened, bonuses by kind, and the saved totals at the end of the frame it ended in. The
 // run's frames, scene seconds, the saved totals at its end, what the next level of each
 // upgrade would cost then, and a digest of its final state (the scene graph, the saved
-// settings and the random generator) close it: two runs that differ anywhere differ there.
+// settings and the random generator) close it: two runs that differ anywhere differ there;
+// then the scene and random generator alone, numbers by their bits (SceneState.h), which a
+// page of the web build computes the same way for the run it recorded.
 // Depends on the game's framework, battle, screens and services headers, Digest.h,
-// GameLookup.h, SavedSettings.h.
+// GameLookup.h, SavedSettings.h, SceneState.h.
 #pragma once
 
 #include <map>

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SceneState.h"
 #include "WebAddress.h"
 #include "app/vlApplication.h"  // whether losing the focus pauses a battle
 #include "eng/FrameDriver.h"
@@ -60,6 +61,17 @@ EM_JS(char*, sl_page_server, (), {
     var size = lengthBytesUTF8(server) + 1, copy = _malloc(size);
     stringToUTF8(server, copy, size);
     return copy;
+});
+// clang-format on
+
+// Where the page leaves the state its session ended in, for whoever checks that the replay of
+// the session ends the same (the page's tests): an item of its own, per session.
+// clang-format off
+EM_JS(void, sl_keep_session_state, (const char* session, const char* digest), {
+    try {
+        globalThis.localStorage.setItem("searchlight-session-state " + UTF8ToString(session), UTF8ToString(digest));
+    } catch (e) {
+    }
 });
 // clang-format on
 
@@ -161,7 +173,9 @@ void WebScoreSession::afterFrame() {
 }
 
 void WebScoreSession::pageHidden() {
-    if (recording_) closeRecording();
+    if (!recording_) return;
+    sl_keep_session_state(sessionId_.c_str(), sceneStateDigest().c_str());
+    closeRecording();
 }
 
 void WebScoreSession::closeRecording() {

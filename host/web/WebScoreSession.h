@@ -48,7 +48,8 @@ public:
     void beforeFrame();
     /// After each frame: the saves' mark; the recording closes at the longest replay.
     void afterFrame();
-    /// The page goes away: the recording closes and joins the queue.
+    /// The page goes away (after the game's last saves): the recording closes and joins the
+    /// queue, and the state the session ended in is left in the storage (SceneState.h).
     void pageHidden();
 
     /// What the queue and the sender are doing, as JSON (for the page's tests).

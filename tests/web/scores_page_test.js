@@ -95,6 +95,18 @@ function keepReplay(port, id, name) {
   });
 }
 
+// The state the desktop's program ends the replay at `file` in (its report's "sceneState").
+function nativeEndState(file) {
+  const report = path.join(work, "native-report.json");
+  const run = require("child_process").spawnSync(gameProgram,
+    ["--headless", "--no-drawing", "--content", contentDir, "--replay", file, "--report", report], { encoding: "utf8" });
+  if (run.status !== 0) return "the native replay failed: " + run.stderr;
+  return JSON.parse(fs.readFileSync(report, "utf8")).sceneState;
+}
+// The state the page left for its session `id` when it went away.
+const pageEndState = (evaluate, id) =>
+  evaluate(`localStorage.getItem(${JSON.stringify("searchlight-session-state " + id)})`);
+
 // The verdict of run `id`, once it is no longer pending.
 async function verdict(port, id) {
   for (const until = Date.now() + 60000; Date.now() < until; await sleep(100)) {
@@ -228,6 +240,7 @@ async function main() {
     check(v.status === "verified" && v.battles.length === 0, `a session without a battle is verified (${v.status})`);
   }
   await playABattle();
+  const battleSession = (await state()).recording;
   await load("the page launched again (the session with the battle ended with the page)");
   let taken = null;
   for (const until = Date.now() + TIMEOUT_MS; !taken && Date.now() < until; await sleep(100)) {
@@ -240,6 +253,9 @@ async function main() {
   if (taken) {
     const v = await verdict(scorePort, taken.runsTaken[0]);
     await keepReplay(scorePort, taken.runsTaken[0], "first-session.rpl");
+    const inPage = await pageEndState(evaluate, battleSession), native = nativeEndState(path.join(outDir, "first-session.rpl"));
+    check(inPage && inPage === native,
+          `the desktop's replay ends in exactly the state the page ended in (scene and random generator: page ${inPage}, native ${native})`);
     const scores = (v.battles || []).map((b) => b.score);
     check(v.status === "verified", `the server verified it by replaying it natively (${v.status}${v.reason ? ": " + v.reason : ""})`);
     check(scores.length === 1 && scores[0] === points,
@@ -251,6 +267,7 @@ async function main() {
 
   console.log("-- offline, the next session waits in the queue and goes when the network returns");
   await playABattle();
+  const offlineSession = (await state()).recording;
   const pointsBefore = points;
   await send("Network.emulateNetworkConditions", { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await load("the page launched offline (from its service worker)");
@@ -269,6 +286,8 @@ async function main() {
   if (sentAgain) {
     const v = await verdict(scorePort, sentAgain.runsTaken[0]);
     await keepReplay(scorePort, sentAgain.runsTaken[0], "second-session.rpl");
+    const inPage = await pageEndState(evaluate, offlineSession), native = nativeEndState(path.join(outDir, "second-session.rpl"));
+    check(inPage && inPage === native, `and its replay ends in the state the page ended in (page ${inPage}, native ${native})`);
     const scores = (v.battles || []).map((b) => b.score);
     check(v.status === "verified",
           `the server verified it, starting where the first run left the player (${v.status}${v.reason ? ": " + v.reason : ""})`);
