@@ -22,7 +22,7 @@ const { spawn } = require("child_process");
 const { children, serve, launchChromium, DevTools } = require("./browser_kit.js");
 
 const TIMEOUT_MS = 30000;
-const HUNT_MS = 12000;  // how long a battle is played
+const HUNT_MS = Number(process.env.SL_SCORES_HUNT_MS) || 12000;  // how long a battle is played (ms)
 const POINTS = { width: 768, height: 1662 };  // what the game sees at 390 × 844 CSS pixels
 const WATCHDOG_MS = 200000;
 
