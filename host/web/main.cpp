@@ -153,6 +153,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void sl_page_hidden() {
     if (page().scores) page().scores->pageHidden();  // after the game's last saves
 }
 
+/// What the score server's queue and sender are doing, as JSON ("" without a server). The text
+/// lives until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_score_server_state() {
+    static std::string text;
+    text = page().scores ? page().scores->describe() : "";
+    return text.c_str();
+}
+
 int main() {
     if (!start()) return 1;
     // The browser drives the frames from here; main returns and the page lives on.
