@@ -118,7 +118,8 @@ WebScoreSession::WebScoreSession(const std::string& serverUrl, const std::string
                                  std::function<double()> epochSeconds)
     : clock_(std::move(epochSeconds)),
       queue_(saveDir + "/" + kQueueStore, clock_),
-      sender_(serverUrl, queue_, http_, clock_) {}
+      sender_(serverUrl, queue_, http_, clock_),
+      board_(http_, serverUrl, [this] { return sender_.playerId(); }) {}
 
 WebScoreSession::~WebScoreSession() = default;
 

@@ -6,7 +6,8 @@
 // with the frame time fixed at 1/60 s as a recording needs; the header holds the digest of
 // the content the page was built from (the server replays with that content) and the saved
 // settings the page starts from. Finished sessions go to the server through fetch in the
-// order played (RunSender), retried while offline; a frame never waits for any of it.
+// order played (RunSender), retried while offline; a frame never waits for any of it. The
+// leaderboard screen reads the server's board through the same fetch (ServerBoard).
 // Depends on RunSender.h, StoredRunQueue.h, FetchHttpClient.h, InputRecorder.h, SocialShare.h,
 // WebAddress.h, the engine's frame driver and store.
 #pragma once
@@ -18,6 +19,7 @@
 #include "FetchHttpClient.h"
 #include "InputRecorder.h"
 #include "RunSender.h"
+#include "ServerBoard.h"
 #include "SocialShare.h"
 #include "StoredRunQueue.h"
 
@@ -52,6 +54,9 @@ public:
     /// queue, and the state the session ended in is left in the storage (SceneState.h).
     void pageHidden();
 
+    /// The server's leaderboard, read through the page's fetch (the screen's, HostServices).
+    ServerBoard& board() { return board_; }
+
     /// What the queue and the sender are doing, as JSON (for the page's tests).
     std::string describe();
 
@@ -62,6 +67,7 @@ private:
     StoredRunQueue queue_;
     FetchHttpClient http_;
     RunSender sender_;
+    ServerBoard board_;  // its own row: the player the sender keeps
     InputRecorder recorder_;
     SocialShare* social_ = nullptr;
     std::string sessionId_;

@@ -5,11 +5,11 @@
 
 namespace host {
 
-WebServices::WebServices(const std::string& saveDir, SocialShare::Clock clock)
+WebServices::WebServices(const std::string& saveDir, SocialShare::Clock clock, ServerBoard* server)
     : leaderboard_(saveDir + "/" + kLeaderboardStore),
       analytics_(saveDir + "/" + kAnalyticsStore),
       social_(shareSheet_, std::move(clock), gameCallback),
-      services_(leaderboard_, analytics_, opener_, social_, ScoreBoard::playerName(""), true) {}
+      services_(leaderboard_, analytics_, opener_, social_, ScoreBoard::playerName(""), true, server) {}
 
 SocialShare::Callback WebServices::gameCallback(const std::string& name) {
     // A page has no table of its own functions to look names up in: the bridge's table is it.

@@ -28,8 +28,9 @@ public:
     static constexpr const char* kLeaderboardStore = "leaderboard";
     static constexpr const char* kAnalyticsStore = "analytics";
 
-    /// The stores go under `saveDir`; `clock` times the posts.
-    WebServices(const std::string& saveDir, SocialShare::Clock clock);
+    /// The stores go under `saveDir`; `clock` times the posts; the leaderboard screen shows
+    /// `server`'s board when there is one (else the page's own).
+    WebServices(const std::string& saveDir, SocialShare::Clock clock, ServerBoard* server = nullptr);
     WebServices(const WebServices&) = delete;
     WebServices& operator=(const WebServices&) = delete;
 

@@ -89,9 +89,6 @@ bool start() {
     host::GameStartup& startup = page().startup;
     startup.useFolders(kContentRoot, kSaveFolder);
     if (!startup.openWindow(eng::createWebPlatform("#canvas"), eng::WindowConfig())) return fail();
-    page().services =
-        std::make_unique<host::WebServices>(kSaveFolder, [] { return page().startup.window().now(); });
-    startup.offerServices(*page().services);
     std::string refused;
     const std::string server = host::WebScoreSession::chooseServer(refused);
     if (!refused.empty()) eng::log("the page's score server is refused: %s", refused.c_str());
@@ -100,8 +97,12 @@ bool start() {
         page().scores = std::make_unique<host::WebScoreSession>(server, kSaveFolder, [] {
             return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         });
-        page().scores->start(startup.window(), page().services->social());  // before the launch, which saves
     }
+    page().services = std::make_unique<host::WebServices>(
+        kSaveFolder, [] { return page().startup.window().now(); }, page().scores ? &page().scores->board() : nullptr);
+    startup.offerServices(*page().services);
+    // Before the launch, which already saves.
+    if (page().scores) page().scores->start(startup.window(), page().services->social());
     if (!startup.launch()) return fail();
     eng::logWithTag("main", "launched");
     sl_listen_to_pagehide();

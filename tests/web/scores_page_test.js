@@ -9,7 +9,9 @@
 // reloaded: the session the page recorded goes to the server, which replays it with the
 // desktop's program and verifies it with the score the page saved. Then a second session is
 // played and the page reloaded while offline: the run waits in the queue, and goes (and is
-// verified, starting where the first left the player) once the network is back. Both
+// verified, starting where the first left the player) once the network is back. The
+// leaderboard screen shows the server's board online and, offline, the page's own board
+// with the line that says the server cannot be reached. Both
 // servers, the browser and the temporary folders end with the test, however it ends; every
 // wait has a limit, and the whole run is stopped after WATCHDOG_MS.
 "use strict";
@@ -174,6 +176,10 @@ async function main() {
     await waitForLog(what, /^main: launched$/);
   };
   let battles = 0;
+  const shot = async (name) => {
+    const { data } = await send("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(path.join(outDir, name), Buffer.from(data, "base64"));
+  };
   // Play, the tutorial dismissed, and the light dragged across the sky for a few seconds.
   const playABattle = async () => {
     const play = await waitFor("the main menu shows Play", tagBox("startBtn"));
@@ -211,8 +217,7 @@ async function main() {
       await sleep(50);
     }
     if (down) await touch("touchEnd");
-    const { data } = await send("Page.captureScreenshot", { format: "png" });
-    fs.writeFileSync(path.join(outDir, `battle-${++battles}.png`), Buffer.from(data, "base64"));
+    await shot(`battle-${++battles}.png`);
   };
 
   await send("Runtime.enable");
@@ -265,6 +270,27 @@ async function main() {
           "the page's player is on the server's board with it");
   }
 
+  // The leaderboard screen shows the server's board, the player's own row on it.
+  const openBoard = async () => {
+    const top = await waitFor("the main menu shows the leaderboard button", tagBox("topBtn"));
+    if (top) await tap(centre(top));
+    return waitFor("the leaderboard screen opens", tagBox("boardTitle"));
+  };
+  const closeBoard = async () => {
+    const close = await evaluate(tagBox("boardClose"));
+    if (close) await tap(centre(close));
+    await waitFor("the leaderboard screen closes", `!(${tagBox("boardTitle")})`);
+  };
+  if (await openBoard()) {
+    await waitFor("the server's board comes", `!(${tagBox("boardLoading")})`);
+    check(!(await evaluate(tagBox("boardOutOfReach"))) && !(await evaluate(tagBox("boardNoServer"))),
+          "the leaderboard shows the server's board (no line about this device's own)");
+    check(!!(await evaluate(tagBox("boardOwnMark"))) || !!(await evaluate(tagBox("boardOwnRowMark"))),
+          "with the page's own row marked");
+    await shot("board-online.png");
+    await closeBoard();
+  }
+
   console.log("-- offline, the next session waits in the queue and goes when the network returns");
   await playABattle();
   const offlineSession = (await state()).recording;
@@ -275,6 +301,13 @@ async function main() {
     `(() => { const s = JSON.parse(Module.ccall("sl_score_server_state", "string", [], []));
               return s.waiting === 1 && s.backingOff && s; })()`, 15000);
   if (waiting) check(true, `the session waits in the queue, the sender backing off (${JSON.stringify(waiting)})`);
+  // Offline, the leaderboard says the server cannot be reached and shows this device's board.
+  if (await openBoard()) {
+    check(!!(await waitFor("the leaderboard says the server cannot be reached", tagBox("boardOutOfReach"), 15000)),
+          "offline, the leaderboard shows the page's own board and says the server cannot be reached");
+    await shot("board-offline.png");
+    await closeBoard();
+  }
   await sleep(2500);
   const still = await state();
   check(still && still.waiting === 1 && still.runsTaken.length === 0, "it still waits a moment later");
