@@ -3,6 +3,7 @@
 
 #include "app/vlWindow.h"
 #include "battle/vlFlying.h"
+#include "battle/vlGameSceneBly.h"
 #include "eng/Node.h"
 #include "ui/vlUINodeViewHolder.h"
 #include "ui/vlView.h"
@@ -33,6 +34,14 @@ std::vector<eng::Rect> findFlyingBoxes() {
         for (vlView* view : c->views)
             if (shown(view)) collectFlying(view, boxes);
     return boxes;
+}
+
+int findBattleScore() {
+    for (vlViewController* c : vlWindow::instance().viewControllers)
+        for (vlView* view : c->views)
+            if (auto* battle = dynamic_cast<vlGameSceneBly*>(view); battle && battle->isRunning())
+                return battle->getScore();
+    return -1;
 }
 
 bool findTaggedBox(const std::string& tag, eng::Rect& box) {

@@ -21,4 +21,7 @@ bool findTaggedBox(const std::string& tag, eng::Rect& box);
 /// can still be hit, on every screen of the window.
 std::vector<eng::Rect> findFlyingBoxes();
 
+/// The score of the battle under way; -1 when none runs.
+int findBattleScore();
+
 }  // namespace host

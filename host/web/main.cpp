@@ -137,6 +137,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_flying_boxes() {
     return text.c_str();
 }
 
+/// The score of the battle under way, -1 when none runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int sl_battle_score() { return host::findBattleScore(); }
+
 /// The analytics records kept in the browser's storage, oldest first, one per line. The
 /// text lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sl_analytics_records() {

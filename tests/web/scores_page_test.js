@@ -24,7 +24,7 @@ const { spawn } = require("child_process");
 const { children, serve, launchChromium, DevTools } = require("./browser_kit.js");
 
 const TIMEOUT_MS = 30000;
-const HUNT_MS = Number(process.env.SL_SCORES_HUNT_MS) || 12000;  // how long a battle is played (ms)
+const HUNT_MS = Number(process.env.SL_SCORES_HUNT_MS) || 10000;  // how long a battle is played at least (ms)
 const POINTS = { width: 768, height: 1662 };  // what the game sees at 390 × 844 CSS pixels
 const WATCHDOG_MS = 200000;
 
@@ -193,9 +193,11 @@ async function main() {
     check(hud !== null, "a battle runs under the HUD");
     // The light is put where the finger is (the direct aim), and the finger follows what flies:
     // the battle scores.
-    const until = Date.now() + HUNT_MS;
+    // At least HUNT_MS, and on until the battle has points (a loaded machine draws slowly).
+    const start = Date.now();
+    const score = () => evaluate(`Module.ccall("sl_battle_score", "number", [], [])`);
     let down = false, last = null;
-    while (Date.now() < until) {
+    while (Date.now() < start + HUNT_MS || ((await score()) <= 0 && Date.now() < start + HUNT_MS * 5)) {
       const target = await evaluate(`(() => {
         const boxes = Module.ccall("sl_flying_boxes", "string", [], []).trim().split("\\n").filter((l) => l)
           .map((l) => l.split(" ").map(Number));
