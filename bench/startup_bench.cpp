@@ -93,9 +93,10 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    const std::vector<std::string> game = {
-        SL_GAME_PROGRAM, "--frames", "1",          "--fixed-dt", "0.0166",    "--size",      "768x1024",
-        "--points",      "768x1024", "--save-dir", saves,        "--content", SL_CONTENT_DIR};
+    std::vector<std::string> game = {SL_GAME_PROGRAM, "--frames",  "1",           "--fixed-dt", "0.0166",
+                                     "--size",        "768x1024",  "--points",    "768x1024",   "--save-dir",
+                                     saves,           "--content", SL_CONTENT_DIR};
+    game.push_back("--verbose");  // the run's last line is a debug line
     const std::vector<std::string> minimal = {SL_MINIMAL_PROGRAM, "768", "1024"};
     std::vector<double> ours, theirs, oursMb, theirsMb, oursCpu, theirsCpu;
     bool gameFirst = true;

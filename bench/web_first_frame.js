@@ -10,12 +10,15 @@
 // `python3 -m http.server`), with ETags and "no-cache" (the browser asks again and hears
 // "not modified"). Each run opens a fresh browser context (no cache, storage or service
 // worker), loads the page once ("first visit"), waits until the page's files are kept
-// (its service worker, once it has one, is active), and loads it again ("again"). Times
-// are read from the page's own clock: navigation start to the first contentful paint (the
-// loading screen) and to the performance mark the game sets when it shows its first frame.
+// (the content that comes after the first frame has come, and its service worker, once it
+// has one, is active), and loads it again ("again"). Times are read from the page's own
+// clock: navigation start to the first contentful paint (the loading screen), to the
+// performance mark the game sets when it shows its first frame, and to the one it sets when
+// the rest of its content (the battle's pictures, the sounds) has come.
 // The phone's network is DevTools' emulation: 1.6 Mbit/s down, 750 kbit/s up, 150 ms
 // round trip; `--cpu X` also slows the CPU X times. Prints the median of N runs (default 3)
-// of each case and the bytes each load took from the network.
+// of each case and the bytes each load took from the network, and the bytes of each file of
+// the first visit on the phone's network.
 "use strict";
 
 const fs = require("fs");
@@ -92,8 +95,15 @@ async function load(devtools, browserContextId, url, network) {
   const { sessionId } = await devtools.send("Target.attachToTarget", { targetId, flatten: true });
   const send = (method, params) => devtools.send(method, params, sessionId);
   let bytes = 0;
+  const urls = {}, files = {};
   devtools.on((message) => {
-    if (message.sessionId === sessionId && message.method === "Network.loadingFinished") bytes += message.params.encodedDataLength;
+    if (message.sessionId !== sessionId) return;
+    if (message.method === "Network.requestWillBeSent") urls[message.params.requestId] = message.params.request.url;
+    if (message.method === "Network.loadingFinished") {
+      bytes += message.params.encodedDataLength;
+      const name = (urls[message.params.requestId] || "?").replace(/^.*\//, "");
+      files[name] = (files[name] || 0) + message.params.encodedDataLength;
+    }
   });
   await send("Network.enable");
   await send("Network.emulateNetworkConditions", network);
@@ -111,6 +121,16 @@ async function load(devtools, browserContextId, url, network) {
     })()`).catch(() => null);
   }
   if (!times) throw new Error("no first frame in 120 s at " + url);
+  // The rest of the content, where the page brings some after its first frame.
+  times.content = await evaluate(`(async () => {
+    if (!document.querySelector("script[src='searchlight.js']")) return null;
+    for (let i = 0; i < 1200; ++i) {
+      const mark = performance.getEntriesByName("searchlight-content-arrived")[0];
+      if (mark) return mark.startTime;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return null;
+  })()`).catch(() => null);
   // What the page keeps for next time is kept by then: its service worker active, if any.
   await evaluate(`(async () => {
     if (!navigator.serviceWorker) return;
@@ -120,7 +140,7 @@ async function load(devtools, browserContextId, url, network) {
   })()`);
   await sleep(300);  // the last bytes counted
   await devtools.send("Target.closeTarget", { targetId });
-  return { ...times, bytes };
+  return { ...times, bytes, files };
 }
 
 const median = (values) => {
@@ -152,7 +172,12 @@ async function main() {
         return values.length ? median(values).toFixed(0).padStart(6) + " ms" : "     -   ";
       };
       console.log(`${name.padEnd(14)} ${what.padEnd(12)} first paint ${ms("paint")}   first frame ${ms("frame")}` +
+                  `   all content ${ms("content")}` +
                   `   from the network ${(median(results.map((r) => r.bytes)) / 1024).toFixed(0).padStart(5)} KB`);
+    }
+    if (network === PHONE) {
+      const files = Object.entries(first[0].files).sort((a, b) => b[1] - a[1]);
+      console.log("  first visit, bytes by file: " + files.map(([f, b]) => `${f} ${(b / 1024).toFixed(1)} KB`).join(", "));
     }
   }
   browser.closing = true;

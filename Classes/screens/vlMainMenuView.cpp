@@ -8,6 +8,7 @@
 #include "bridge/vlMarcketing.h"
 #include "bridge/vlSocial.h"
 #include "eng/Device.h"
+#include "eng/FileSystem.h"  // the battle's pictures may be on their way
 #include "eng/Log.h"
 #include "screens/vlGameViewController.h"
 #include "screens/vlPrices.h"
@@ -34,6 +35,8 @@ const eng::Color3B kRewardColor(229, 224, 144);
 constexpr float kBlinkInterval = 0.7f;
 /// How fast a spinner turns: radians per second (anticlockwise).
 constexpr float kSpinnerSpeed = 4;
+/// The start button's spinner among the networks' ones.
+const char* const kStartKey = "start";
 /// The sharing reward's font size on a screen of the design width.
 constexpr float kRewardFontSize = 400;
 /// The room between the share button and its reward, × the button's width.
@@ -212,6 +215,13 @@ void vlMainMenuView::viewWillAppear() {
 }
 
 void vlMainMenuView::update(float dt) {
+    if (waitingToPlay && !eng::FileSystem::instance().awaitsFiles()) {
+        waitingToPlay = false;
+        removeSpinner(kStartKey);
+        if (auto* start = taggedNode<vlScaleButton>(*this, "startBtn", kScreen)) start->enabled = true;
+        playBtnSelector(nullptr);
+        return;
+    }
     for (auto& [key, spinner] : spinners)
         spinner->setRotation(spinner->getRotation() - dt * kSpinnerSpeed * 180 / 3.14f);
     blinkTimer += dt;
@@ -251,6 +261,11 @@ std::string vlMainMenuView::getTWText() const { return postText() + " " + L("pag
 // --- buttons ----------------------------------------------------------------------------
 
 void vlMainMenuView::playBtnSelector(vlButtonInterface*) {
+    // A web page brings the battle's pictures after its first frame: a battle waits for them.
+    if (eng::FileSystem::instance().awaitsFiles()) {
+        waitToPlay();
+        return;
+    }
     int count = 0;
     vlSaves::saveTogether([&] {
         // Saturated: a damaged store's INT_MAX must not wrap round to a first battle.
@@ -270,6 +285,16 @@ void vlMainMenuView::playBtnSelector(vlButtonInterface*) {
     eng::keepScreenOn(true);  // a player watching the sky touches the screen now and then only
     battle->start();
     battle->showTutorial();
+}
+
+void vlMainMenuView::waitToPlay() {
+    if (waitingToPlay) return;
+    waitingToPlay = true;
+    // The start button spins as a share button does while it waits, and takes no touch.
+    if (auto* start = taggedNode<vlScaleButton>(*this, "startBtn", kScreen)) {
+        addSpinner(kStartKey, start);
+        start->enabled = false;
+    }
 }
 
 void vlMainMenuView::topClicked(vlButtonInterface*) { vlGaming::instance()->showLeaderBord("leaderbord"); }
@@ -317,14 +342,7 @@ void vlMainMenuView::postAndWait(const Network& net) {
     // Waiting before the request: a host may answer inside it, and that answer ends the wait.
     pendingPosts.insert(net.key);
     if (vlScaleButton* button = this->*net.button) {  // else logged when looked up
-        vlUINodeCreator make = vlUINodeFactory::instance().GetStrCallBacks("vlSprite");
-        auto* spinner = make ? dynamic_cast<vlSprite*>(make()) : nullptr;
-        if (spinner) {
-            button->addChild(spinner);
-            spinner->init("loader.png");
-            spinner->setPosition(centreOf(button));
-            spinners[net.key] = spinner;
-        }
+        addSpinner(net.key, button);
         // In sight, but deaf until the network answers.
         button->enabled = false;
     }
@@ -363,6 +381,16 @@ void vlMainMenuView::giveButtonBack(const Network& net) {
     // A hidden button (FB and TW are not offered) stays out of the hit tests: an answer
     // from its network must not make an invisible button tappable.
     if (vlScaleButton* button = this->*net.button) button->enabled = button->isVisible();
+}
+
+void vlMainMenuView::addSpinner(const std::string& key, vlScaleButton* button) {
+    vlUINodeCreator make = vlUINodeFactory::instance().GetStrCallBacks("vlSprite");
+    auto* spinner = make ? dynamic_cast<vlSprite*>(make()) : nullptr;
+    if (!spinner) return;
+    button->addChild(spinner);
+    spinner->init("loader.png");
+    spinner->setPosition(centreOf(button));
+    spinners[key] = spinner;
 }
 
 void vlMainMenuView::removeSpinner(const std::string& key) {

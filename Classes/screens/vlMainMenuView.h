@@ -60,7 +60,7 @@ public:
     void removeRewardLabel(const std::string& key);
 
     /// Counts the play, takes the menu away and starts a battle (with the tutorial for a new
-    /// player).
+    /// player); while the battle's pictures are on their way, waits for them first.
     void playBtnSelector(vlButtonInterface* button);
     void topClicked(vlButtonInterface* button);
     void upgradesClicked(vlButtonInterface* button);
@@ -108,6 +108,9 @@ public:
     bool fbRewarded = false;
     bool vkRewarded = false;
     float blinkTimer = 0;
+    /// Play was pressed while the battle's pictures were on their way: the battle starts once
+    /// they are there.
+    bool waitingToPlay = false;
 
 protected:
     vlMainMenuView() = default;
@@ -139,4 +142,8 @@ private:
     void giveButtonBack(const Network& net);
     /// Takes the spinner of `key` off its button, if there is one.
     void removeSpinner(const std::string& key);
+    /// Puts a turning spinner on `button`, kept under `key`.
+    void addSpinner(const std::string& key, vlScaleButton* button);
+    /// Play pressed before the battle's pictures came: the start button spins until they do.
+    void waitToPlay();
 };

@@ -86,6 +86,7 @@ std::string Audio::effectPath(const std::string& name) {
         if (reported_.first(name)) logWarning("Audio: cannot find the sound %s", name.c_str());
         return {};
     }
+    if (files.isAwaited(path)) return {};  // on its way: silent until it comes
     if (fitting_.count(path)) return path;
     const std::optional<uint64_t> size = files.fileSize(path);
     if (size && *size > kMaxEffectBytes) {
@@ -224,6 +225,11 @@ void Audio::stepMusic(float dt) {
     }
     if (!music_.empty()) dev->stopMusic();
     musicFade_ = 0;
+    // A music on its way starts once it is there.
+    if (!target.empty() && FileSystem::instance().isAwaited(target)) {
+        music_.clear();
+        return;
+    }
     music_ = target;
     // A music the device cannot play is kept as the one "playing", so it is not tried again
     // every frame (the device said why).

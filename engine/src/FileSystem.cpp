@@ -66,6 +66,7 @@ FileSystem::FileSystem() : root_("content") {}
 void FileSystem::setContentRoot(const std::string& root) {
     ++generation_;
     found_.clear();
+    awaited_.clear();  // they were on their way to the other root
     root_ = root;
     // "content/" and "content" are the same root; keep "/" itself intact.
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
@@ -106,7 +107,7 @@ std::string FileSystem::joinPath(const std::string& folder, const std::string& n
 
 std::string FileSystem::fullPathFor(const std::string& name) const {
     if (name.empty()) return {};
-    if (name.front() == '/') return isRegularFile(name) ? name : std::string();
+    if (name.front() == '/') return isRegularFile(name) || isAwaited(name) ? name : std::string();
     auto known = found_.find(name);
     if (known != found_.end()) return known->second;
     std::string path = findFullPath(name);
@@ -117,7 +118,7 @@ std::string FileSystem::fullPathFor(const std::string& name) const {
 std::string FileSystem::findFullPath(const std::string& name) const {
     for (const std::string& folder : searchFolders()) {
         std::string candidate = join(folder, name);
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate) || awaited_.count(candidate)) return candidate;
     }
     // A relative path with folders in it (a tool's argument) may name a file from the working
     // directory. A bare name never does: a file of that name wherever the game was started
@@ -127,6 +128,23 @@ std::string FileSystem::findFullPath(const std::string& name) const {
 }
 
 bool FileSystem::isFileExist(const std::string& path) const { return isRegularFile(path); }
+
+void FileSystem::awaitFiles(const std::vector<std::string>& relativePaths) {
+    for (const std::string& relative : relativePaths) awaited_.insert(join(root_, relative));
+    found_.clear();
+    ++generation_;
+}
+
+bool FileSystem::isAwaited(const std::string& path) const {
+    return !awaited_.empty() && awaited_.count(path);
+}
+
+void FileSystem::filesArrived() {
+    awaited_.clear();
+    // Names found where a file was awaited are looked up again: one may never have come.
+    found_.clear();
+    ++generation_;
+}
 
 std::optional<uint64_t> FileSystem::fileSize(const std::string& path) const {
     std::string full = fullPathFor(path);

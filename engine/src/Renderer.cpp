@@ -55,6 +55,7 @@ void Renderer::addQuads(Texture* texture, ShaderProgram* program, const BlendFun
     // Pictures of one atlas are drawn from one texture: they batch together.
     Texture* picture = texture;
     if (texture) texture = texture->getBacking();
+    if (texture && texture->isAwaited()) return;  // its pixels are on their way
     // A picture without a pixel to blend is drawn without blending (nor is there any headless).
     const BlendFunc blend =
         picture && wantsPixels() ? blendToDraw(*picture, program, asked, quads, count) : asked;

@@ -142,6 +142,7 @@ unsigned char* decodeFile(const std::string& path, int& w, int& h, const char* w
     return rgba;
 }
 
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 // The whole file at a full path, without the lookup or the log (a worker thread reads it; a
 // failure is logged when the image is decoded again where it is asked for).
 std::vector<uint8_t> readQuietly(const std::string& path) {
@@ -154,6 +155,7 @@ std::vector<uint8_t> readQuietly(const std::string& path) {
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return bytes;
 }
+#endif
 
 // The key of a decode started ahead: the path as addImage() may spell it or not ("a//b.png",
 // "a/./b.png") means one file.
@@ -242,10 +244,12 @@ Texture::~Texture() { freeHandle(); }
 
 void Texture::leaveAtlas() {
     if (!atlas_) return;
+    // An atlas still on its way has no image to cut from: the cut waits for it.
+    awaited_ = atlas_->awaited_;
     atlas_.reset();
     map_ = TexCoordMap{};
     pixels_.clear();
-    cutFromAtlasImage();
+    if (!awaited_) cutFromAtlasImage();
 }
 
 void Texture::cutFromAtlasImage() {
@@ -332,7 +336,7 @@ void Texture::updatePixels(const unsigned char* rgba, int width, int height) {
 
 void Texture::reload() {
     freeHandle();
-    if (atlas_) return;  // drawn from its atlas, which the cache reloads
+    if (atlas_ || awaited_) return;  // drawn from its atlas, which the cache reloads; or no pixels yet
     if (!pixelsWanted()) return;
     if (!pixels_.empty()) {
         upload(pixels_.data());
@@ -409,6 +413,19 @@ Texture* TextureCache::addFile(const std::string& path) {
     if (unusable_.count(path)) return nullptr;
 
     Texture* texture = nullptr;
+    if (FileSystem::instance().isAwaited(path)) {
+        auto size = awaitedSizes_.find(path);
+        if (size == awaitedSizes_.end()) {
+            if (reportedImages().first(path))
+                logWarning("TextureCache: %s is on its way, of no known size", path.c_str());
+            return nullptr;
+        }
+        texture = Texture::create(nullptr, int(size->second.width), int(size->second.height), path);
+        if (!texture) return nullptr;
+        texture->awaited_ = true;
+        textures_[path] = texture;
+        return texture;
+    }
     if (pixelsWanted()) {
         if (Decoded ahead = takeDecodedAhead(path); ahead.rgba) {
             texture = Texture::create(ahead.rgba.get(), ahead.width, ahead.height, path);
@@ -570,6 +587,44 @@ TextureCache::Decoded TextureCache::takeDecodedAhead(const std::string& path) {
     Decoded decoded = found->second.get();
     ahead_.erase(found);
     return decoded;
+}
+
+void TextureCache::awaitImage(const std::string& relativePath, int width, int height) {
+    FileSystem& files = FileSystem::instance();
+    files.awaitFiles({relativePath});
+    awaitedSizes_[FileSystem::joinPath(files.getContentRoot(), relativePath)] =
+        Size(float(width), float(height));
+}
+
+void TextureCache::imagesArrived() {
+    awaitedSizes_.clear();
+    const bool pixels = pixelsWanted();
+    // Images first, then the frames that left an awaited atlas and are cut from it.
+    for (const bool frames : {false, true}) {
+        for (auto& [key, texture] : textures_) {
+            if (!texture->awaited_ || texture->atlasPath_.empty() == frames) continue;
+            if (frames) {
+                texture->awaited_ = false;
+                texture->cutFromAtlasImage();
+                continue;
+            }
+            if (!pixels) {  // headless: the size is all there is
+                texture->awaited_ = false;
+                continue;
+            }
+            int w = 0, h = 0;
+            unsigned char* rgba = decodeFile(texture->path_, w, h, "TextureCache");
+            if (!rgba) continue;  // logged; it goes on drawing nothing
+            if (w != texture->width_ || h != texture->height_)
+                logWarning("TextureCache: %s came as %dx%d, not the %dx%d it was awaited as", key.c_str(), w,
+                           h, texture->width_, texture->height_);
+            texture->awaited_ = false;
+            texture->width_ = w;
+            texture->height_ = h;
+            texture->upload(rgba);
+            stbi_image_free(rgba);
+        }
+    }
 }
 
 void TextureCache::removeAllTextures() {

@@ -2,7 +2,8 @@
 // page, the host's services, the game's launch, and the frame loop on the browser's frame
 // callback.
 //
-// The content is packed into searchlight.data and mounted at /content before main() runs;
+// What the first frame shows of the content is packed into searchlight.data and mounted at
+// /content before main() runs; the rest comes after the first frame (LaterContent.h);
 // the saves and the services' stores live in the browser's storage under the names of the
 // save folder. The browser calls the frame callback at the display's rate; frames come no
 // faster than the game's frame interval (a 120 Hz display runs the game at 60 frames a
@@ -11,8 +12,8 @@
 // sl_analytics_records and the score server's queue through sl_score_server_state (for tests
 // and automation). With a score server the page's session is recorded and sent (WebScoreSession).
 // The start-up is the desktop's (GameStartup.h): folders, window, services, launch.
-// Depends on: GameStartup.h, WebServices.h, WebScoreSession.h, TagProbe.h, eng/WebPlatform.h, the
-// engine's public headers.
+// Depends on: GameStartup.h, LaterContent.h, WebServices.h, WebScoreSession.h, TagProbe.h,
+// eng/WebPlatform.h, the engine's public headers.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>  // max
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "GameStartup.h"
+#include "LaterContent.h"
 #include "TagProbe.h"
 #include "WebScoreSession.h"
 #include "WebServices.h"
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr const char* kContentRoot = "/content";
+constexpr const char* kLaterPack = "searchlight-later.data";  // beside the page
 constexpr const char* kSaveFolder = "/searchlight";  // names the keys in the browser's storage
 
 // Tells the page's script (it shows the text over the canvas).
@@ -59,6 +62,7 @@ struct Page {
     std::unique_ptr<host::WebServices> services;
     std::unique_ptr<host::WebScoreSession> scores;  // with a score server: the session recorded and sent
     double nextFrame = 0;
+    bool laterContentAwaited = false;  // until the first frame asks for it
 };
 
 Page& page() {
@@ -77,6 +81,11 @@ void frame() {
         if (page().scores) page().scores->beforeFrame();
     });
     if (page().scores) page().scores->afterFrame();
+    // The rest of the content is fetched once the first frame is shown, so nothing delays it.
+    if (page().laterContentAwaited) {
+        page().laterContentAwaited = false;
+        host::fetchLaterContent(kLaterPack, kContentRoot);
+    }
 }
 
 bool fail() {
@@ -103,6 +112,8 @@ bool start() {
     startup.offerServices(*page().services);
     // Before the launch, which already saves.
     if (page().scores) page().scores->start(startup.window(), page().services->social());
+    // Before the launch: the screens are laid out with the sizes of the pictures to come.
+    page().laterContentAwaited = host::awaitLaterContent(kContentRoot) > 0;
     if (!startup.launch()) return fail();
     eng::logWithTag("main", "launched");
     sl_listen_to_pagehide();

@@ -1,19 +1,36 @@
 #!/usr/bin/env python3
-"""Writes the content as the page carries it: a copy of the content folder in which every
-large picture (the atlases) has its colours reduced to a palette by pngquant, which makes it
-about a quarter of its size with no change the eye finds on a phone; the game reads them as
-the PNGs they still are. A picture pngquant cannot bring to its quality floor stays as it is.
-Files are written only when they change, so the pack is made again only then.
+"""Writes the content as the page carries it, in two parts: what the loading screen's end
+and the main menu need (OUT_DIR, packed with the program), and what only a battle and the
+dialogs need, brought after the first frame (copied into LATER_DIR, and packed into
+LATER_PACK, the files one after another): the battle's atlas, the dialogs' atlas and the
+sounds. The page's own font is left out: the page fetches it for its loading screen and hands
+it to the game. OUT_DIR also holds `later.txt`, one line per file of LATER_PACK: its path in the
+content folder, where it starts in the pack and its length in bytes, and the width and height
+of a picture (0 0 for another file), so the game can lay its screens out before they come.
 
-Usage: make_web_content.py PNGQUANT CONTENT_DIR OUT_DIR STAMP
+Every picture but the smallest has its colours reduced to a palette by pngquant, which makes
+it about a quarter of its size (the letterings half) with no change the eye finds on a
+phone; the game reads them as the PNGs they still are. A picture pngquant cannot bring to
+its quality floor stays as it is. Files are written only when they change, so the packs are
+made again only then.
+
+Usage: make_web_content.py PNGQUANT CONTENT_DIR OUT_DIR LATER_DIR LATER_PACK STAMP
 """
+import fnmatch
 import os
+import struct
 import shutil
 import subprocess
 import sys
 
-LARGE = 64 * 1024  # bytes: the atlases; small pictures gain little and keep every colour
+LARGE = 8 * 1024  # bytes: the atlases and the letterings; icons gain little and keep every colour
 QUALITY = "70-95"
+# What the first frame (the main menu over the town) does without: matched against paths in
+# the content folder.
+LATER = ["Assets/atlas_battle.png", "Assets/GUI/atlas_dialogs.png", "Assets/Sounds/*"]
+# What the page brings itself (its loading screen's font), written into the content there.
+PAGE = ["Assets/STENCIL.ttf"]
+LATER_LIST = "later.txt"
 
 
 def same(a, b):
@@ -37,16 +54,49 @@ def reduced(source, tmp):
     sys.exit("pngquant failed on %s: %s" % (source, result.stderr.decode(errors="replace")))
 
 
+def picture_size(path):
+    """The width and height in a PNG file's header, or (0, 0) for another file."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if len(header) < 24 or header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+        return 0, 0
+    return struct.unpack(">II", header[16:24])
+
+
+def write_if_changed(target, data):
+    if os.path.exists(target):
+        with open(target, "rb") as f:
+            if f.read() == data:
+                return
+    with open(target + ".new", "wb") as f:
+        f.write(data)
+    os.replace(target + ".new", target)
+
+
+def remove_unwanted(root, wanted):
+    for folder, _, files in os.walk(root):
+        for name in files:
+            path = os.path.join(folder, name)
+            if os.path.relpath(path, root) not in wanted:
+                os.remove(path)
+
+
 def main():
     global PNGQUANT
-    PNGQUANT, content, out, stamp = sys.argv[1:]
-    wanted = set()
-    for folder, _, files in os.walk(content):
-        for name in files:
+    PNGQUANT, content, out, later, pack, stamp = sys.argv[1:]
+    wanted = {out: {LATER_LIST}, later: set()}
+    later_lines = []
+    later_bytes = bytearray()
+    for folder, subfolders, files in os.walk(content):
+        subfolders.sort()
+        for name in sorted(files):
             source = os.path.join(folder, name)
-            relative = os.path.relpath(source, content)
-            target = os.path.join(out, relative)
-            wanted.add(relative)
+            relative = os.path.relpath(source, content).replace(os.sep, "/")
+            if relative in PAGE:
+                continue
+            part = later if any(fnmatch.fnmatch(relative, p) for p in LATER) else out
+            target = os.path.join(part, relative)
+            wanted[part].add(os.path.relpath(target, part))
             os.makedirs(os.path.dirname(target), exist_ok=True)
             picked = source
             if name.endswith(".png") and os.path.getsize(source) > LARGE:
@@ -56,11 +106,17 @@ def main():
                 os.replace(target + ".new", target)
             if os.path.exists(target + ".tmp"):
                 os.remove(target + ".tmp")
-    for folder, _, files in os.walk(out):
-        for name in files:
-            path = os.path.join(folder, name)
-            if os.path.relpath(path, out) not in wanted:
-                os.remove(path)
+            if part == later:
+                with open(target, "rb") as f:
+                    data = f.read()
+                width, height = picture_size(target)
+                later_lines.append("%s %d %d %d %d\n" % (relative, len(later_bytes), len(data), width, height))
+                later_bytes += data
+    write_if_changed(os.path.join(out, LATER_LIST), "".join(later_lines).encode())
+    os.makedirs(os.path.dirname(os.path.abspath(pack)), exist_ok=True)
+    write_if_changed(pack, bytes(later_bytes))
+    for part in (out, later):
+        remove_unwanted(part, wanted[part])
     with open(stamp, "w") as f:
         f.write("")
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>  // rename
 #include <memory>
 #include <vector>
 
@@ -434,4 +435,43 @@ TEST_F(MusicTest, ANewDeviceStartsTheMusicAfresh) {
     EXPECT_EQ(other.music(), menu);
     EXPECT_NEAR(other.musicVolume(), 1.0f, 1e-6f);
     audio.setDevice(&device);
+}
+
+// A web page brings its sounds after its first frame: until then an effect on its way is
+// silent and the music waits, without a word; both sound once the files are there.
+TEST_F(MusicTest, SoundsOnTheirWayAreSilentUntilTheyComeWithoutAWord) {
+    iotest::LogLines log;
+    eng::FileSystem& fs = eng::FileSystem::instance();
+    const std::string later = dir.file("later.mp3");
+    ASSERT_EQ(std::rename(menu.c_str(), later.c_str()), 0);
+    fs.awaitFiles({"Assets/Sounds/menu.mp3", "Assets/Sounds/laser.mp3"});
+    ASSERT_TRUE(fs.awaitsFiles());
+    EXPECT_EQ(fs.fullPathFor("menu.mp3"), menu) << "found where it will be";
+    audio.playMusic("menu.mp3");
+    audio.preloadEffect("laser.mp3");
+    EXPECT_EQ(audio.playEffect("laser.mp3"), 0u);
+    play(1);
+    EXPECT_TRUE(device.calls().empty());
+    EXPECT_EQ(audio.currentMusic(), "");
+
+    ASSERT_EQ(std::rename(later.c_str(), menu.c_str()), 0);
+    dir.write("content/Assets/Sounds/laser.mp3", "not really audio");
+    fs.filesArrived();
+    EXPECT_FALSE(fs.awaitsFiles());
+    play(1.0f / 60);
+    EXPECT_EQ(device.music(), menu) << "the music asked for before it came";
+    EXPECT_NE(audio.playEffect("laser.mp3"), 0u);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST_F(AudioTest, AFileThatNeverCameIsMissingOnceTheWaitIsOver) {
+    iotest::LogLines log;
+    eng::FileSystem& fs = eng::FileSystem::instance();
+    fs.awaitFiles({"Assets/Sounds/laser.mp3"});
+    EXPECT_EQ(audio.playEffect("laser.mp3"), 0u);
+    EXPECT_TRUE(log.lines().empty());
+    fs.filesArrived();
+    EXPECT_EQ(fs.fullPathFor("laser.mp3"), "");
+    EXPECT_EQ(audio.playEffect("laser.mp3"), 0u);
+    EXPECT_EQ(log.count("cannot find the sound laser.mp3"), 1u);
 }

@@ -119,4 +119,45 @@ TEST_F(AtlasRenderTest, FramesOfOneAtlasShareADrawCall) {
     EXPECT_EQ(gfxtest::inkOf(shot, gfxtest::isRed).count, 3 * 16 * 16);
 }
 
+// A web page brings its battle's atlas after its first frame: the screens are built before it
+// comes, its frames with their sizes, drawn as nothing (no white boxes), a frame given nearest
+// filtering too; once it is there they draw as their loose picture does.
+TEST_F(AtlasRenderTest, FramesOfAnAtlasOnItsWayDrawNothingUntilItComes) {
+    ASSERT_TRUE(open()) << "SDL video did not start (SDL_VIDEODRIVER=offscreen needs Mesa)";
+    const std::string sheet = dir.file("a/sheet.png"), away = dir.file("sheet.later");
+    std::filesystem::rename(sheet, away);
+    eng::FileSystem& fs = eng::FileSystem::instance();
+    fs.setContentRoot(dir.path());
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    cache.awaitImage("a/sheet.png", 44, 20);
+    EXPECT_TRUE(cache.awaitsImages());
+    sltest::LogLines log;
+    eng::Texture* red = cache.addImage("red.png");
+    ASSERT_TRUE(red && red->isAwaited());
+    red->setTexParameters(eng::kGlNearest, eng::kGlNearest, eng::kGlClampToEdge, eng::kGlClampToEdge);
+    EXPECT_TRUE(red->isAwaited()) << "its own texture waits for the atlas too";
+    putPair("framed.png", 1.0f, 0);
+    eng::Sprite* redSprite = eng::Sprite::create("red.png");
+    ASSERT_EQ(redSprite->getContentSize(), eng::Size(16, 16));
+    redSprite->setPosition(100, 150);
+    scene->addChild(redSprite);
+    sltest::Image shot = frame();
+    ASSERT_FALSE(shot.empty());
+    const Color4B sky = shot.at(100, 30);
+    EXPECT_EQ(shot.at(int(kLeft), 100), sky) << "the frame on its way draws nothing";
+    EXPECT_NE(shot.at(int(kLeft + kApart), 100), sky) << "the loose picture draws";
+    EXPECT_EQ(gfxtest::inkOf(shot, gfxtest::isRed).count, 0);
+    EXPECT_EQ(gl()->drawCallsLastFrame(), 1);
+
+    std::filesystem::rename(away, sheet);
+    fs.filesArrived();
+    cache.imagesArrived();
+    EXPECT_FALSE(cache.awaitsImages());
+    EXPECT_FALSE(red->isAwaited());
+    shot = frame();
+    EXPECT_LE(largestDifference(shot, {kLeft, 100}, {kLeft + kApart, 100}, 10), 1);
+    EXPECT_EQ(gfxtest::inkOf(shot, gfxtest::isRed).count, 16 * 16);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 }  // namespace

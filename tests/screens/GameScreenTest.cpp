@@ -24,6 +24,7 @@
 #include "battle/vlHouseBlock.h"
 #include "battle/vlScreenScale.h"
 #include "eng/Audio.h"
+#include "eng/FileSystem.h"
 #include "eng/InputEvent.h"
 #include "eng/KeyValueStore.h"
 #include "framework/vlGameObject.h"
@@ -42,6 +43,7 @@
 
 namespace {
 
+using playkit::spinnersUnder;
 using playkit::Texts;
 
 std::string L(const std::string& key) { return vlLocalize::instance().getStr(key); }
@@ -105,6 +107,34 @@ protected:
         ASSERT_NE(top<vlPauseView>(), nullptr);
     }
 };
+
+// A web page brings the battle's pictures after its first frame: Play pressed before they
+// came spins the start button (a second press changes nothing), and the battle starts, once,
+// in the frame after they are there.
+TEST_F(GameScreenTest, PlayBeforeTheBattlesPicturesCameWaitsForThem) {
+    eng::FileSystem& files = eng::FileSystem::instance();
+    files.awaitFiles({"Assets/atlas_on_its_way.png"});
+    vlSaves::setCountSession(10);
+    auto* start = node<vlScaleButton>("startBtn");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(tap("startBtn"));
+    EXPECT_FALSE(battle()->isRunning());
+    EXPECT_NE(top<vlMainMenuView>(), nullptr);
+    EXPECT_EQ(spinnersUnder(start), 1);
+    EXPECT_FALSE(start->enabled);
+    press(eng::Key::Enter);
+    frames(60);
+    EXPECT_FALSE(battle()->isRunning());
+    EXPECT_EQ(spinnersUnder(start), 1);
+    EXPECT_EQ(vlSaves::getCountSession(), 10) << "not played yet";
+
+    files.filesArrived();
+    frames(1);
+    EXPECT_TRUE(battle()->isRunning());
+    EXPECT_NE(top<vlGameView>(), nullptr);
+    EXPECT_EQ(vlSaves::getCountSession(), 11);
+    EXPECT_EQ(countOnStack<vlMainMenuView>(), 0);
+}
 
 TEST_F(GameScreenTest, LaunchShowsTheBattleUnderTheMainMenu) {
     ASSERT_NE(battle(), nullptr);

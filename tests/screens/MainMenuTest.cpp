@@ -39,18 +39,7 @@ std::string withScore(const std::string& key, int score) {
     return text + " " + L("hashTag");
 }
 
-/// The spinners (pictures of "loader.png") under `node`, at any depth.
-int spinnersUnder(const eng::Node* node) {
-    int n = 0;
-    for (const eng::Node* child : node->getChildren()) {
-        const auto* sprite = dynamic_cast<const eng::Sprite*>(child);
-        if (sprite && sprite->getTexture() &&
-            sprite->getTexture()->getPath().find("loader.png") != std::string::npos)
-            ++n;
-        n += spinnersUnder(child);
-    }
-    return n;
-}
+using playkit::spinnersUnder;
 
 class MainMenuTest : public playkit::PlayTest {
 protected:

@@ -26,6 +26,8 @@
 #include "battle/vlBattleEvent.h"
 #include "eng/Keys.h"
 #include "eng/Label.h"
+#include "eng/Sprite.h"
+#include "eng/Texture.h"
 #include "eng/Touch.h"
 #include "framework/vlEventListener.h"
 #include "ui/vlUINodeViewHolder.h"
@@ -111,6 +113,19 @@ public:
 private:
     std::vector<vlEventType> heard_;
 };
+
+/// The spinners (pictures of "loader.png") under `node`, at any depth.
+inline int spinnersUnder(const eng::Node* node) {
+    int n = 0;
+    for (const eng::Node* child : node->getChildren()) {
+        const auto* sprite = dynamic_cast<const eng::Sprite*>(child);
+        if (sprite && sprite->getTexture() &&
+            sprite->getTexture()->getPath().find("loader.png") != std::string::npos)
+            ++n;
+        n += spinnersUnder(child);
+    }
+    return n;
+}
 
 /// A view to put under the one a test plays: it takes every finger it is offered and counts
 /// them, so a test sees which touches got through the views above.

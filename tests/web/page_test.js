@@ -110,6 +110,7 @@ async function main() {
   if (part("crash")) await crashedAfterASave(devtools, port);
   if (part("notch")) await notchedPhone(devtools, port);
   if (part("loading")) await loadingScreen(devtools, port);
+  if (part("later")) await battleBeforeItsPictures(devtools, port);
   if (part("share")) await sharedThroughTheSheet(devtools, port);
   if (part("fullscreen")) await uprightInFullScreen(devtools, port);
   if (part("offline")) await keptOffline(devtools);
@@ -238,6 +239,9 @@ async function play(devtools, port, device) {
   check(!(await evaluate(screenKept)), "the main menu lets the screen dim");
   check(await evaluate(`!(Module.slAudio && Module.slAudio.context && Module.slAudio.context.state === "running")`),
         "no sound before the first gesture");
+  // The whole menu, once the battle's pictures (the town under it) have come after the first frame.
+  check(await waitFor("the rest of the content comes", `performance.getEntriesByName("searchlight-content-arrived").length === 1`),
+        "the battle's pictures and the sounds come after the first frame");
   await screenshot("menu.png");
   // The saves are the browser's: a page finds what the pages before it stored, and a
   // setting is stored by the time the game goes on (Play counts the battles started).
@@ -659,6 +663,73 @@ async function loadingScreen(devtools, port) {
   await page.waitFor("the first frame takes the loading screen away",
                      `document.getElementById("loading").hidden && performance.getEntriesByName("searchlight-first-frame").length === 1`);
   check(sizes.page > 0 && sizes.page < 10240, `the loading screen comes with the page itself (${sizes.page} bytes)`);
+  await page.close();
+  await devtools.send("Target.disposeBrowserContext", { browserContextId });
+}
+
+// The battle's pictures and the sounds come after the first frame, in a pack of their own. On
+// a slow network a player may press Play before it has come: the start button spins, and the
+// battle starts once the pictures are there. The pack is held back here until the test lets
+// it go, on a network slowed as the loading screen's test slows it.
+async function battleBeforeItsPictures(devtools, port) {
+  console.log("-- Play before the battle's pictures came");
+  const { browserContextId } = await devtools.send("Target.createBrowserContext");
+  const page = await openPage(devtools, "later", browserContextId);
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await page.send("Network.enable");
+  await page.send("Network.emulateNetworkConditions",
+                  { offline: false, latency: 40, downloadThroughput: 12e6 / 8, uploadThroughput: 2e6 / 8 });
+  const held = [];
+  let firstFrameWhenAsked = null;
+  devtools.on((message) => {
+    if (message.method !== "Fetch.requestPaused") return;
+    held.push(message.params.requestId);
+    page.evaluate(`performance.getEntriesByName("searchlight-first-frame").length`).then((n) => { firstFrameWhenAsked = n; });
+  });
+  await page.send("Fetch.enable", { patterns: [{ urlPattern: "*searchlight-later.data*" }] });
+  await page.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+  await page.waitFor("the first frame", `performance.getEntriesByName("searchlight-first-frame").length === 1`);
+  const play = await page.waitFor("the main menu shows Play", page.tagBox("startBtn"));
+  for (const until = Date.now() + 10000; (!held.length || firstFrameWhenAsked === null) && Date.now() < until;) {
+    await sleep(50);
+  }
+  check(held.length === 1 && firstFrameWhenAsked === 1,
+        `the rest of the content is asked for after the first frame (${held.length} request(s))`);
+  if (!play || !held.length) {
+    await page.close();
+    await devtools.send("Target.disposeBrowserContext", { browserContextId });
+    return;
+  }
+  const inside = (image, box, ratio) => {  // the pixels of the box, as one string
+    const out = [];
+    for (let y = Math.round(box.y * ratio); y < Math.round((box.y + box.height) * ratio); ++y)
+      for (let x = Math.round(box.x * ratio); x < Math.round((box.x + box.width) * ratio); ++x)
+        out.push(image.rgba.subarray((y * image.width + x) * 4, (y * image.width + x) * 4 + 3).join(","));
+    return out;
+  };
+  await page.waitFor("the loading screen goes", `document.getElementById("loading").hidden`);
+  const before = await page.screenshot("later-menu.png");
+  await page.tap(page.centre(play));
+  await sleep(1500);
+  const waiting = await page.screenshot("later-waiting.png");
+  check(!(await page.evaluate(page.tagBox("pauseBtn"))) && (await page.evaluate(page.tagBox("startBtn"))),
+        "Play waits: the menu stays, no battle yet");
+  const a = inside(before, play, 2), b = inside(waiting, play, 2);
+  const changed = a.filter((p, i) => p !== b[i]).length;
+  check(changed > a.length / 50, `the start button spins while it waits (${changed} of ${a.length} pixels changed)`);
+  check(await page.evaluate(`performance.getEntriesByName("searchlight-content-arrived").length === 0`),
+        "the battle's pictures have not come yet");
+
+  await page.send("Fetch.continueRequest", { requestId: held[0] });
+  await page.send("Fetch.disable");
+  const hud = await page.startBattle();
+  check(!!hud, "the battle starts once its pictures have come");
+  check(page.seen.some((line) => /^content: \d+ files came after the first frame/.test(line)),
+        "the log says the rest of the content came");
+  check(!page.seen.some((line) => /can't find|cannot find|not a PNG/.test(line)),
+        "no picture or sound was missing on the way");
+  if (hud) await page.screenshot("later-battle.png");
   await page.close();
   await devtools.send("Target.disposeBrowserContext", { browserContextId });
 }

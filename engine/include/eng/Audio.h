@@ -7,6 +7,8 @@
 // id, which the game uses for "none"), and keeps the effects volume. An AudioDevice backend
 // does the playing: SDL2_mixer on a real machine, a recording device when headless (see
 // eng/HeadlessPlatform.h; tests inspect its calls). Without any device, nothing plays (logged).
+// A sound whose file is on its way (FileSystem::isAwaited) is silent, and the music waits for
+// its file, without a word: both sound once the file is there.
 #pragma once
 
 #include <cstdint>

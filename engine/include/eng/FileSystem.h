@@ -7,12 +7,18 @@
 // or the search paths change (the game asks for the same few names every frame, and each
 // lookup is a file-system call per folder): a file that appears later in an earlier folder
 // is seen once they change.
+//
+// Some files may be on their way (a web page brings its battle's pictures and its sounds after
+// its first frame): a host names them with awaitFiles(), and until filesArrived() a lookup
+// finds each where it will be, so that a reader that can wait (pictures, sounds) asks
+// isAwaited() and waits instead of calling it missing.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -60,6 +66,16 @@ public:
     /// The whole file as bytes (found like readText); nothing when it cannot be read.
     std::optional<std::vector<uint8_t>> readBinary(const std::string& path) const;
 
+    /// Names files that will arrive later, by path relative to the content root; from now on
+    /// fullPathFor() finds them where they will be.
+    void awaitFiles(const std::vector<std::string>& relativePaths);
+    /// True when the full path `path` names a file still on its way.
+    bool isAwaited(const std::string& path) const;
+    /// True while any file is on its way.
+    bool awaitsFiles() const { return !awaited_.empty(); }
+    /// The files on their way are there now (or will never come: a lookup says so).
+    void filesArrived();
+
 private:
     FileSystem();
     /// The lookup itself, without the memory of names found.
@@ -68,6 +84,7 @@ private:
     std::vector<std::string> searchPaths_;
     uint64_t generation_ = 0;
     mutable std::unordered_map<std::string, std::string> found_;  // name → full path, this generation
+    std::unordered_set<std::string> awaited_;                     // full paths of files on their way
 };
 
 }  // namespace eng

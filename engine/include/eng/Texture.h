@@ -19,6 +19,11 @@
 // makes its window: the cache then takes the decoded pixels when the image is first asked
 // for (waiting if its decode has not finished) and makes the texture on the calling thread,
 // as for any other image.
+//
+// An image may also be awaited: its file is on its way (FileSystem::awaitFiles) and the cache
+// was told its size (awaitImage). Its texture, and every frame of it, then has that size and
+// draws nothing until imagesArrived() gives it its pixels, so screens can be built before
+// their pictures come.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +103,9 @@ public:
     /// The pixels it keeps because no file can rebuild them (made in code, or cut from an
     /// atlas); empty otherwise.
     const std::vector<unsigned char>& getKeptPixels() const { return pixels_; }
+    /// True while the picture's file (an atlas frame's: its atlas's) is on its way: it has its
+    /// size, and renderers draw nothing of it.
+    bool isAwaited() const { return atlas_ ? atlas_->awaited_ : awaited_; }
     /// The file it was read from ("" for pixels made in code).
     const std::string& getPath() const { return path_; }
     /// Sets filtering and wrapping (GL enum values). An atlas frame asked for parameters other
@@ -120,6 +128,7 @@ public:
     void updatePixels(const unsigned char* rgba, int width, int height);
 
 protected:
+    friend class TextureCache;  // marks awaited images and gives them their pixels
     Texture() = default;
     /// Gives an atlas frame a texture of its own, cut from the atlas image.
     void leaveAtlas();
@@ -144,6 +153,7 @@ protected:
     std::vector<Rect> drawnParts_;  // empty: the whole picture
     bool opaque_ = false;
     int minFilter_ = kGlLinear, magFilter_ = kGlLinear, wrapS_ = kGlClampToEdge, wrapT_ = kGlClampToEdge;
+    bool awaited_ = false;  // its file is on its way (a frame that left an awaited atlas: that atlas's)
 };
 
 /// The process-wide cache of textures by full path.
@@ -169,6 +179,15 @@ public:
     void decodeAhead(const std::vector<std::string>& names);
     /// The number of images decoded ahead (or being decoded) that no addImage() has taken yet.
     size_t decodesAhead() const { return ahead_.size(); }
+    /// Names an image that is on its way, by path relative to the content root, with its size
+    /// in pixels (FileSystem::awaitFiles is told too): until imagesArrived() its picture and
+    /// its frames have that size and draw nothing.
+    void awaitImage(const std::string& relativePath, int width, int height);
+    /// The awaited images are there: each gets its pixels (decoded now; one that cannot be
+    /// read is logged and goes on drawing nothing).
+    void imagesArrived();
+    /// True while images named as on their way have not arrived.
+    bool awaitsImages() const { return !awaitedSizes_.empty(); }
 
 private:
     /// Pixels decoded on a worker thread (null when the file did not decode).
@@ -212,6 +231,8 @@ private:
     // picture is asked for every frame, and a file that fails late in its decoding costs as
     // much as a good one each time.
     std::unordered_set<std::string> unusable_;
+    // The sizes of images on their way, by full path, until they arrive.
+    std::unordered_map<std::string, Size> awaitedSizes_;
 };
 
 /// Reads the pixel size of a PNG file from its header; false when it is not a PNG.
