@@ -2,7 +2,9 @@
 // SDL + GL program (bench/minimal/minimal_sdl_gl.cpp), in the same run.
 //
 // Each iteration starts both programs one after the other (in turn first), each with a
-// 768 × 1024 window under the offscreen video driver (Mesa) and the dummy audio driver: the
+// 768 × 1024 window under the offscreen video driver (Mesa; `/0`) or in the X display of
+// $DISPLAY (`/1`: run it under Xvfb, where a present copies the frame; skipped
+// without one), and the dummy audio driver: the
 // game as `searchlight --frames 1` with a save folder of its own (made by the first run and
 // found by the others, as a player's is), the yardstick with one clear and one swap. The
 // time runs from the fork to the line each prints once its first frame is shown (the game's
@@ -11,7 +13,8 @@
 // whole run (user + system, exit included), which a busy machine disturbs less than the
 // wall clock. Counters: the medians of both and their ratios (ours / minimal: below 1 means
 // less). Not part of ./test.
-// Run: taskset -c 0-3 build/bench/startup_bench
+// Run: taskset -c 0-3 build/bench/startup_bench (under xvfb-run -a -s "-screen 0 1280x1024x24" for
+// both cases)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -38,7 +41,7 @@ struct Run {
 };
 
 // Starts `argv`, waits for a line of its stderr containing `marker`, then for its exit.
-Run runUntil(const std::vector<std::string>& argv, const char* marker) {
+Run runUntil(const std::vector<std::string>& argv, const char* marker, const char* videoDriver) {
     Run run;
     int err[2];
     if (pipe(err) != 0) return run;
@@ -49,7 +52,7 @@ Run runUntil(const std::vector<std::string>& argv, const char* marker) {
         const int devnull = open("/dev/null", O_WRONLY);
         if (devnull >= 0) dup2(devnull, STDOUT_FILENO);
         close(err[0]);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", videoDriver, 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -88,6 +91,11 @@ double median(std::vector<double> v) {
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
+    const char* videoDriver = state.range(0) == 1 ? "x11" : "offscreen";
+    if (state.range(0) == 1 && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display (run under xvfb-run -a)");
+        return;
+    }
     char saves[] = "/tmp/sl-startup-XXXXXX";
     if (!mkdtemp(saves)) {
         state.SkipWithError("no temporary folder");
@@ -103,11 +111,11 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         Run a, b;
         if (gameFirst) {
-            a = runUntil(game, "ran 1 frames");
-            b = runUntil(minimal, "first frame");
+            a = runUntil(game, "ran 1 frames", videoDriver);
+            b = runUntil(minimal, "first frame", videoDriver);
         } else {
-            b = runUntil(minimal, "first frame");
-            a = runUntil(game, "ran 1 frames");
+            b = runUntil(minimal, "first frame", videoDriver);
+            a = runUntil(game, "ran 1 frames", videoDriver);
         }
         gameFirst = !gameFirst;
         if (!a.ok || !b.ok) {
@@ -136,7 +144,13 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     state.counters["cpu_ratio"] = median(oursCpu) / median(theirsCpu);
 }
 
-BENCHMARK(BM_StartUpToFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToFirstFrame)
+    ->ArgName("display")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
