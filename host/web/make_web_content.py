@@ -11,11 +11,17 @@ of a picture (0 0 for another file), so the game can lay its screens out before 
 Every picture but the smallest has its colours reduced to a palette by pngquant, which makes
 it about a quarter of its size (the letterings half) with no change the eye finds on a
 phone; the game reads them as the PNGs they still are. A picture pngquant cannot bring to
-its quality floor stays as it is. Files are written only when they change, so the packs are
-made again only then.
+its quality floor stays as it is. A picture of the first part that WebP (cwebp: lossy
+colours, the alpha whole) makes a quarter smaller still goes into PICTURES_PACK instead,
+which the page decodes with the browser's own decoder and hands to the game as PNGs before
+it starts: the sky's atlas and the letterings. That pack begins with the length of its index
+(4 bytes, little-endian), then the index in JSON ([{"path", "start", "length"}], starts
+counted from the end of the index), then the WebP files. Files are written only when they
+change, so the packs are made again only then.
 
-Usage: make_web_content.py PNGQUANT CONTENT_DIR OUT_DIR LATER_DIR LATER_PACK STAMP
+Usage: make_web_content.py PNGQUANT CWEBP CONTENT_DIR OUT_DIR LATER_DIR LATER_PACK PICTURES_PACK STAMP
 """
+import json
 import fnmatch
 import os
 import struct
@@ -31,6 +37,8 @@ LATER = ["Assets/atlas_battle.png", "Assets/GUI/atlas_dialogs.png", "Assets/Soun
 # What the page brings itself (its loading screen's font), written into the content there.
 PAGE = ["Assets/STENCIL.ttf"]
 LATER_LIST = "later.txt"
+WEBP_QUALITY = "80"  # the colours' (the alpha is kept whole)
+WEBP_GAIN = 0.75  # a WebP at most this part of the palette PNG replaces it
 
 
 def same(a, b):
@@ -41,6 +49,7 @@ def same(a, b):
 
 
 PNGQUANT = "pngquant"
+CWEBP = "cwebp"
 
 
 def reduced(source, tmp):
@@ -52,6 +61,19 @@ def reduced(source, tmp):
     if result.returncode in (98, 99):  # not smaller, or below the quality floor
         return None
     sys.exit("pngquant failed on %s: %s" % (source, result.stderr.decode(errors="replace")))
+
+
+def as_webp(source, tmp):
+    """The WebP bytes of `source` (written through `tmp`); the colours under transparent pixels
+    are kept, as filtering blends them in at a picture's edge."""
+    result = subprocess.run([CWEBP, "-quiet", "-q", WEBP_QUALITY, "-m", "6", "-exact", source, "-o", tmp],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        sys.exit("cwebp failed on %s: %s" % (source, result.stderr.decode(errors="replace")))
+    with open(tmp, "rb") as f:
+        data = f.read()
+    os.remove(tmp)
+    return data
 
 
 def picture_size(path):
@@ -82,11 +104,13 @@ def remove_unwanted(root, wanted):
 
 
 def main():
-    global PNGQUANT
-    PNGQUANT, content, out, later, pack, stamp = sys.argv[1:]
+    global PNGQUANT, CWEBP
+    PNGQUANT, CWEBP, content, out, later, pack, pictures, stamp = sys.argv[1:]
     wanted = {out: {LATER_LIST}, later: set()}
     later_lines = []
     later_bytes = bytearray()
+    webp_index = []
+    webp_bytes = bytearray()
     for folder, subfolders, files in os.walk(content):
         subfolders.sort()
         for name in sorted(files):
@@ -101,6 +125,15 @@ def main():
             picked = source
             if name.endswith(".png") and os.path.getsize(source) > LARGE:
                 picked = reduced(source, target + ".tmp") or source
+                if part == out:
+                    webp = as_webp(source, target + ".webp.tmp")
+                    if len(webp) <= WEBP_GAIN * os.path.getsize(picked):
+                        webp_index.append({"path": relative, "start": len(webp_bytes), "length": len(webp)})
+                        webp_bytes += webp
+                        wanted[out].discard(os.path.relpath(target, out))
+                        if os.path.exists(target + ".tmp"):
+                            os.remove(target + ".tmp")
+                        continue
             if not same(picked, target):
                 shutil.copyfile(picked, target + ".new")
                 os.replace(target + ".new", target)
@@ -115,6 +148,8 @@ def main():
     write_if_changed(os.path.join(out, LATER_LIST), "".join(later_lines).encode())
     os.makedirs(os.path.dirname(os.path.abspath(pack)), exist_ok=True)
     write_if_changed(pack, bytes(later_bytes))
+    index = json.dumps(webp_index, separators=(",", ":"), sort_keys=True).encode()
+    write_if_changed(pictures, struct.pack("<I", len(index)) + index + bytes(webp_bytes))
     for part in (out, later):
         remove_unwanted(part, wanted[part])
     with open(stamp, "w") as f:

@@ -630,7 +630,7 @@ async function loadingScreen(devtools, port) {
   await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 2, mobile: true });
   await page.send("Network.enable");
   await page.send("Network.emulateNetworkConditions",
-                  { offline: false, latency: 40, downloadThroughput: 12e6 / 8, uploadThroughput: 2e6 / 8 });
+                  { offline: false, latency: 40, downloadThroughput: 3e6 / 8, uploadThroughput: 1e6 / 8 });
   const sizes = {};
   devtools.on((message) => {
     if (message.method === "Network.responseReceived") sizes[message.params.requestId] = message.params.response.url;
