@@ -93,7 +93,16 @@ const std::vector<vlAircraftKind>& vlAircraftKind::all() {
 }
 
 const vlAircraftKind* vlAircraftKind::find(FlyingType type) {
-    for (const vlAircraftKind& kind : all())
-        if (kind.type == type) return &kind;
-    return nullptr;
+    // Asked about every object in every frame (the run report): by the kind's number.
+    static const std::vector<const vlAircraftKind*> byType = [] {
+        std::vector<const vlAircraftKind*> table;
+        for (const vlAircraftKind& kind : all()) {
+            const auto at = static_cast<size_t>(kind.type);
+            if (table.size() <= at) table.resize(at + 1, nullptr);
+            if (!table[at]) table[at] = &kind;  // the first of a kind, as a walk finds it
+        }
+        return table;
+    }();
+    const auto at = static_cast<size_t>(type);
+    return at < byType.size() ? byType[at] : nullptr;
 }

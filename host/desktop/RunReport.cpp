@@ -1,9 +1,7 @@
 // RunReport.cpp — battles followed through the bus and the battle's state, written as JSON.
 #include "RunReport.h"
 
-#include <algorithm>   // lower_bound, sort, unique
-#include <cstdio>      // the report written
-#include <functional>  // less: an order of unrelated pointers
+#include <cstdio>  // the report written
 #include <limits>  // the earliest priority on the bus
 #include <vector>
 
@@ -162,6 +160,7 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
     // credits no kill while its tutorial is up, and neither does the report.
     BattleReport& current = battles_.back();
     now_.clear();
+    size_t next = 0;  // where the look-up in the last frame's list goes on
     for (const std::vector<vlGameObject*>* list : {&battle.getObjects(), &battle.getPendingObjects()}) {
         for (vlGameObject* object : *list) {
             const auto* flying = vlKnownCast<const vlFlying>::from(object);
@@ -170,20 +169,26 @@ void RunReport::watchKills(vlGameSceneBly& battle) {
             if (kind != FlyingBullet && !vlAircraftKind::find(kind)) continue;
             const bool lives = flying->getHealth() > 0;
             now_.emplace_back(flying, lives);
-            const auto before =
-                std::lower_bound(alive_.begin(), alive_.end(), flying,
-                                 [](const auto& entry, auto key) { return std::less<>()(entry.first, key); });
-            const bool livedBefore = before != alive_.end() && before->first == flying && before->second;
-            if (!lives && livedBefore && !battle.isTutorialShown()) ++current.kills[kindName(kind)];
+            if (!lives && livedAfterLastFrame(flying, next) && !battle.isTutorialShown())
+                ++current.kills[kindName(kind)];
         }
     }
-    // Sorted by address for the next frame's look-ups (one listed twice has one state).
-    const auto byAddress = [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); };
-    std::sort(now_.begin(), now_.end(), byAddress);
-    now_.erase(std::unique(now_.begin(), now_.end(),
-                           [](const auto& a, const auto& b) { return a.first == b.first; }),
-               now_.end());
     alive_.swap(now_);
+}
+
+bool RunReport::livedAfterLastFrame(const vlFlying* flying, size_t& next) const {
+    // The scene's lists keep their order from frame to frame (newcomers go after the rest),
+    // so the search goes on from the last one found: one pass for the whole frame.
+    for (size_t k = next; k < alive_.size(); ++k) {
+        if (alive_[k].first == flying) {
+            next = k + 1;
+            return alive_[k].second;
+        }
+    }
+    // Not further on: new since then, or listed elsewhere (the whole list, as by address).
+    for (size_t k = 0; k < next && k < alive_.size(); ++k)
+        if (alive_[k].first == flying) return alive_[k].second;
+    return false;
 }
 
 std::string RunReport::stateDigest() {

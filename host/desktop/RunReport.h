@@ -74,6 +74,8 @@ public:
 
 private:
     void watchKills(vlGameSceneBly& battle);
+    /// Whether `flying` was listed after the last frame, alive; `next` is where to look first.
+    bool livedAfterLastFrame(const vlFlying* flying, size_t& next) const;
 
     std::vector<BattleReport> battles_;
     bool open_ = false;       // the last battle runs
@@ -81,9 +83,10 @@ private:
     unsigned long long frames_ = 0;
     unsigned long long animated_ = 0;
     double sceneSeconds_ = 0;
-    // What flew after the last frame and whether it lived, sorted by address (not retained:
-    // only compared). Kept in vectors that keep their room: this runs after every frame, and
-    // a tree rebuilt each time cost a tenth of a headless run.
+    // What flew after the last frame and whether it lived, in the scene's order (not
+    // retained: only compared). Kept in vectors that keep their room: this runs after every
+    // frame, and a tree rebuilt each time cost a tenth of a headless run; sorting them by
+    // address for the look-ups was most of what was left.
     using Watched = std::vector<std::pair<const vlFlying*, bool>>;
     Watched alive_;
     Watched now_;

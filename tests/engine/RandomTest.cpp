@@ -2,6 +2,8 @@
 // seed that repeat.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>  // lrand48, srand48: the library's own stream to compare with
+
 #include <vector>
 
 #include "eng/Random.h"
@@ -43,6 +45,21 @@ TEST(Random, TheSameSeedGivesTheSameStreamAndAnotherSeedAnother) {
         EXPECT_GE(r, 0);
         EXPECT_LE(r, 2147483647L);  // 2^31 − 1, whatever the width of long
     }
+}
+
+TEST(Random, TheStreamIsTheLibrarysLrand48ToTheLastDraw) {
+    // The generator is stepped by the engine itself: from the same seed, and from a state put
+    // back, it must draw what the C library's lrand48 draws.
+    for (long seed : {0L, 1L, 20240611L, -5L, 0x7fffffffL}) {
+        eng::Random::seed(seed);
+        const std::vector<long> ours = draws(2000);
+        srand48(seed);
+        std::vector<long> library;
+        for (int i = 0; i < 2000; ++i) library.push_back(lrand48());
+        EXPECT_EQ(ours, library) << "seed " << seed;
+    }
+    eng::Random::restore(eng::Random::fresh());
+    EXPECT_EQ(draws(1), (std::vector<long>{0}));
 }
 
 }  // namespace

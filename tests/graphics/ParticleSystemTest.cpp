@@ -2,7 +2,10 @@
 // duration, motion, lives, removal of a finished system, reproducible runs.
 #include <gtest/gtest.h>
 
+#include <cstring>  // memcmp
+#include <set>
 #include <string>
+#include <vector>
 
 #include "DescriptionBuilder.h"
 #include "GraphicsKit.h"
@@ -214,6 +217,76 @@ TEST_F(ParticleSystemTest, RunsFromTheSameSeedAreIdentical) {
     EXPECT_EQ(runs[0], runs[1]);
     // ...and the variances really vary.
     EXPECT_NE(runs[0][2], runs[0][5]);
+}
+
+TEST_F(ParticleSystemTest, ParticlesLookedAtSeldomAreExactlyThoseLookedAtEveryFrame) {
+    // A frame ages the particles only; their motion and looks take the steps when looked
+    // at. Whenever that is, they must be what stepping every frame gives, to the last bit:
+    // short lives (the steps no one needs any more are forgotten), lives longer than the
+    // steps kept (taken on the way), and an emitter that moves and turns.
+    const sltest::ParticleKeys common = {{"emissionRate", "45"},
+                                         {"duration", "-1"},
+                                         {"speed", "60"},
+                                         {"speedVariance", "30"},
+                                         {"angle", "90"},
+                                         {"angleVariance", "40"},
+                                         {"gravityX", "7"},
+                                         {"gravityY", "-40"},
+                                         {"startSize", "20"},
+                                         {"startSizeVariance", "8"},
+                                         {"endSize", "4"},
+                                         {"rotationEnd", "270"},
+                                         {"startColor", "{1, 0.8, 0.5, 1}"},
+                                         {"endColor", "{0.1, 0.1, 0.2, 0}"},
+                                         {"startColorVariance", "{0.2, 0.2, 0.2, 0}"},
+                                         {"maxParticles", "400"}};
+    struct Case {
+        const char* name;
+        const char* life;
+        const char* lifeVariance;
+    };
+    for (const Case& c : {Case{"short.plist", "1.2", "0.3"}, Case{"long.plist", "6", "1"}}) {
+        SCOPED_TRACE(c.name);
+        sltest::ParticleKeys keys = common;
+        keys.push_back({"life", c.life});
+        keys.push_back({"lifeVariance", c.lifeVariance});
+        const std::string file = define(c.name, keys);
+        const std::set<int> seldom = {1, 37, 300, 301, 599};
+        std::vector<std::vector<float>> runs[2];
+        // Frames that draw nothing, as a headless battle runs: only the test looks.
+        eng::FrameDriver::instance().setDrawing(false);
+        for (int everyFrame = 0; everyFrame < 2; ++everyFrame) {
+            eng::Random::seed(777);
+            ParticleSystem* system = ParticleSystem::create(file);
+            ASSERT_NE(system, nullptr);
+            eng::Node* carrier = eng::Node::create();
+            carrier->addChild(system);
+            eng::Scene* scene = eng::Scene::create();
+            scene->addChild(carrier);
+            eng::FrameDriver::instance().runWithScene(scene);
+            for (int frame = 0; frame < 600; ++frame) {
+                carrier->setPosition(100 + float(frame % 97), 200 + float(frame % 53));
+                carrier->setRotation(float(frame % 360));
+                runFrames(1);
+                if (!everyFrame && !seldom.count(frame)) continue;
+                std::vector<float> state;
+                for (const ParticleSystem::Particle& p : system->getParticles()) {
+                    state.insert(state.end(), {p.pos.x, p.pos.y, p.vel.x, p.vel.y, p.size, p.rotation, p.age,
+                                               p.life, p.color.r, p.color.g, p.color.b, p.color.a});
+                }
+                if (seldom.count(frame)) runs[everyFrame].push_back(state);
+            }
+        }
+        eng::FrameDriver::instance().setDrawing(true);
+        ASSERT_EQ(runs[0].size(), seldom.size());
+        ASSERT_GT(runs[0].back().size(), 100u) << "a sky full of particles";
+        for (size_t i = 0; i < runs[0].size(); ++i) {
+            // Compared as bits: the same steps in the same order, not merely close.
+            ASSERT_EQ(runs[0][i].size(), runs[1][i].size()) << "look " << i;
+            EXPECT_EQ(0, std::memcmp(runs[0][i].data(), runs[1][i].data(), runs[0][i].size() * sizeof(float)))
+                << "look " << i;
+        }
+    }
 }
 
 TEST_F(ParticleSystemTest, DrawsEveryParticleInOneCallWithItsBlend) {

@@ -8,7 +8,9 @@
 // positionVarianceX/positionVarianceY, rotationStart/rotationEnd (degrees),
 // blendAdditive (bool). Numbers that are not finite are logged and keep their default;
 // maxParticles is at most 10,000. The simulation is the same headless and with GL, and draws from
-// eng::Random so fixed-step runs are reproducible.
+// eng::Random so fixed-step runs are reproducible. Each frame ages the particles and retires
+// the finished ones; their motion and looks are stepped, by the same steps, only when someone
+// looks (a draw, getParticles), so a run that draws nothing pays for none of it.
 #pragma once
 
 #include <string>
@@ -35,6 +37,8 @@ public:
     bool initWithFile(const std::string& plistName);
     /// Forgets the definitions read so far (each file is read once, then kept).
     static void clearDefinitionCache();
+    /// A definition file's values, read once (defined where they are read).
+    struct Definition;
 
     /// The image of one particle (null: untextured squares).
     void setTexture(Texture* texture);
@@ -55,7 +59,7 @@ public:
     /// True while emitting.
     bool isActive() const { return active_; }
     /// Live particles.
-    size_t getParticleCount() const { return particles_.size(); }
+    size_t getParticleCount() const { return live_; }
     /// Seconds of emission (-1 = endless).
     void setDuration(float seconds) { duration_ = seconds; }
     /// Seconds of emission (-1 = endless).
@@ -78,20 +82,45 @@ public:
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;
+        /// The first of the system's steps not yet applied to the rest of its state.
+        uint32_t stepsFrom = 0;
     };
-    /// The live particles.
-    const std::vector<Particle>& getParticles() const { return particles_; }
+    /// The live particles, every step applied.
+    const std::vector<Particle>& getParticles() const;
 
 protected:
     ParticleSystem() = default;
     /// Adds one particle (draws its random numbers in a fixed order); `toWorld` is the
-    /// node's transform to the world, which places a free particle.
-    void emit(const AffineTransform& toWorld);
-    /// Reads a definition dictionary; false when it has nothing usable.
-    bool applyDefinition(const ValueDict& definition, const std::string& name);
+    /// node's transform to the world, which places a free particle; `firstStep` is the first
+    /// pending step it takes.
+    void emit(const AffineTransform& toWorld, uint32_t firstStep);
+    /// Reads a definition's values; logs those that cannot be used (named with `name`).
+    Definition readDefinition(const ValueDict& dictionary, const std::string& name) const;
+    /// Takes a definition's values; the keys it lacks keep theirs.
+    void applyDefinition(const Definition& definition);
+    /// Applies the steps not yet applied to every particle's motion and looks.
+    void catchUp() const;
+    /// Drops the finished particles from the lists, keeping the order of the rest.
+    void compact() const;
+    /// Empties the lists.
+    void resetLists();
+    /// Forgets the pending steps that every live particle took already (they were emitted
+    /// after them), or applies them all when some particle still needs them.
+    void boundPendingSteps();
     RefPtr<Texture> texture_;
     std::vector<Quad> quads_;  // drawing scratch, reused every frame
-    std::vector<Particle> particles_;
+    // Lazily stepped (catchUp): the steps since the motion and looks were last brought up to
+    // date, which the particles emitted since then take from their stepsFrom on. Each
+    // particle's age and life are also kept apart, side by side with it, where a frame ages
+    // it; a finished one stays in both lists until they are compacted.
+    struct Clock {
+        float age, life;
+        bool finished() const { return age >= life; }
+    };
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<Clock> clocks_;
+    mutable std::vector<float> pendingSteps_;
+    size_t live_ = 0;  // particles not finished
     BlendFunc blend_;
     ParticlePositionType positionType_ = ParticlePositionType::Free;
     bool autoRemove_ = false, active_ = true;

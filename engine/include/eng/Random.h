@@ -1,10 +1,11 @@
 // Random.h — the one random generator of the engine and the game, behind one seam.
 //
-// Every draw goes through Random::next(), which is the C library's lrand48: the generator is
-// never seeded, so a process starts from the same state and a fixed-step run with the same
-// inputs draws the same numbers. Its state is read and set here alone: tests choose or
-// repeat draws with state() and restore(), a replay's report digests state().
-// Depends on <stdlib.h> (lrand48, seed48, srand48) in the .cpp.
+// Every draw goes through Random::next(), which draws the C library's lrand48 stream (the
+// generator stepped here, from the library's state at the first draw): the generator is never
+// seeded, so a process starts from the same state and a fixed-step run with the same inputs
+// draws the same numbers. Its state is read and set here alone: tests choose or repeat draws
+// with state() and restore(), a replay's report digests state().
+// Depends on <stdlib.h> (seed48, srand48) in the .cpp.
 #pragma once
 
 namespace eng {
