@@ -25,6 +25,7 @@
 #include "GameConfig.h"
 #include "GameLookup.h"
 #include "battle/vlGameSceneBly.h"
+#include "services/vlSearchPaths.h"
 #include "ui/vlView.h"
 #include "eng/Application.h"
 #include "eng/EngineConfig.h"
@@ -90,6 +91,7 @@ private:
         std::string pattern = (std::filesystem::temp_directory_path() / "sl-bench-XXXXXX").string();
         saves_ = mkdtemp(pattern.data()) ? pattern : std::string();
         eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+        vlSearchPaths::add();
         eng::KeyValueStore::setSaveDirectory(saves_);
         vlSaves::setCountSession(20);  // past the tutorial
 

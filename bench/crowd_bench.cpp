@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "GameConfig.h"
-#include "app/vlApplication.h"
 #include "battle/vlFlying.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/Audio.h"
@@ -39,6 +38,7 @@
 #include "eng/Renderer.h"
 #include "screens/vlGameViewController.h"
 #include "services/vlSaves.h"
+#include "services/vlSearchPaths.h"
 #include "ui/vlView.h"
 
 namespace {
@@ -65,7 +65,7 @@ public:
         driver().setPlatform(std::move(platform));
         driver().setFixedDeltaTime(kDt);
         eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
-        vlApplication::addSearchPaths();
+        vlSearchPaths::add();
         vlSaves::setCountSession(10);  // no tutorial
         root_ = eng::Scene::create();
         controller_ = vlGameViewController::create();

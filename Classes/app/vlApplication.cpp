@@ -6,18 +6,11 @@
 #include "app/vlWindow.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/Audio.h"
-#include "eng/FileSystem.h"
 #include "eng/FrameDriver.h"
 #include "eng/Log.h"
 #include "framework/vlEventManager.h"
 #include "screens/vlGameViewController.h"
 #include "ui/vlViewController.h"
-
-namespace {
-// Runs while the library loads, before the host calls the entry hook: every file name the
-// game uses is a bare name resolved through these folders.
-[[maybe_unused]] const bool searchPathsAdded = (vlApplication::addSearchPaths(), true);
-}  // namespace
 
 extern "C" void engineEntry() {
     eng::logWithTag("main", "engineEntry: creating the application");
@@ -54,17 +47,6 @@ void vlApplication::setConnector(vlAppConnector* c) { seams().connector = c; }
 vlAppConnector& vlApplication::connector() {
     static vlHostConnector host;
     return seams().connector ? *seams().connector : host;
-}
-
-const std::vector<std::string>& vlApplication::searchPaths() {
-    static const std::vector<std::string> paths{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus",
-                                                "data"};
-    return paths;
-}
-
-void vlApplication::addSearchPaths() {
-    auto& files = eng::FileSystem::instance();
-    for (const std::string& path : searchPaths()) files.addSearchPath(path);
 }
 
 bool vlApplication::applicationDidFinishLaunching() {

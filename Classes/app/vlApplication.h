@@ -6,14 +6,13 @@
 // unless another is set). Which controller comes first and which connector is used are
 // settable, so that the game screen plugs in here (and tests put their own); the entry hook
 // puts the game screen's controller (vlGameViewController) there when nothing else was. The
-// search paths are set while the library loads. Depends on eng/Application.h (app/vlWindow.h,
+// host adds the game's search paths (services/vlSearchPaths.h) before it calls the entry
+// hook. Depends on eng/Application.h (app/vlWindow.h,
 // framework/vlEventManager.h, screens/vlGameViewController.h and eng/FrameDriver.h in the
 // .cpp).
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "eng/Application.h"
 
@@ -44,11 +43,6 @@ public:
     static void setConnector(vlAppConnector* connector);
     /// The connector in use.
     static vlAppConnector& connector();
-
-    /// The content folders file names are looked up in, in lookup order.
-    static const std::vector<std::string>& searchPaths();
-    /// Adds searchPaths() to the engine's file lookup (done while the library loads).
-    static void addSearchPaths();
 
 private:
     struct Seams {

@@ -1,12 +1,7 @@
 // vlButton.cpp — the push button.
 #include "ui/vlButton.h"
 
-#include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
-
-namespace {
-[[maybe_unused]] const vlUINodeFactory::Registration<vlButton> registerButton("vlButton");
-}  // namespace
 
 vlButton* vlButton::create(const std::string& normal, const std::string& selected,
                            const std::string& disabled, const std::string& signal) {

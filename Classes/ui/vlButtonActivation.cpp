@@ -1,13 +1,7 @@
 // vlButtonActivation.cpp — the one-shot switch.
 #include "ui/vlButtonActivation.h"
 
-#include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
-
-namespace {
-[[maybe_unused]] const vlUINodeFactory::Registration<vlButtonActivation> registerActivation(
-    "vlButtonActivation");
-}  // namespace
 
 vlButtonActivation* vlButtonActivation::create(const std::string& normal, const std::string& active,
                                                const std::string& signal) {

@@ -9,12 +9,9 @@
 #include "services/vlLocalize.h"
 #include "services/vlUtils.h"
 #include "ui/Color3BFromString.h"
-#include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
 
 namespace {
-[[maybe_unused]] const vlUINodeFactory::Registration<vlLabel> registerLabel("vlLabel");
-
 eng::TextHAlignment hAlignmentFrom(const std::string& text) {
     if (text == "LEFT") return eng::TextHAlignment::Left;
     if (text == "RIGHT") return eng::TextHAlignment::Right;

@@ -2,12 +2,9 @@
 #include "ui/vlScaleButton.h"
 
 #include "services/vlUtils.h"
-#include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
 
 namespace {
-[[maybe_unused]] const vlUINodeFactory::Registration<vlScaleButton> registerScaleButton("vlScaleButton");
-
 // Shrink to 90 % while pressed unless the description says otherwise.
 constexpr float kDefaultActiveScale = -0.1f;
 }  // namespace

@@ -4,12 +4,9 @@
 #include <cstdint>
 
 #include "ui/Color3BFromString.h"
-#include "ui/vlUINodeFactory.h"
 #include "ui/vlWidgetSupport.h"
 
 namespace {
-[[maybe_unused]] const vlUINodeFactory::Registration<vlSprite> registerSprite("vlSprite");
-
 // "color" and "opacity" apply only when the description gives them a value.
 bool hasText(const eng::ValueDict& dict, const char* key) { return !dict.stringFor(key).empty(); }
 }  // namespace

@@ -2,11 +2,13 @@
 //
 // A creator makes a new widget with its constructor only and hands it to the autorelease
 // pool; the builder adds it to its parent and initialises it from its description after
-// that. Widget classes register themselves while the library loads with one line in their
-// own .cpp:
-//     static vlUINodeFactory::Registration<vlSprite> registerSprite("vlSprite");
+// that. The registry registers the game's five widget types (vlSprite, vlLabel, vlButton,
+// vlScaleButton, vlButtonActivation) when it is made; a program may add its own with
+// RegisterStrCallBacks, or with one line in a source it links directly:
+//     static vlUINodeFactory::Registration<MyPanel> registerPanel("myPanel");
 // (the class's default constructor must be reachable from here: public, or befriend
-// vlUINodeFactory). Depends on services/vlAbstractFactory.h and eng/Node.h.
+// vlUINodeFactory). Depends on services/vlAbstractFactory.h and eng/Node.h (the five
+// widgets in the .cpp).
 #pragma once
 
 #include "eng/Node.h"
@@ -18,7 +20,7 @@ using vlUINodeCreator = eng::Node* (*)();
 /// The process-wide widget registry.
 class vlUINodeFactory : public vlAbstractFactory<vlUINodeCreator> {
 public:
-    /// The single registry, created on first use (load-time registrations included).
+    /// The single registry, created on first use with the game's five widget types.
     static vlUINodeFactory& instance();
 
     /// The creator of every registered widget: a new T, constructed only, autoreleased.
@@ -38,5 +40,5 @@ public:
     };
 
 private:
-    vlUINodeFactory() = default;
+    vlUINodeFactory();
 };

@@ -11,6 +11,7 @@
 #include "eng/FrameDriver.h"
 #include "eng/HostCalls.h"
 #include "eng/KeyValueStore.h"
+#include "services/vlSearchPaths.h"
 
 namespace host {
 
@@ -21,6 +22,7 @@ GameStartup::GameStartup(std::string detailsPlace) : detailsPlace_(std::move(det
 void GameStartup::useFolders(const std::string& contentRoot, const std::string& saveDir) {
     announceUnkeptProgress();
     eng::FileSystem::instance().setContentRoot(contentRoot);
+    vlSearchPaths::add();  // before anything reads a file (the first frame's pictures, decoded ahead)
     eng::KeyValueStore::setSaveDirectory(saveDir);
 }
 

@@ -3,8 +3,9 @@
 // The desktop program and the web page take the same steps, in this order:
 //   1. the constructor: the engine is told who the game is (its defaults, the help text and
 //      the save folder's name come from that), before anything else;
-//   2. useFolders(): the content root and the save folder; the notice that progress is not
-//      kept is armed before the store opens, since it may find that at once;
+//   2. useFolders(): the content root with the game's search paths, and the save folder; the
+//      notice that progress is not kept is armed before the store opens, since it may find
+//      that at once;
 //   3. openWindow(): the backend goes into the frame driver and opens its window;
 //   4. offerServices(): the host's services are registered under the bridge's host calls and
 //      F11 is heard after the game's keys; before the launch, which already tells analytics
@@ -14,7 +15,7 @@
 // terminate() when the run ends and shutDown() last. A step that fails answers false and
 // failure() says why in a line the host shows its own way (a terminal, the page).
 // Depends on ServiceSet.h, GameConfig.h, FullscreenKey.h, ProgressNotice.h, the engine's
-// public headers.
+// public headers (services/vlSearchPaths.h in the .cpp).
 #pragma once
 
 #include <functional>
@@ -42,8 +43,8 @@ public:
     GameStartup(const GameStartup&) = delete;
     GameStartup& operator=(const GameStartup&) = delete;
 
-    /// Step 2: the game's content under `contentRoot`, its saves in `saveDir` (empty: the
-    /// user's data folder).
+    /// Step 2: the game's content under `contentRoot`, found through the game's search paths,
+    /// its saves in `saveDir` (empty: the user's data folder).
     void useFolders(const std::string& contentRoot, const std::string& saveDir);
     /// Step 3: installs `platform` in the frame driver and opens its window; false (and the
     /// backend's reason, which may be empty) when it cannot.

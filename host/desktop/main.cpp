@@ -20,8 +20,8 @@
 // nor GL and the libraries they bring (47 of the game's 85; loading them was a fifth of the
 // processor time of a 30-second replay).
 // Depends on: HostOptions.h, GameStartup.h, DesktopServices.h, InstallLayout.h,
-// TemporaryFolder.h, the replay and report files, app/vlApplication.h, the engine's public
-// headers.
+// TemporaryFolder.h, the replay and report files, app/vlApplication.h,
+// services/vlSearchPaths.h, the engine's public headers.
 #include <csignal>   // Ctrl-C and SIGTERM end the run in order
 #include <cstdio>    // the one-line messages on stderr / stdout
 #include <cstdlib>   // getenv
@@ -46,7 +46,7 @@
 #include "ScoreUploader.h"
 #include "TemporaryFolder.h"
 #include "WebAddress.h"            // the score server's address
-#include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause), the search paths
+#include "app/vlApplication.h"     // the pause on focus loss (--no-auto-pause)
 #include "eng/EngineConfig.h"      // the first frame's pictures
 #include "eng/FrameCapture.h"      // --capture-frame
 #include "eng/FrameDriver.h"       // the frame loop
@@ -55,6 +55,7 @@
 #include "eng/Log.h"               // --log
 #include "eng/Platform.h"          // WindowConfig
 #include "eng/Texture.h"           // the first frame's pictures, decoded ahead
+#include "services/vlSearchPaths.h"  // the folders a content folder must have
 #ifndef SL_HEADLESS_ONLY
 #include "eng/SdlPlatform.h"  // the windowed backend
 #endif
@@ -188,7 +189,7 @@ Stop chooseFolders(Run& run, host::GameStartup& startup) {
     if (!options.logFile.empty()) eng::setLogFile(options.logFile);
     run.content = options.contentDir.empty() ? run.contentDefault : options.contentDir;
     // Without its pictures, texts and descriptions the game would start as a black window.
-    const std::string contentProblem = host::contentFolderProblem(run.content, vlApplication::searchPaths());
+    const std::string contentProblem = host::contentFolderProblem(run.content, vlSearchPaths::folders());
     if (!contentProblem.empty()) {
         std::fprintf(stderr, "searchlight: %s (see --content)\n", contentProblem.c_str());
         return 2;

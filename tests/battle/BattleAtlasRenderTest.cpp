@@ -35,6 +35,7 @@
 #include "eng/ShaderProgram.h"
 #include "eng/SpriteFrame.h"
 #include "eng/Texture.h"
+#include "services/vlSearchPaths.h"
 #include "ui/vlViewController.h"
 
 namespace {
@@ -82,7 +83,7 @@ Drawn drawBattle(const std::string& firstFolder, const sltest::RandState& rand, 
     files.setContentRoot(SL_CONTENT_DIR);
     files.clearSearchPaths();
     if (!firstFolder.empty()) files.addSearchPath(firstFolder);
-    vlApplication::addSearchPaths();
+    vlSearchPaths::add();
     rand.restore();
     {
         eng::RefPtr<eng::Scene> root = eng::Scene::create();

@@ -20,7 +20,6 @@
 
 #include "EngineTest.h"
 #include "RandState.h"
-#include "app/vlApplication.h"
 #include "battle/vlBattleState.h"
 #include "battle/vlBonusType.h"
 #include "eng/Audio.h"
@@ -37,6 +36,7 @@
 #include "framework/vlGameObject.h"
 #include "framework/vlGameScene.h"
 #include "framework/vlShaderHelpers.h"
+#include "services/vlSearchPaths.h"
 
 namespace battlekit {
 
@@ -130,7 +130,7 @@ protected:
     void SetUp() override {
         sltest::GameTest::SetUp();
         eng::setLogToStderr(false);
-        vlApplication::addSearchPaths();
+        vlSearchPaths::add();
         useWindow(eng::Size(768, 1024));
     }
     void TearDown() override {

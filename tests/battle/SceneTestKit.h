@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "EngineTest.h"
-#include "app/vlApplication.h"
 #include "battle/vlBattleHud.h"
 #include "battle/vlBattleScreens.h"
 #include "battle/vlGameSceneBly.h"
@@ -25,6 +24,7 @@
 #include "eng/Ref.h"
 #include "eng/ShaderProgram.h"
 #include "eng/Texture.h"
+#include "services/vlSearchPaths.h"
 #include "services/vlUtils.h"
 #include "ui/vlView.h"
 #include "ui/vlViewController.h"
@@ -118,7 +118,7 @@ protected:
     void SetUp() override {
         sltest::GameTest::SetUp();
         eng::setLogToStderr(false);
-        vlApplication::addSearchPaths();
+        vlSearchPaths::add();
     }
     void TearDown() override {
         dropScene();

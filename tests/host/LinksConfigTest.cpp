@@ -33,7 +33,7 @@ std::string compiledObject(const std::string& dir, const std::string& object) {
     hosttest::ProgramResult make = runProgram("/usr/bin/make", {"-C", dir + "/Classes", object + ".o"});
     EXPECT_EQ(make.status, 0) << make.out << make.err;
     const std::string folder = object.substr(0, object.find('/'));
-    return readFile(dir + "/Classes/CMakeFiles/sl_" + folder + ".dir/" + object + ".o");
+    return readFile(dir + "/Classes/CMakeFiles/sl_" + folder + "_objects.dir/" + object + ".o");
 }
 
 TEST(LinksConfig, ABuildsOwnSiteIsWhatTheGameOpensAndShares) {

@@ -22,7 +22,6 @@
 #include "FullscreenKey.h"
 #include "GameWindow.h"
 #include "Screenshot.h"
-#include "app/vlApplication.h"
 #include "app/vlWindow.h"
 #include "battle/vlGameSceneBly.h"
 #include "eng/FrameDriver.h"

@@ -21,7 +21,6 @@
 #include "Languages.h"
 #include "RandState.h"
 #include "Screenshot.h"
-#include "app/vlApplication.h"
 #include "app/vlWindow.h"
 #include "battle/vlGameSceneBly.h"
 #include "battle/vlHouseBlock.h"

@@ -11,6 +11,7 @@
 #include "eng/FileSystem.h"
 #include "eng/Log.h"
 #include "services/vlLocalize.h"
+#include "services/vlSearchPaths.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ TEST_F(LocalizeTest, MissingTextWarnsAndShowsTheKey) {
 TEST_F(LocalizeTest, RealTablesShipEveryListedLanguage) {
     auto& files = eng::FileSystem::instance();
     files.setContentRoot(SL_CONTENT_DIR);
+    vlSearchPaths::add();
     // Found through the game's search paths, as the game finds them.
     ASSERT_FALSE(files.fullPathFor("applicationSettings.plist").empty());
     ASSERT_FALSE(files.fullPathFor("localization.plist").empty());

@@ -11,6 +11,7 @@
 #include "eng/HeadlessPlatform.h"
 #include "services/DictionaryFromFile.h"
 #include "services/SoundController.h"
+#include "services/vlSearchPaths.h"
 #include "services/vlUtils.h"
 
 namespace {
@@ -84,6 +85,7 @@ TEST(SoundControllerTest, PlaysEachEffectOnceWithoutLoop) {
     auto& files = eng::FileSystem::instance();
     const std::string saved = files.getContentRoot();
     files.setContentRoot(SL_CONTENT_DIR);
+    vlSearchPaths::add();
 
     SoundController::click();
     SoundController::enemyDeath();

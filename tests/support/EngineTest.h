@@ -31,6 +31,9 @@
 #include "eng/ShaderProgram.h"
 #include "eng/SpriteFrame.h"
 #include "eng/Texture.h"
+#if __has_include("services/vlSearchPaths.h")
+#include "services/vlSearchPaths.h"  // a game test's: the folders of the game's file names
+#endif
 
 namespace sltest {
 
@@ -124,8 +127,8 @@ private:
     eng::HeadlessPlatform* platform_ = nullptr;
 };
 
-/// EngineTest plus the game's engine configuration, the real content folder and a fresh
-/// save folder.
+/// EngineTest plus the game's engine configuration, the real content folder (with the game's
+/// search paths, in a test of the game) and a fresh save folder.
 class GameTest : public EngineTest {
 protected:
     /// The game's own configuration, as the desktop host installs it.
@@ -135,6 +138,9 @@ protected:
         EngineTest::SetUp();
 #ifdef SL_CONTENT_DIR
         eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+#endif
+#if __has_include("services/vlSearchPaths.h")
+        vlSearchPaths::add();  // in a game test: the folders its host adds before the game starts
 #endif
         eng::KeyValueStore::setSaveDirectory(saves_.path());
     }

@@ -1,13 +1,13 @@
 // GameWindow.h — a real window (OffscreenWindow.h) the way the game's screens are drawn in
 // it: a fixed frame of 1/60 s, the real content folder under the game's search paths, and
 // the random generator of a fresh process, so what the battle draws is the same every run.
-// Depends on OffscreenWindow.h, app/vlApplication.h (the search paths).
+// Depends on OffscreenWindow.h, services/vlSearchPaths.h.
 #pragma once
 
 #include "OffscreenWindow.h"
 #include "RandState.h"
-#include "app/vlApplication.h"
 #include "eng/FileSystem.h"
+#include "services/vlSearchPaths.h"
 
 namespace sltest {
 
@@ -20,7 +20,7 @@ inline eng::Platform* openGameWindow(const WindowSize& size) {
 #ifdef SL_CONTENT_DIR
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
 #endif
-    vlApplication::addSearchPaths();
+    vlSearchPaths::add();
     freshRandom();
     return platform;
 }

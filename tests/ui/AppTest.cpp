@@ -19,6 +19,7 @@
 #include "framework/vlEventManager.h"
 #include "screens/vlGameViewController.h"
 #include "screens/vlMainMenuView.h"
+#include "services/vlSearchPaths.h"
 
 using namespace uitest;
 
@@ -87,15 +88,6 @@ protected:
 };
 std::vector<std::string>* AppTest::entryLog = nullptr;
 vlApplication::ControllerFactory* AppTest::entryFactory = nullptr;
-
-TEST_F(AppTest, SearchPathsAreSetWhileTheLibraryLoads) {
-    // Nothing in this program adds them after main() starts: they are the load-time hook's.
-    const std::vector<std::string> pathsAtLoad = eng::FileSystem::instance().getSearchPaths();
-    const std::vector<std::string> expected{"Assets/GUI", "Assets/Sounds", "Assets", "data/menus", "data"};
-    auto at = std::search(pathsAtLoad.begin(), pathsAtLoad.end(), expected.begin(), expected.end());
-    EXPECT_NE(at, pathsAtLoad.end());
-    EXPECT_EQ(vlApplication::searchPaths(), expected);
-}
 
 TEST_F(AppTest, EntryHookWritesOneMainLineAndMakesTheApplication) {
     ASSERT_NE(app(), nullptr);
@@ -205,6 +197,7 @@ TEST_F(AppTest, TheMusicIsHeldInTheBackgroundAndGoesOnInTheForeground) {
     sltest::TempDir saves("sl-app-music");
     eng::KeyValueStore::setSaveDirectory(saves.path());
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+    vlSearchPaths::add();  // as the host does before the launch
     vlApplication::setFirstControllerFactory(*entryFactory);
     vlApplication::setConnector(&connector);
     ASSERT_TRUE(app()->applicationDidFinishLaunching());

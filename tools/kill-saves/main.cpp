@@ -40,6 +40,7 @@
 #include "eng/Ref.h"
 #include "screens/vlUpgradeMenu.h"
 #include "services/vlSaves.h"
+#include "services/vlSearchPaths.h"
 
 #ifndef SL_CONTENT_DIR
 #define SL_CONTENT_DIR "content"
@@ -107,6 +108,7 @@ void startGame(const std::string& folder) {
     platform->createWindow(eng::WindowConfig{});
     eng::FrameDriver::instance().setPlatform(std::move(platform));
     eng::FileSystem::instance().setContentRoot(SL_CONTENT_DIR);
+    vlSearchPaths::add();
     eng::KeyValueStore::setSaveDirectory(folder);
 }
 

@@ -21,6 +21,7 @@
 #include "eng/Platform.h"
 #include "eng/Ref.h"
 #include "eng/SdlPlatform.h"
+#include "services/vlSearchPaths.h"
 #include "ui/vlView.h"
 
 #ifndef SL_CONTENT_DIR
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
 
     eng::FileSystem& files = eng::FileSystem::instance();
     files.setContentRoot(options.content);
+    vlSearchPaths::add();
     if (files.fullPathFor(options.file).empty()) {
         std::fprintf(stderr, "ui-preview: cannot find %s (content folder %s)\n", options.file.c_str(),
                      options.content.c_str());
