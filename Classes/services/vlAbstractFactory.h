@@ -2,8 +2,8 @@
 //
 // Description files name the widget (or game-object) types they want as text; this is the
 // table that turns such a name into the function that makes one. Creators are kept in a
-// sorted map. Registering a name twice keeps the first creator, so the order in which the
-// load-time registrations run never changes which class a name means.
+// sorted map. Registering a name twice keeps the first creator, so the order in which
+// registrations run never changes which class a name means.
 // Depends on eng/Log.h only.
 #pragma once
 

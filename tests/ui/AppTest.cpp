@@ -1,6 +1,6 @@
-// Start-up: search paths set while the library loads, the entry hook, launch through the
-// first-controller and connector seams, background and foreground. One process, one
-// application object, so these run in order in their own executable.
+// Start-up: the entry hook, launch through the first-controller and connector seams,
+// background and foreground. One process, one application object, so these run in order in
+// their own executable.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // sounds and pictures a widget ended up with, for the widget tests.
 //
 // Every test runs on the headless engine against the real content folder (real image
-// sizes, the real font, the real click sound) with the game's search paths, which the game
-// library sets while it loads.
+// sizes, the real font, the real click sound) with the game's search paths, which the game's
+// test fixture adds as a host does.
 #pragma once
 
 #include <gtest/gtest.h>
