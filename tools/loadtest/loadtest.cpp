@@ -1,11 +1,11 @@
 // loadtest — how fast the score server verifies runs and answers leaderboard reads.
 //
 //   build/tools/loadtest/loadtest [--battles N] [--runs N] [--workers N] [--clients N]
-//                                 [--reads N] [--database SPEC] [--reuse 1] [--server PROGRAM]
+//                                 [--reads N] [--database ADDRESS] [--reuse 1] [--server PROGRAM]
 //
 // Fills the database with N stored battles (10 per player, straight through the storage;
 // with --reuse 1, a database this program filled before is read as it is, its players'
-// ids kept beside it in SPEC.players, so two builds' servers (--server) can take turns over
+// ids kept beside it in ADDRESS.players, so two builds' servers (--server) can take turns over
 // the same battles),
 // starts searchlight-server on a free loopback port over it (playing runs with the program it
 // finds by default), then has the clients upload
