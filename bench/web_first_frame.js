@@ -27,7 +27,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const crypto = require("crypto");
-const { launchChromium, DevTools } = require("../tests/web/browser_kit.js");
+const { launchChromium, DevTools, sleep } = require("../tests/web/browser_kit.js");
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -88,7 +88,6 @@ function serve(dir) {
 
 // ---- one load -----------------------------------------------------------------------
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function load(devtools, browserContextId, url, network) {
   const { targetId } = await devtools.send("Target.createTarget", { url: "about:blank", browserContextId });

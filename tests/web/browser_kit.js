@@ -173,4 +173,22 @@ function decodePng(png) {
   return { width, height, rgba };
 }
 
-module.exports = { children, serve, launchChromium, DevTools, decodePng };
+// ---- checks -----------------------------------------------------------------------------
+
+// What a test run found wrong, in order; check() prints each finding and keeps the failed ones.
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? "ok    " : "FAIL  ") + what);
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The value of a page's expression (awaited when a promise), through that page's `send`.
+const evaluator = (send) => async (expression) => {
+  const { result, exceptionDetails } =
+    await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
+  if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
+  return result.value;
+};
+
+module.exports = { children, serve, launchChromium, DevTools, decodePng, failures, check, sleep, evaluator };

@@ -24,7 +24,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { serve, launchChromium, DevTools, decodePng } = require("./browser_kit.js");
+const { serve, launchChromium, DevTools, decodePng, failures, check, sleep, evaluator } = require("./browser_kit.js");
 
 const TIMEOUT_MS = 30000;  // the longest wait for one thing the page should do
 const WATCHDOG_MS = 240000;  // the whole run, well inside CTest's limit
@@ -35,21 +35,6 @@ if (!pageDir || !outDir) {
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok    " : "FAIL  ") + what);
-  if (!ok) failures.push(what);
-  return ok;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// The value of a page's expression (awaited when a promise), through that page's `send`.
-const evaluator = (send) => async (expression) => {
-  const { result, exceptionDetails } =
-    await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-  if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
-  return result.value;
-};
 
 // The centre, in CSS pixels, of the brightest pixels of the game's sky (the searchlight's
 // circle: stars are specks, the beam dimmer), between the HUD and the town; null when none.

@@ -21,7 +21,7 @@ const http = require("http");
 const os = require("os");
 const path = require("path");
 const { spawn } = require("child_process");
-const { children, serve, launchChromium, DevTools } = require("./browser_kit.js");
+const { children, serve, launchChromium, DevTools, failures, check, sleep, evaluator } = require("./browser_kit.js");
 
 const TIMEOUT_MS = 30000;
 const HUNT_MS = Number(process.env.SL_SCORES_HUNT_MS) || 10000;  // how long a battle is played at least (ms)
@@ -37,13 +37,6 @@ fs.mkdirSync(outDir, { recursive: true });
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "sl-scores-page-"));
 process.on("exit", () => fs.rmSync(work, { recursive: true, force: true }));
 
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? "ok    " : "FAIL  ") + what);
-  if (!ok) failures.push(what);
-  return ok;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const log = [];
 function finish() {
   fs.writeFileSync(path.join(outDir, "scores-page.log"), log.join("\n") + "\n");
@@ -139,11 +132,7 @@ async function main() {
     seen.push(line);
     log.push(line);
   });
-  const evaluate = async (expression) => {
-    const { result, exceptionDetails } = await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-    if (exceptionDetails) throw new Error(expression + ": " + (exceptionDetails.exception || {}).description);
-    return result.value;
-  };
+  const evaluate = evaluator(send);
   const waitFor = async (what, expression, timeout = TIMEOUT_MS) => {
     for (const until = Date.now() + timeout; Date.now() < until; await sleep(50)) {
       const value = await evaluate(expression);
